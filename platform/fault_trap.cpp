@@ -1,0 +1,122 @@
+#include "platform/fault_trap.h"
+
+#include <signal.h>
+#include <ucontext.h>
+
+#include <cinttypes>
+#include <csetjmp>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/x87.h"
+
+namespace ostrel {
+
+namespace {
+
+struct TrapFrame {
+    sigjmp_buf env;
+    TrapFrame* outer = nullptr;
+    int signal = 0;
+    int code = 0;
+    bool write = false;
+    uintptr_t instruction = 0;
+    uintptr_t address = 0;
+};
+
+thread_local TrapFrame* currentFrame = nullptr;
+
+constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
+void OnFault(int signal, siginfo_t* info, void* context) {
+    TrapFrame* frame = currentFrame;
+    if (frame == nullptr) {
+        // Not inside a trap scope: a fault of the program itself. Let the
+        // default action take it when the instruction runs again.
+        struct sigaction fallback{};
+        fallback.sa_handler = SIG_DFL;
+        sigaction(signal, &fallback, nullptr);
+        return;
+    }
+    const auto* machine = static_cast<ucontext_t*>(context);
+    frame->signal = signal;
+    frame->code = info->si_code;
+    frame->address = reinterpret_cast<uintptr_t>(info->si_addr);
+    frame->instruction = static_cast<uintptr_t>(machine->uc_mcontext.gregs[REG_RIP]);
+    frame->write = (machine->uc_mcontext.gregs[REG_ERR] & 2) != 0;
+    siglongjmp(frame->env, 1);
+}
+
+void InstallHandlers() {
+    // An alternate stack so that a candidate that ruined its stack pointer is still trapped.
+    static char alternateStack[64 * 1024];
+    stack_t stack{};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    sigaltstack(&stack, nullptr);
+
+    struct sigaction action{};
+    action.sa_sigaction = OnFault;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kTrappedSignals) sigaction(signal, &action, nullptr);
+}
+
+std::string Hex(uintptr_t value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%016" PRIXPTR, value);
+    return text;
+}
+
+std::string FloatingPointText(int code) {
+    switch (code) {
+        case FPE_INTDIV: return "Integer division by zero";
+        case FPE_INTOVF: return "Integer overflow";
+        case FPE_FLTDIV: return "Floating point division by zero";
+        case FPE_FLTOVF: return "Floating point overflow";
+        case FPE_FLTUND: return "Floating point underflow";
+        case FPE_FLTRES: return "Floating point inexact result";
+        default: return "Invalid floating point operation";
+    }
+}
+
+std::string DescribeFault(const TrapFrame& frame) {
+    const std::string at = " at address " + Hex(frame.instruction);
+    switch (frame.signal) {
+        case SIGSEGV:
+        case SIGBUS:
+            return "Access violation" + at + ". " + (frame.write ? "Write" : "Read") +
+                   " of address " + Hex(frame.address);
+        case SIGILL:
+            return (frame.code == ILL_PRVOPC ? "Privileged instruction" : "Illegal instruction") + at;
+        default:
+            return FloatingPointText(frame.code) + at;
+    }
+}
+
+}  // namespace
+
+void RunTrappedCall(void (*body)(void*), void* context) {
+    static std::once_flag installed;
+    std::call_once(installed, InstallHandlers);
+
+    TrapFrame frame;
+    frame.outer = currentFrame;
+    if (sigsetjmp(frame.env, 0) == 0) {
+        currentFrame = &frame;
+        try {
+            body(context);
+        } catch (...) {
+            currentFrame = frame.outer;
+            throw;
+        }
+        currentFrame = frame.outer;
+        return;
+    }
+    currentFrame = frame.outer;
+    ResetFpu();
+    throw FaultError(DescribeFault(frame));
+}
+
+}  // namespace ostrel

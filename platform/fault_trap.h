@@ -1,0 +1,28 @@
+#pragma once
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace ostrel {
+
+// A hardware fault inside trapped code: an access violation, an illegal
+// instruction or an unmasked floating-point exception.
+class FaultError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+void RunTrappedCall(void (*body)(void*), void* context);
+
+// Runs body; a SIGSEGV, SIGBUS, SIGILL or SIGFPE raised inside it becomes a
+// FaultError naming the fault and its address, after the x87 unit and MXCSR
+// have been reset. A fault leaves body by siglongjmp, so nothing inside body
+// may own a resource that must be released: keep it to plain calls.
+// C++ exceptions thrown by body pass through unchanged. Scopes nest.
+template <class Body>
+void RunTrapped(Body&& body) {
+    RunTrappedCall([](void* context) { (*static_cast<std::remove_reference_t<Body>*>(context))(); },
+                   const_cast<void*>(static_cast<const void*>(&body)));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,95 @@
+/* Move routines that break the calling convention on purpose, for the guard tests. */
+    .text
+    .globl BreaksRbx
+BreaksRbx:
+    mov     $0x1234, %rbx
+    ret
+
+    .globl BreaksRbp
+BreaksRbp:
+    mov     $0x1234, %rbp
+    ret
+
+    .globl BreaksR12
+BreaksR12:
+    mov     $0x1234, %r12
+    ret
+
+    .globl BreaksR15
+BreaksR15:
+    not     %r15
+    ret
+
+    .globl LeavesMmxDirty
+LeavesMmxDirty:
+    movd    %edx, %mm0
+    ret
+
+    .globl BreaksRbxAndLeavesMmxDirty
+BreaksRbxAndLeavesMmxDirty:
+    movd    %edx, %mm0
+    xor     %rbx, %rbx
+    ret
+
+    .globl UsesMmxCleanly
+UsesMmxCleanly:
+    movd    %edx, %mm0
+    emms
+    ret
+
+    /* May change the argument and scratch registers freely. */
+    .globl ChangesScratchRegisters
+ChangesScratchRegisters:
+    xor     %rdi, %rdi
+    xor     %rsi, %rsi
+    mov     $1, %r8
+    mov     $2, %r11
+    ret
+
+/* int GuardKeepsCallerRegisters(MoveFunction target)
+ * Loads marks into RBX, RBP and R12 to R15, runs GuardedCallStatus(target, 0, 0, 0)
+ * and returns 1 when every mark is still there afterwards. */
+    .globl GuardKeepsCallerRegisters
+GuardKeepsCallerRegisters:
+    push    %rbx
+    push    %rbp
+    push    %r12
+    push    %r13
+    push    %r14
+    push    %r15
+    sub     $8, %rsp
+    mov     $0x1111, %rbx
+    mov     $0x2222, %rbp
+    mov     $0x3333, %r12
+    mov     $0x4444, %r13
+    mov     $0x5555, %r14
+    mov     $0x6666, %r15
+    xor     %esi, %esi
+    xor     %edx, %edx
+    xor     %ecx, %ecx
+    call    GuardedCallStatus
+    xor     %eax, %eax
+    cmp     $0x1111, %rbx
+    jne     1f
+    cmp     $0x2222, %rbp
+    jne     1f
+    cmp     $0x3333, %r12
+    jne     1f
+    cmp     $0x4444, %r13
+    jne     1f
+    cmp     $0x5555, %r14
+    jne     1f
+    cmp     $0x6666, %r15
+    jne     1f
+    mov     $1, %eax
+1:
+    add     $8, %rsp
+    pop     %r15
+    pop     %r14
+    pop     %r13
+    pop     %r12
+    pop     %rbp
+    pop     %rbx
+    ret
+
+    .section .note.GNU-stack,"",@progbits

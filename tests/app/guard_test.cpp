@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "app/guarded_move.h"
+#include "app/registry.h"
+#include "platform/x87.h"
+
+extern "C" {
+void BreaksRbx(const void*, void*, int32_t);
+void BreaksRbp(const void*, void*, int32_t);
+void BreaksR12(const void*, void*, int32_t);
+void BreaksR15(const void*, void*, int32_t);
+void LeavesMmxDirty(const void*, void*, int32_t);
+void BreaksRbxAndLeavesMmxDirty(const void*, void*, int32_t);
+void UsesMmxCleanly(const void*, void*, int32_t);
+void ChangesScratchRegisters(const void*, void*, int32_t);
+int GuardKeepsCallerRegisters(MoveFunction target);
+}
+
+namespace ostrel {
+namespace {
+
+std::string GuardMessage(MoveFunction routine) {
+    try {
+        GuardedCall(routine, nullptr, nullptr, 0);
+    } catch (const std::runtime_error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+long double Product(long double a, long double b) {
+    volatile long double x = a;
+    volatile long double y = b;
+    return x * y;
+}
+
+struct GuardCase {
+    const char* name;
+    MoveFunction routine;
+    const char* message;
+};
+
+class GuardTest : public testing::TestWithParam<GuardCase> {};
+
+TEST_P(GuardTest, ReportsTheBrokenDutyAndLeavesTheCallerIntact) {
+    EXPECT_EQ(GuardMessage(GetParam().routine), GetParam().message);
+    EXPECT_EQ(GuardKeepsCallerRegisters(GetParam().routine), 1);
+    EXPECT_EQ(Product(2.0L, 3.0L), 6.0L);
+    EXPECT_EQ(Product(1.0L / 3.0L, 3.0L), 1.0L);
+    EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, GuardTest,
+    testing::Values(GuardCase{"Rbx", BreaksRbx, kRegistersNotPreserved},
+                    GuardCase{"Rbp", BreaksRbp, kRegistersNotPreserved},
+                    GuardCase{"R12", BreaksR12, kRegistersNotPreserved},
+                    GuardCase{"R15", BreaksR15, kRegistersNotPreserved},
+                    GuardCase{"DirtyMmx", LeavesMmxDirty, kEmmsMissing},
+                    GuardCase{"RbxAndDirtyMmx", BreaksRbxAndLeavesMmxDirty, kRegistersNotPreserved},
+                    GuardCase{"CleanMmx", UsesMmxCleanly, ""},
+                    GuardCase{"Scratch", ChangesScratchRegisters, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Guard, MessagesAsTheUserSeesThem) {
+    EXPECT_STREQ(kRegistersNotPreserved, "RBX, RBP, R12, R13, R14 or R15 register not preserved");
+    EXPECT_STREQ(kEmmsMissing, "EMMS is missing");
+}
+
+TEST(Guard, ReferenceCandidatesPassForEveryKindOfCount) {
+    unsigned char source[64] = {1, 2, 3};
+    unsigned char dest[64] = {};
+    for (MoveFunction routine : {Move_RTL_IA32_1, Move_RTL_PAS_1, Move_QX_IA32_1}) {
+        for (int32_t count : {0, -1, -64, 1, 19, 20, 64}) {
+            EXPECT_NO_THROW(GuardedCall(routine, source, dest, count)) << count;
+        }
+    }
+}
+
+TEST(Guard, GuardedMoveCallsTheSelectedCandidate) {
+    SelectMoveFunction(1);
+    const char source[] = "guarded";
+    char dest[8] = {};
+    GuardedMove(source, dest, 8);
+    EXPECT_STREQ(dest, "guarded");
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,22 @@
+/* Routines that fault on purpose, for the fault trap tests. */
+    .text
+    .globl ReadInvalidAddress
+ReadInvalidAddress:
+    mov     16, %rax
+    ret
+
+    .globl ExecuteIllegalInstruction
+ExecuteIllegalInstruction:
+    ud2
+    ret
+
+    /* 1 / 0 with zero-divide unmasked: the fault arrives at the FWAIT. */
+    .globl RaiseX87ZeroDivide
+RaiseX87ZeroDivide:
+    fld1
+    fldz
+    fdivrp  %st, %st(1)
+    fwait
+    ret
+
+    .section .note.GNU-stack,"",@progbits

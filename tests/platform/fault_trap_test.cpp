@@ -1,0 +1,82 @@
+#include "platform/fault_trap.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/x87.h"
+
+extern "C" void ReadInvalidAddress();
+extern "C" void ExecuteIllegalInstruction();
+extern "C" void RaiseX87ZeroDivide();
+
+namespace ostrel {
+namespace {
+
+long double ExtendedArithmetic(long double a, long double b) {
+    volatile long double x = a;
+    volatile long double y = b;
+    return x * y + x / y;
+}
+
+std::string FaultOf(void (*routine)()) {
+    try {
+        RunTrapped([&] { routine(); });
+    } catch (const FaultError& fault) {
+        return fault.what();
+    }
+    return "no fault";
+}
+
+struct FaultCase {
+    void (*routine)();
+    const char* messageStart;
+};
+
+class FaultTrapTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FaultTrapTest, FaultBecomesExceptionAndTheProcessGoesOn) {
+    const std::string message = FaultOf(GetParam().routine);
+    EXPECT_EQ(message.rfind(GetParam().messageStart, 0), 0u) << message;
+    EXPECT_NE(message.find(" at address "), std::string::npos) << message;
+
+    EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+    EXPECT_EQ(ExtendedArithmetic(2.0L, 4.0L), 8.5L);
+    // The trap keeps working for the next fault.
+    EXPECT_NE(FaultOf(GetParam().routine), "no fault");
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTrapTest,
+                         testing::Values(FaultCase{ReadInvalidAddress, "Access violation"},
+                                         FaultCase{ExecuteIllegalInstruction, "Illegal instruction"},
+                                         FaultCase{RaiseX87ZeroDivide,
+                                                   "Floating point division by zero"}));
+
+TEST(FaultTrap, AccessViolationNamesTheAddressRead) {
+    const std::string message = FaultOf(ReadInvalidAddress);
+    EXPECT_NE(message.find("Read of address 0000000000000010"), std::string::npos) << message;
+}
+
+TEST(FaultTrap, CppExceptionsPassThroughAndScopesNest) {
+    EXPECT_THROW(RunTrapped([] { throw std::logic_error("inner"); }), std::logic_error);
+    std::string inner;
+    RunTrapped([&] {
+        try {
+            RunTrapped([] { ExecuteIllegalInstruction(); });
+        } catch (const FaultError& fault) {
+            inner = fault.what();
+        }
+    });
+    EXPECT_EQ(inner.rfind("Illegal instruction", 0), 0u);
+    // The outer scope is active again after the inner one ended.
+    EXPECT_THROW(RunTrapped([] { ReadInvalidAddress(); }), FaultError);
+}
+
+TEST(FaultTrap, QuietBodyRunsOnce) {
+    int calls = 0;
+    RunTrapped([&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+}
+
+}  // namespace
+}  // namespace ostrel
