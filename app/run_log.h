@@ -1,0 +1,35 @@
+#pragma once
+// The dated blocks that Validate all and Bench All append to their log files.
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/main_view.h"
+
+namespace ostrel {
+
+// What the header of a block says about the program and the machine.
+struct LogEnvironment {
+    std::string programFileName;  // without directory
+    std::string programVersion;   // ProgramVersionText
+    std::string buildSettings;    // BuildSettingsText
+    std::string osVersion;        // OsVersionText
+    std::string cpuDescription;   // CpuDescriptionText
+    std::string cpuFeatures;      // CpuFeatureText
+};
+
+// The two header lines of a block; runKind is "validation" or "benchmark".
+// Date and time are separate clock readings, date first.
+std::vector<std::string> LogHeaderLines(const std::string& runKind, const LogEnvironment& environment,
+                                        const std::function<std::time_t()>& clock);
+
+// logLines := the lines of fileName (none when it does not exist), the header,
+// every report line of view and one empty line; then fileName is replaced by
+// logLines. A failed write leaves the old file as it was and raises.
+void AppendLogBlock(const std::string& fileName, const std::string& runKind,
+                    const LogEnvironment& environment, const MainView& view,
+                    std::vector<std::string>& logLines,
+                    const std::function<std::time_t()>& clock = [] { return std::time(nullptr); });
+
+}  // namespace ostrel

@@ -1,0 +1,48 @@
+// The cost of the guard and of a trap scope around a candidate call.
+#include <benchmark/benchmark.h>
+
+#include "app/guarded_move.h"
+#include "platform/fault_trap.h"
+#include "platform/x87.h"
+
+namespace {
+
+alignas(64) unsigned char source[64];
+alignas(64) unsigned char dest[64];
+
+void Direct(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    MoveFunction volatile routine = Move_QX_IA32_1;
+    for (auto _ : state) {
+        routine(source, dest, count);
+        benchmark::ClobberMemory();
+    }
+}
+
+void Guarded(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    MoveFunction volatile routine = Move_QX_IA32_1;
+    for (auto _ : state) {
+        ostrel::GuardedCall(routine, source, dest, count);
+        benchmark::ClobberMemory();
+    }
+}
+
+void TrapScope(benchmark::State& state) {
+    for (auto _ : state) {
+        ostrel::RunTrapped([] { benchmark::ClobberMemory(); });
+    }
+}
+
+BENCHMARK(Direct)->Arg(0)->Arg(16);
+BENCHMARK(Guarded)->Arg(0)->Arg(16);
+BENCHMARK(TrapScope);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ostrel::InitProcessFpu();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

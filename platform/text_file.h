@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file text line lists, as the logs and the saved report use them.
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+bool FileExists(const std::string& path);
+
+// Lines without their ends (CR LF or LF); bytes otherwise unchanged. A final
+// line end does not start another line. Raises "Cannot open file ..." on failure.
+std::vector<std::string> LoadLines(const std::string& path);
+
+// Writes every line with CR LF. The text goes to a temporary file beside path,
+// which then replaces path, so a failed write leaves the old file as it was.
+// Raises "Cannot create file ..." naming path on failure.
+void SaveLines(const std::string& path, const std::vector<std::string>& lines);
+
+// Deletes path if it exists; the outcome is not reported.
+void DeleteFileQuietly(const std::string& path);
+
+}  // namespace ostrel

@@ -1,0 +1,132 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("ostrel_text_" + std::to_string(getpid()) + "_" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+    std::string Path(const std::string& name) const { return (folder / name).string(); }
+    static std::string Bytes(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static void Write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    fs::path folder;
+};
+
+TEST_F(TextFileTest, SavesCrLfLinesAndLoadsThemBack) {
+    const std::string path = Path("log.txt");
+    SaveLines(path, {"first", "", "tab\tthird", "\xE9t\xE9"});
+    EXPECT_EQ(Bytes(path), "first\r\n\r\ntab\tthird\r\n\xE9t\xE9\r\n");
+    EXPECT_EQ(LoadLines(path), (std::vector<std::string>{"first", "", "tab\tthird", "\xE9t\xE9"}));
+}
+
+TEST_F(TextFileTest, LoadsLfLinesAndAFinalLineWithoutEnd) {
+    const std::string path = Path("mixed.txt");
+    Write(path, "a\nb\r\n\nlast");
+    EXPECT_EQ(LoadLines(path), (std::vector<std::string>{"a", "b", "", "last"}));
+    Write(path, "");
+    EXPECT_TRUE(LoadLines(path).empty());
+}
+
+TEST_F(TextFileTest, MissingFileIsReportedByName) {
+    EXPECT_FALSE(FileExists(Path("none.txt")));
+    try {
+        LoadLines(Path("none.txt"));
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("none.txt"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(TextFileTest, FailedWriteLeavesTheOldFileAndNamesIt) {
+    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
+    const std::string path = Path("kept.txt");
+    SaveLines(path, {"old block"});
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_THROW(SaveLines(path, {"new"}), std::runtime_error);
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(Bytes(path), "old block\r\n");
+}
+
+TEST_F(TextFileTest, DiskFullHalfWayLeavesTheOldFile) {
+    const std::string path = Path("full.txt");
+    SaveLines(path, {"old block"});
+    // A file size limit makes the write fail part-way, as a full disk would.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    EXPECT_THROW(SaveLines(path, {std::string(100, 'x')}), std::runtime_error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(Bytes(path), "old block\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFileTest, FolderOfThatNameIsAnErrorAndNothingIsLeftBehind) {
+    const std::string path = Path("taken");
+    fs::create_directory(path);
+    fs::path probe = fs::path(path) / "inside";
+    std::ofstream(probe) << "x";
+    try {
+        SaveLines(path, {"line"});
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("Cannot create file \"" + path + "\""), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFileTest, ReplacingKeepsThePermissions) {
+    const std::string path = Path("mode.txt");
+    SaveLines(path, {"a"});
+    chmod(path.c_str(), 0640);
+    SaveLines(path, {"b"});
+    struct stat info{};
+    stat(path.c_str(), &info);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(TextFileTest, DeleteQuietlyIgnoresMissingFiles) {
+    const std::string path = Path("gone.txt");
+    SaveLines(path, {"a"});
+    DeleteFileQuietly(path);
+    EXPECT_FALSE(FileExists(path));
+    DeleteFileQuietly(path);
+}
+
+}  // namespace
+}  // namespace ostrel
