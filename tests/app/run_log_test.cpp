@@ -91,3 +91,23 @@ TEST(ClearResults, EmptiesResultsButNotReportColourOrProgress) {
 
 }  // namespace
 }  // namespace ostrel
+
+#include "app/app_state.h"
+
+namespace ostrel {
+namespace {
+
+TEST(AppState, FileNamesCarryVersionAndStem) {
+    const AppState generic = MakeAppState("Blended_SSE2_Intel_F6_M15", "9.4.1", 2048, kEnvironment);
+    EXPECT_EQ(generic.ValidationFileName, "Move_9.4.1_Validation_Blended_SSE2_Intel_F6_M15.txt");
+    EXPECT_EQ(generic.BenchmarkFileName, "Move_9.4.1_Benchmark_Blended_SSE2_Intel_F6_M15.txt");
+    EXPECT_EQ(generic.ResultsFileName, "Move_9.4.1_Results_Blended_SSE2_Intel_F6_M15.txt");
+    EXPECT_EQ(generic.CacheSizeBytes, 2048 * 1024);
+    EXPECT_EQ(generic.BestBenchmark, 0);
+    EXPECT_TRUE(generic.LogLines.empty());
+    EXPECT_EQ(MakeAppState("Yonah", "9.4.1", 0, kEnvironment).BenchmarkFileName,
+              "Move_9.4.1_Benchmark_Yonah.txt");
+}
+
+}  // namespace
+}  // namespace ostrel
