@@ -42,6 +42,7 @@ const Disassembly& Disassembly::Candidates() {
 }
 
 Disassembly::Disassembly(const std::string& output) {
+    static const std::regex objectLine(R"(^(\S+):\s+file format )");
     static const std::regex routineLine(R"(^[0-9a-f]+ <([^>]+)>:$)");
     static const std::regex codeLine(R"(^\s*[0-9a-f]+:\s+(.*)$)");
     static const std::regex relocationLine(R"(^\s*[0-9a-f]+:\s+R_X86_64_\w+\s+(\S+)$)");
@@ -53,12 +54,20 @@ Disassembly::Disassembly(const std::string& output) {
     std::istringstream lines(output);
     std::string line;
     Routine* current = nullptr;
+    std::string currentObject;
     std::string currentName;
     std::smatch match;
     while (std::getline(lines, line)) {
+        if (std::regex_search(line, match, objectLine)) {
+            currentObject = match[1];
+            current = nullptr;
+            continue;
+        }
         if (std::regex_match(line, match, routineLine)) {
             currentName = match[1];
-            current = &routines_[currentName];
+            current = &routines_[Key(currentObject, currentName)];
+            current->object = currentObject;
+            current->name = currentName;
             continue;
         }
         if (current == nullptr) continue;
@@ -104,27 +113,52 @@ Disassembly::Disassembly(const std::string& output) {
     }
 }
 
-bool Disassembly::Has(const std::string& symbol) const { return routines_.count(symbol) > 0; }
+std::string Disassembly::Key(const std::string& object, const std::string& name) {
+    return object + "|" + name;
+}
 
-std::set<std::string> Disassembly::ReachableRoutines(const std::string& symbol) const {
+// A symbol seen from a routine of object: its own object's routine of that name
+// first (file-local routines of different objects may share a name), else the
+// one routine of that name in the library.
+std::string Disassembly::Resolve(const std::string& object, const std::string& name) const {
+    const std::string local = Key(object, name);
+    if (routines_.count(local)) return local;
+    std::string found;
+    for (const auto& [key, routine] : routines_) {
+        if (routine.name != name) continue;
+        if (!found.empty()) return {};  // ambiguous: not a symbol this routine can reach
+        found = key;
+    }
+    return found;
+}
+
+bool Disassembly::Has(const std::string& symbol) const { return !Resolve("", symbol).empty(); }
+
+std::set<std::string> Disassembly::ReachableKeys(const std::string& symbol) const {
     std::set<std::string> seen;
-    std::vector<std::string> pending{symbol};
+    std::vector<std::string> pending{Resolve("", symbol)};
     while (!pending.empty()) {
-        const std::string name = pending.back();
+        const std::string key = pending.back();
         pending.pop_back();
-        const auto found = routines_.find(name);
-        if (found == routines_.end() || !seen.insert(name).second) continue;
+        const auto found = routines_.find(key);
+        if (found == routines_.end() || !seen.insert(key).second) continue;
         for (const Instruction& instruction : found->second.instructions)
-            if (!instruction.target.empty()) pending.push_back(instruction.target);
+            if (!instruction.target.empty()) pending.push_back(Resolve(found->second.object, instruction.target));
     }
     return seen;
+}
+
+std::set<std::string> Disassembly::ReachableRoutines(const std::string& symbol) const {
+    std::set<std::string> names;
+    for (const std::string& key : ReachableKeys(symbol)) names.insert(routines_.at(key).name);
+    return names;
 }
 
 std::vector<Instruction> Disassembly::Reachable(const std::string& symbol) const {
     if (!Has(symbol)) throw std::invalid_argument("no routine " + symbol + " in the library");
     std::vector<Instruction> code;
-    for (const std::string& name : ReachableRoutines(symbol)) {
-        const auto& instructions = routines_.at(name).instructions;
+    for (const std::string& key : ReachableKeys(symbol)) {
+        const auto& instructions = routines_.at(key).instructions;
         code.insert(code.end(), instructions.begin(), instructions.end());
     }
     return code;

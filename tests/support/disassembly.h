@@ -34,9 +34,15 @@ public:
 
 private:
     struct Routine {
+        std::string object;
+        std::string name;
         std::vector<Instruction> instructions;
     };
-    std::map<std::string, Routine> routines_;
+    static std::string Key(const std::string& object, const std::string& name);
+    std::string Resolve(const std::string& object, const std::string& name) const;
+    std::set<std::string> ReachableKeys(const std::string& symbol) const;
+
+    std::map<std::string, Routine> routines_;  // by object and name
 };
 
 // Queries over an instruction list.
