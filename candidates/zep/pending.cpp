@@ -4,8 +4,6 @@
 
 extern "C" void Move_ZEP_IA32_5(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
 extern "C" void Move_ZEP_SSE_1(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
-extern "C" void Move_ZEP_SSE3_1(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
-extern "C" void Move_ZEP_SSE2_3(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
 extern "C" void Move_ZEP_IA32_1(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
 extern "C" void Move_ZEP_IA32_2(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
 extern "C" void Move_ZEP_IA32_4(const void* s, void* d, int32_t n) { Move_RTL_PAS_1(s, d, n); }
