@@ -1,0 +1,488 @@
+#include "ui/main_form.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/clear_results.h"
+#include "app/registry.h"
+#include "tests/ui/qt_support.h"
+#include "tests/ui/scoped_env.h"
+#include "ui/options_form.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every edit of the main window: exactly the fields ClearResults empties.
+const Control kEdits[] = {
+    Control::RunTimeEdit,           Control::NoOfMBytesPerSecEdit,      Control::ArraySizeLabeledEdit,
+    Control::AddressSourceEdit,     Control::AddressDestEdit,           Control::NoOfMBytesPerSecTotalEdit,
+    Control::NoOfMBytesPerSecMinEdit, Control::NoOfMBytesPerSecMaxEdit, Control::NoOfMBytesPerSecAverageEdit,
+    Control::SubBenchmark1Edit,     Control::SubBenchmark2Edit,         Control::SubBenchmark3Edit,
+    Control::SubBenchmark4Edit,     Control::SubBenchmark5Edit,         Control::BenchmarkEdit,
+    Control::BestBenchmarkEdit,     Control::ErrorEdit,                 Control::SummedArraySizeEdit,
+    Control::SummedNoOfMBytesPerSecEdit, Control::AllBenchmarkEdit,
+};
+
+const char* EditName(Control edit) {
+    switch (edit) {
+        case Control::RunTimeEdit: return "RunTimeEdit";
+        case Control::NoOfMBytesPerSecEdit: return "NoOfMBytesPerSecEdit";
+        case Control::ArraySizeLabeledEdit: return "ArraySizeLabeledEdit";
+        case Control::AddressSourceEdit: return "AddressSourceEdit";
+        case Control::AddressDestEdit: return "AddressDestEdit";
+        case Control::NoOfMBytesPerSecTotalEdit: return "NoOfMBytesPerSecTotalEdit";
+        case Control::NoOfMBytesPerSecMinEdit: return "NoOfMBytesPerSecMinEdit";
+        case Control::NoOfMBytesPerSecMaxEdit: return "NoOfMBytesPerSecMaxEdit";
+        case Control::NoOfMBytesPerSecAverageEdit: return "NoOfMBytesPerSecAverageEdit";
+        case Control::SubBenchmark1Edit: return "SubBenchmark1Edit";
+        case Control::SubBenchmark2Edit: return "SubBenchmark2Edit";
+        case Control::SubBenchmark3Edit: return "SubBenchmark3Edit";
+        case Control::SubBenchmark4Edit: return "SubBenchmark4Edit";
+        case Control::SubBenchmark5Edit: return "SubBenchmark5Edit";
+        case Control::BenchmarkEdit: return "BenchmarkEdit";
+        case Control::BestBenchmarkEdit: return "BestBenchmarkEdit";
+        case Control::ErrorEdit: return "ErrorEdit";
+        case Control::SummedArraySizeEdit: return "SummedArraySizeEdit";
+        case Control::SummedNoOfMBytesPerSecEdit: return "SummedNoOfMBytesPerSecEdit";
+        case Control::AllBenchmarkEdit: return "AllBenchmarkEdit";
+        default: return "";
+    }
+}
+
+class MainWindow : public testing::Test {
+protected:
+    static void SetUpTestSuite() { test::TestApplication(); }
+
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("ostrel_ui_" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        directory_ = base_ / "work";
+        fs::create_directories(directory_);
+        previous_ = fs::current_path();
+        fs::current_path(directory_);
+        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
+        SelectMoveFunction(5);  // the window must select candidate 0 itself
+        form = std::make_unique<TMainForm>(test::TestHost(), std::vector<std::string>{});
+        options = std::make_unique<TOptionsForm>(form.get(), [] {}, [this](const std::string& m) {
+            form->ShowError(m);
+        });
+        form->AttachOptions(*options);
+        form->show();
+        QCoreApplication::processEvents();
+    }
+
+    void TearDown() override {
+        options.reset();
+        form.reset();
+        fs::current_path(previous_);
+        config_.reset();
+        fs::remove_all(base_);
+    }
+
+    template <typename T = QWidget>
+    T& Find(const char* name) {
+        T* widget = form->findChild<T*>(name);
+        if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return *widget;
+    }
+    QLineEdit& Edit(Control edit) { return Find<QLineEdit>(EditName(edit)); }
+    QComboBox& Selector() { return Find<QComboBox>("FunctionSelectComboBox"); }
+    QColor ErrorEditColour() { return Edit(Control::ErrorEdit).palette().color(QPalette::Base); }
+
+    fs::path base_;
+    fs::path directory_;  // the current directory, where logs and results go
+    fs::path previous_;
+    std::unique_ptr<test::ScopedEnv> config_;
+    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<TOptionsForm> options;
+};
+
+TEST_F(MainWindow, OpensEmptyWithCandidateZeroAndTheGraphInFront) {
+    for (Control edit : kEdits) EXPECT_EQ(Edit(edit).text(), "") << EditName(edit);
+    EXPECT_EQ(form->ReportLineCount(), 0);
+    EXPECT_EQ(Find<QTabWidget>("PageControl").currentWidget()->objectName(), "GraphTabSheet");
+    EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
+    ASSERT_EQ(Selector().count(), kCandidateCount);
+    for (int i = 0; i < kCandidateCount; ++i)
+        EXPECT_EQ(Selector().itemText(i).toStdString(), kCandidates[static_cast<size_t>(i)].name);
+    EXPECT_GE(Selector().maxVisibleItems(), kCandidateCount);
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[0].routine);
+    EXPECT_EQ(form->windowTitle(),
+              "Ostrel 9.4.1   (GCC 12.2.0 with R- Q- O+) (Blended_SSE2 : Intel MMX SSE SSE2 SSE3)");
+    EXPECT_TRUE(form->windowTitle().endsWith(" : Intel MMX SSE SSE2 SSE3)"));
+    EXPECT_EQ(form->focusWidget(), &Find("BenchmarkButton"));
+    EXPECT_EQ(form->State().CacheSizeBytes, 2048 * 1024);
+    EXPECT_EQ(form->State().ResultsFileName, "Move_9.4.1_Results_Blended_SSE2_Intel_F6_M15.txt");
+    EXPECT_TRUE(form->State().LogLines.empty());
+    for (int series = 0; series < 4; ++series) EXPECT_TRUE(form->Chart().Points(series).empty());
+}
+
+struct Placement {
+    const char* name;
+    QRect geometry;
+};
+
+TEST_F(MainWindow, ControlsStandWhereTheyAreDesigned) {
+    EXPECT_EQ(form->size(), QSize(818, 657));
+    const Placement placements[] = {
+        {"Panel1", {0, 0, 818, 41}},
+        {"SaveTestResultsSpeedButton", {16, 8, 23, 22}},
+        {"CopyChartToClipboardSpeedButton", {112, 8, 23, 22}},
+        {"FunctionSelectComboBox", {480, 8, 145, 21}},
+        {"RunResultsGroupBox", {8, 48, 153, 233}},
+        {"AddressDestEdit", {16, 200, 121, 21}},
+        {"RunStatisticsGroupBox", {8, 288, 153, 185}},
+        {"NoOfMBytesPerSecAverageEdit", {16, 152, 121, 21}},
+        {"PageControl", {168, 48, 489, 313}},
+        {"Chart1", {8, 8, 465, 273}},
+        {"ReportRichEdit", {8, 8, 465, 265}},
+        {"BenchmarkResultsGroupBox", {664, 48, 145, 257}},
+        {"SubBenchmark5Edit", {8, 184, 89, 21}},
+        {"SubBenchmark3SpeedButton", {104, 104, 23, 22}},
+        {"BenchmarkEdit", {8, 224, 121, 21}},
+        {"BestBenchmarkEdit", {672, 328, 121, 21}},
+        {"BenchmarkButton", {688, 361, 81, 33}},
+        {"BenchmarkAllButton", {688, 464, 81, 25}},
+        {"ErrorEdit", {472, 376, 121, 21}},
+        {"ValidateButton", {488, 403, 97, 41}},
+        {"ValidateAllButton", {488, 465, 97, 25}},
+        {"SummedNoOfMBytesPerSecEdit", {16, 536, 785, 21}},
+        {"ProgressBar1", {16, 608, 681, 16}},
+        {"CloseBitBtn", {720, 608, 75, 25}},
+        {"StatusBar1", {0, 638, 818, 19}},
+    };
+    for (const Placement& placement : placements)
+        EXPECT_EQ(Find(placement.name).geometry(), placement.geometry) << placement.name;
+    EXPECT_EQ(Find("Label13").pos(), QPoint(672, 312));
+    EXPECT_EQ(Find("Label7").pos(), QPoint(16, 480));
+    EXPECT_EQ(Find<QLabel>("Label17").text(), "Function");
+    EXPECT_EQ(Find("SaveTestResultsSpeedButton").toolTip(), "Save Text or Report");
+    EXPECT_EQ(Find("ShowOptionsSpeedButton").toolTip(), "");
+    EXPECT_EQ(Find("BenchmarkAllButton").toolTip(), "Benchmark All");
+    EXPECT_EQ(Find("SubBenchmark3Edit").toolTip(), "Click and text is copied to clipboard");
+    EXPECT_EQ(Find("SubBenchmark4Edit").toolTip(), "");
+    EXPECT_EQ(Find("FunctionSelectComboBox").toolTip(), "Select function to validate and benchmark");
+    EXPECT_EQ(Find<QTabWidget>("PageControl").tabText(0), "Graph");
+    EXPECT_EQ(Find<QTabWidget>("PageControl").tabText(1), "Report");
+    EXPECT_EQ(Find("SaveTestResultsSpeedButton").focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
+    for (QLabel* label : form->findChildren<QLabel*>()) {
+        const QWidget* parent = label->parentWidget();
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_GE(label->width(), needed) << label->text().toStdString();
+        EXPECT_TRUE(parent->rect().contains(label->geometry())) << label->text().toStdString();
+    }
+    for (QPushButton* button : form->findChildren<QPushButton*>()) {
+        const int needed = button->fontMetrics().horizontalAdvance(button->text().remove('&')) +
+                           (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+        EXPECT_LE(needed + 8, button->width()) << button->text().toStdString();
+    }
+    for (const char* caption : {"Running", "Validate All", "Benchmark All"}) {
+        EXPECT_LE(Find("ValidateAllButton").fontMetrics().horizontalAdvance(caption) + 8,
+                  Find("BenchmarkAllButton").width())
+            << caption;
+    }
+}
+
+TEST_F(MainWindow, TheFontIsTheDesignedEightPointSans) {
+    const QFont font = Find("RunTimeEdit").font();
+    EXPECT_EQ(font.pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+}
+
+TEST_F(MainWindow, ReportTabStopsLineUpTheColumns) {
+    form->AddReportLine("a\tb\tc\td\te\tf\tg\th");
+    const QTextBlock block = Find<QPlainTextEdit>("ReportRichEdit").document()->firstBlock();
+    const QTextLine line = block.layout()->lineAt(0);
+    const double pixelsPerPoint = Find("ReportRichEdit").logicalDpiX() / 72.0;
+    const double stops[] = {90, 105, 140, 175, 210, 245, 290};
+    for (int column = 0; column < 7; ++column)
+        EXPECT_NEAR(line.cursorToX(2 * column + 2) - line.cursorToX(0), stops[column] * pixelsPerPoint, 1.0)
+            << column;
+}
+
+TEST_F(MainWindow, ReportLinesCanBeAddedReadAndExchanged) {
+    EXPECT_EQ(form->ReportLineCount(), 0);
+    form->AddReportLine("first\tPassed");
+    form->AddReportLine("second\t1\t2");
+    form->AddReportLine("third");
+    EXPECT_EQ(form->ReportLineCount(), 3);
+    form->ExchangeReportLines(0, 1);
+    EXPECT_EQ(form->ReportLine(0), "second\t1\t2");
+    EXPECT_EQ(form->ReportLine(1), "first\tPassed");
+    EXPECT_EQ(form->ReportLine(2), "third");
+    form->ClearReport();
+    EXPECT_EQ(form->ReportLineCount(), 0);
+}
+
+TEST_F(MainWindow, ChoosingACandidateClearsTheResultsOnly) {
+    for (Control edit : kEdits) form->SetEditText(edit, "7");
+    form->AddSeriesPoint(Control::Series3, 10, 20, kGreen);
+    form->AddReportLine("Move_RTL_IA32_1\tPassed");
+    form->SetErrorEditColour(kRed);
+    form->SetStatusText("Finished");
+    form->State().BestBenchmark = 1234;
+
+    Selector().setCurrentIndex(11);
+
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[11].routine);
+    EXPECT_EQ(Selector().currentText(), "Move_ZEP_SSE3_1");
+    for (Control edit : kEdits) EXPECT_EQ(Edit(edit).text(), "") << EditName(edit);
+    EXPECT_TRUE(form->Chart().Points(2).empty());
+    EXPECT_EQ(form->ReportLineCount(), 1);
+    EXPECT_EQ(ErrorEditColour(), QColor(255, 0, 0));
+    EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
+    EXPECT_EQ(form->State().BestBenchmark, 1234);
+
+    Selector().setCurrentIndex(12);
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[12].routine);
+}
+
+TEST_F(MainWindow, FreeTextInTheSelectorKeepsTheCandidateAndItsName) {
+    Selector().setCurrentIndex(3);
+    form->SetEditText(Control::RunTimeEdit, "1.0");
+    test::ModalWatcher watcher;
+    Selector().setEditText("no such routine");
+    QTest::qWait(50);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "Invalid function");
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[3].routine);
+    EXPECT_EQ(form->SelectorText(), "Move_KYR_IA32_10");
+    EXPECT_EQ(form->SelectorIndex(), 3);
+    EXPECT_EQ(Edit(Control::RunTimeEdit).text(), "");
+}
+
+TEST_F(MainWindow, ACommandStartedDuringARunIsIgnored) {
+    form->ShowPage(Control::ReportTabSheet);
+    test::ModalWatcher watcher;
+    bool dialogOpened = false;
+    watcher.onModal = [&](QWidget& modal) {
+        dialogOpened = true;
+        modal.close();
+    };
+    form->RunCommand([&] {
+        Find<QToolButton>("SaveTestResultsSpeedButton").click();
+        Selector().setCurrentIndex(6);
+        form->ProcessMessages();
+    });
+    EXPECT_FALSE(dialogOpened);
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[0].routine);
+    EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
+}
+
+TEST_F(MainWindow, AFailedCommandShowsItsMessageAndTheWindowStaysUsable) {
+    test::ModalWatcher watcher;
+    form->RunCommand([] { throw std::runtime_error("Move does not pass Validate17"); });
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "Move does not pass Validate17");
+    bool ran = false;
+    form->RunCommand([&] { ran = true; });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(MainWindow, ClosingDuringARunEndsTheRunAndTheWindow) {
+    test::ModalWatcher watcher;
+    int rounds = 0;
+    form->RunCommand([&] {
+        QTimer::singleShot(0, form.get(), [this] { form->close(); });
+        for (rounds = 0; rounds < 1000; ++rounds) form->ProcessMessages();
+    });
+    EXPECT_LT(rounds, 5);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(watcher.boxes.empty());
+}
+
+TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QLineEdit& size = Edit(Control::ArraySizeLabeledEdit);
+    size.installEventFilter(&counter);
+    QTest::qWait(50);  // the throttle's interval has passed
+    const auto start = std::chrono::steady_clock::now();
+    form->RunCommand([&] {
+        for (int i = 1; i <= 20'000; ++i) {
+            form->SetEditText(Control::ArraySizeLabeledEdit, std::to_string(i));
+            form->SetProgressPosition(i % 100);
+            form->RepaintNow();
+        }
+        EXPECT_GE(counter.paints, 1);  // painted at once, without the event loop
+    });
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // At most one paint per display frame (60 a second) during the run, plus the final one.
+    EXPECT_LE(counter.paints, static_cast<int>(elapsed * 60) + 2);
+    EXPECT_EQ(size.text(), "20000");
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1").value(), 0);
+}
+
+TEST_F(MainWindow, TheProgressPositionStaysInsideTheRange) {
+    form->SetProgressMax(47);
+    form->SetProgressPosition(49);
+    form->RunCommand([] {});
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1").maximum(), 47);
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar1").value(), 47);
+}
+
+// The eight edits that copy themselves when clicked.
+bool CopiesItself(Control edit) {
+    switch (edit) {
+        case Control::SubBenchmark1Edit:
+        case Control::SubBenchmark2Edit:
+        case Control::SubBenchmark3Edit:
+        case Control::SubBenchmark4Edit:
+        case Control::SubBenchmark5Edit:
+        case Control::BenchmarkEdit:
+        case Control::BestBenchmarkEdit:
+        case Control::NoOfMBytesPerSecAverageEdit: return true;
+        default: return false;
+    }
+}
+
+TEST_F(MainWindow, ExactlyTheEightResultEditsCopyThemselvesWhenClicked) {
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    for (Control edit : kEdits) {
+        const std::string text = std::string(EditName(edit)) + " 1234";
+        form->SetEditText(edit, text);
+        clipboard.setText("before");
+        QTest::mouseClick(&Edit(edit), Qt::LeftButton);
+        if (CopiesItself(edit)) {
+            EXPECT_EQ(clipboard.text().toStdString(), text);
+            EXPECT_EQ(Edit(edit).selectedText().toStdString(), text);
+            QTest::mouseClick(&Edit(edit), Qt::LeftButton);  // a second click inside the selection
+            EXPECT_EQ(Edit(edit).selectedText().toStdString(), text);
+        } else {
+            EXPECT_EQ(clipboard.text(), "before") << EditName(edit);
+        }
+    }
+}
+
+TEST_F(MainWindow, AnEmptyChartIsCopiedAsAWhiteBitmap) {
+    QGuiApplication::clipboard()->clear();
+    Find<QToolButton>("CopyChartToClipboardSpeedButton").click();
+    const QImage image = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), Find("Chart1").size() * Find("Chart1").devicePixelRatio());
+    // The margin around the axes shows the base colour.
+    for (int x = 0; x < image.width(); ++x) {
+        ASSERT_EQ(image.pixel(x, 0), qRgb(255, 255, 255)) << x;
+        ASSERT_EQ(image.pixel(x, image.height() - 1), qRgb(255, 255, 255)) << x;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        ASSERT_EQ(image.pixel(0, y), qRgb(255, 255, 255)) << y;
+        ASSERT_EQ(image.pixel(image.width() - 1, y), qRgb(255, 255, 255)) << y;
+    }
+    int white = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) white += image.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, image.width() * image.height() * 9 / 10);
+}
+
+TEST_F(MainWindow, ACopiedChartShowsItsBars) {
+    form->AddSeriesPoint(Control::Series1, 100, 50, kRed);
+    form->AddSeriesPoint(Control::Series1, 1000, 100, kRed);
+    Find<QToolButton>("CopyChartToClipboardSpeedButton").click();
+    const QImage image = QGuiApplication::clipboard()->image();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) red += image.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 100);
+}
+
+TEST_F(MainWindow, SeriesKeepTheirPointsInAscendingOrderWithTheirColours) {
+    form->AddSeriesPoint(Control::Series5, 30, 3, kMaroon);
+    form->AddSeriesPoint(Control::Series5, 10, 1, kMaroon);
+    form->AddSeriesPoint(Control::Series5, 20, 2, kBlue);
+    form->AddSeriesPoint(Control::Series2, 20, 2, kBlue);
+    const auto points = form->Chart().Points(3);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_EQ(points[0].x, 10);
+    EXPECT_EQ(points[1].x, 20);
+    EXPECT_EQ(points[1].colour, QColor(0, 0, 255));
+    EXPECT_EQ(points[2].colour, QColor(128, 0, 0));
+    form->ClearSeries(Control::Series5);
+    EXPECT_TRUE(form->Chart().Points(3).empty());
+    EXPECT_EQ(form->Chart().Points(1).size(), 1u);
+}
+
+TEST_F(MainWindow, SaveOnTheGraphPageSavesNothing) {
+    test::ModalWatcher watcher;
+    form->AddReportLine("line");
+    Find<QToolButton>("SaveTestResultsSpeedButton").click();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "No save as functionality defined for this page");
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(fs::is_empty(directory_ / "."));
+}
+
+TEST_F(MainWindow, SaveOnTheReportPageWritesCrLfLines) {
+    form->AddReportLine("Move_RTL_IA32_1\tPassed");
+    form->AddReportLine("Move_RTL_PAS_1\tFailed");
+    form->ShowPage(Control::ReportTabSheet);
+    test::ModalWatcher watcher;
+    std::string proposed;
+    std::string folder;
+    watcher.onModal = [&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        proposed = fs::path(dialog->selectedFiles().value(0).toStdString()).filename().string();
+        folder = dialog->directory().absolutePath().toStdString();
+        EXPECT_EQ(dialog->nameFilters(), QStringList{"Text files (*.txt)"});
+        EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+        dialog->selectFile(QString::fromStdString((directory_ / "saved.txt").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    Find<QToolButton>("SaveTestResultsSpeedButton").click();
+    EXPECT_EQ(proposed, "Move_9.4.1_Results_Blended_SSE2_Intel_F6_M15.txt");
+    EXPECT_EQ(fs::path(folder), fs::canonical(directory_));
+    std::ifstream saved(directory_ / "saved.txt", std::ios::binary);
+    std::ostringstream content;
+    content << saved.rdbuf();
+    EXPECT_EQ(content.str(), "Move_RTL_IA32_1\tPassed\r\nMove_RTL_PAS_1\tFailed\r\n");
+}
+
+TEST_F(MainWindow, CancellingTheSaveDialogWritesNothing) {
+    form->ShowPage(Control::ReportTabSheet);
+    test::ModalWatcher watcher;
+    watcher.onModal = [](QWidget& modal) { qobject_cast<QDialog*>(&modal)->reject(); };
+    Find<QToolButton>("SaveTestResultsSpeedButton").click();
+    EXPECT_TRUE(fs::is_empty(directory_ / "."));
+}
+
+TEST_F(MainWindow, PrintingWithoutAPrinterSaysSo) {
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "a printer is installed";
+    test::ModalWatcher watcher;
+    Find<QToolButton>("PrintSpeedButton").click();
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].text, "There is no default printer installed");
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+}
+
+TEST_F(MainWindow, TheCloseButtonClosesTheWindow) {
+    Find<QPushButton>("CloseBitBtn").click();
+    EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,119 @@
+#include "ui/bar_chart.h"
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+constexpr double kBottomAxisMinimum = 0.75;
+constexpr double kBottomAxisMaximum = 4'000'000;
+constexpr double kBarWidthPixels = 4;
+
+}  // namespace
+
+BarChart::BarChart(QWidget* parent, int seriesCount)
+    : QCustomPlot(parent), series_(static_cast<size_t>(seriesCount)) {
+    setBackground(palette().color(QPalette::Window));
+    axisRect()->setBackground(Qt::NoBrush);
+    legend->setVisible(false);
+
+    xAxis->setScaleType(QCPAxis::stLogarithmic);
+    QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
+    xAxis->setTicker(logTicker);
+    xAxis->setNumberFormat("f");
+    xAxis->setNumberPrecision(0);
+    xAxis->setRange(kBottomAxisMinimum, kBottomAxisMaximum);
+    yAxis->setRange(0, 1);
+    for (QCPAxis* axis : {xAxis, yAxis}) {
+        axis->setTickLabelFont(font());
+        axis->setLabelFont(font());
+    }
+
+    plotLayout()->insertRow(0);
+    title_ = new QCPTextElement(this, QString(), font());
+    plotLayout()->addElement(0, 0, title_);
+}
+
+QCPBars* BarChart::BarsFor(int series, const QColor& colour) {
+    auto& group = series_.at(static_cast<size_t>(series));
+    QCPBars*& bars = group[colour.rgb()];
+    if (bars == nullptr) {
+        bars = new QCPBars(xAxis, yAxis);
+        bars->setWidthType(QCPBars::wtAbsolute);
+        bars->setWidth(kBarWidthPixels);
+        bars->setPen(Qt::NoPen);
+        bars->setBrush(colour);
+        bars->removeFromLegend();
+    }
+    return bars;
+}
+
+void BarChart::ClearSeries(int series) {
+    for (auto& [rgb, bars] : series_.at(static_cast<size_t>(series))) bars->data()->clear();
+    changed_ = true;
+}
+
+void BarChart::AddPoint(int series, double x, double y, const QColor& colour) {
+    BarsFor(series, colour)->addData(x, y);
+    changed_ = true;
+}
+
+void BarChart::SetBottomAxisMaximum(double maximum) {
+    xAxis->setRangeUpper(maximum);
+    changed_ = true;
+}
+
+void BarChart::SetTitle(const QString& title) {
+    title_->setText(title);
+    changed_ = true;
+}
+
+void BarChart::RescaleValueAxis() {
+    double top = 0;
+    for (const auto& group : series_)
+        for (const auto& [rgb, bars] : group)
+            for (const QCPBarsData& point : *bars->data()) top = std::max(top, point.value);
+    yAxis->setRange(0, top > 0 ? top * 1.05 : 1);
+}
+
+void BarChart::ReplotIfChanged() {
+    if (!changed_) return;
+    changed_ = false;
+    RescaleValueAxis();
+    replot(rpQueuedRefresh);
+}
+
+QImage BarChart::ToImageOnWhite() {
+    RescaleValueAxis();
+    const QBrush face = QBrush(palette().color(QPalette::Window));
+    setBackground(QBrush(Qt::white));
+    const QImage image = toPixmap().toImage();
+    setBackground(face);
+    return image;
+}
+
+void BarChart::Print(QPrinter& printer) {
+    RescaleValueAxis();
+    QCPPainter painter(&printer);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const double scale = std::min(page.width() / width(), page.height() / height());
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.scale(scale, scale);
+    const QBrush face = QBrush(palette().color(QPalette::Window));
+    setBackground(QBrush(Qt::white));
+    toPainter(&painter, width(), height());
+    setBackground(face);
+}
+
+std::vector<BarChart::Point> BarChart::Points(int series) const {
+    std::vector<Point> points;
+    for (const auto& [rgb, bars] : series_.at(static_cast<size_t>(series)))
+        for (const QCPBarsData& point : *bars->data())
+            points.push_back({point.key, point.value, QColor::fromRgb(rgb)});
+    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    return points;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,50 @@
+#pragma once
+// Chart1: bar series on a logarithmic size axis. A QCPBars has one brush, so a
+// series is a group of QCPBars, one per colour its points use.
+#include <qcustomplot.h>
+
+#include <QPrinter>
+
+#include <map>
+#include <vector>
+
+namespace ostrel {
+
+class BarChart : public QCustomPlot {
+    Q_OBJECT
+public:
+    // seriesCount bar series, numbered from 0.
+    BarChart(QWidget* parent, int seriesCount);
+
+    void ClearSeries(int series);
+    void AddPoint(int series, double x, double y, const QColor& colour);
+    void SetBottomAxisMaximum(double maximum);
+    void SetTitle(const QString& title);
+
+    // Changes are drawn only here, so that a run's many points cost one replot per paint.
+    void ReplotIfChanged();
+
+    // The chart on a white base, as it is copied to the clipboard.
+    QImage ToImageOnWhite();
+
+    // Prints the chart on one page, scaled to the page's width, on white.
+    void Print(QPrinter& printer);
+
+    // The points of a series, in ascending x (for tests and the screenshot).
+    struct Point {
+        double x;
+        double y;
+        QColor colour;
+    };
+    std::vector<Point> Points(int series) const;
+
+private:
+    QCPBars* BarsFor(int series, const QColor& colour);
+    void RescaleValueAxis();
+
+    std::vector<std::map<QRgb, QCPBars*>> series_;
+    QCPTextElement* title_;
+    bool changed_ = true;
+};
+
+}  // namespace ostrel

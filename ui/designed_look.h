@@ -1,0 +1,19 @@
+#pragma once
+// What both windows share of their designed look.
+#include <QFont>
+#include <QPushButton>
+#include <QWidget>
+
+namespace ostrel {
+
+// 8 points, 11 pixels high, in Liberation Sans, whose metrics come close to the
+// designed sans font; another sans font where it is missing.
+QFont DesignedFont();
+
+// The standard Close button: the Close caption and picture; no focus frame games.
+QPushButton* MakeCloseButton(QWidget* parent);
+
+// The tooltip colours every edit field of the main window uses.
+void UseTooltipColours(QWidget& widget);
+
+}  // namespace ostrel

@@ -1,0 +1,145 @@
+#pragma once
+// TMainForm: the program's main window, and the MainView through which
+// validation and benchmarking reach it.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/main_view.h"
+#include "ui/bar_chart.h"
+#include "ui/command_guard.h"
+#include "ui/host_texts.h"
+#include "ui/repaint_throttle.h"
+
+namespace ostrel {
+
+class TOptionsForm;
+
+class TMainForm : public QWidget, public MainView {
+    Q_OBJECT
+public:
+    // parameters: the command line without the program's own path.
+    TMainForm(const HostTexts& host, std::vector<std::string> parameters);
+
+    // The options window, created after this one, holds the sort column.
+    void AttachOptions(TOptionsForm& options);
+
+    AppState& State() { return state_; }
+    BarChart& Chart() { return *Chart1; }
+
+    // MainView
+    void SetEditText(Control edit, const std::string& text) override;
+    std::string EditText(Control edit) const override;
+    void SetErrorEditColour(Rgb colour) override;
+    void SetStatusText(const std::string& text) override;
+    void SetProgressMin(int value) override;
+    void SetProgressMax(int value) override;
+    void SetProgressPosition(int value) override;
+    void ClearReport() override;
+    void AddReportLine(const std::string& line) override;
+    int ReportLineCount() const override;
+    std::string ReportLine(int index) const override;
+    void ExchangeReportLines(int first, int second) override;
+    int SelectorItemCount() const override;
+    std::string SelectorItemText(int index) const override;
+    void SelectSelectorItem(int index) override;
+    int SelectorIndex() const override;
+    std::string SelectorText() const override;
+    void ShowPage(Control page) override;
+    void SetButtonCaption(Control button, const std::string& caption) override;
+    void ClearSeries(Control series) override;
+    void AddSeriesPoint(Control series, double x, double y, Rgb colour) override;
+    void SetBottomAxisMaximum(double maximum) override;
+    void SetChartTitle(const std::string& title) override;
+    void RepaintNow() override;
+    void ProcessMessages() override;
+
+    // Event handlers of the window's own commands.
+    void FunctionSelectComboBoxChange();
+    void SaveTestResultsSpeedButtonClick();
+    void PrintSpeedButtonClick();
+    void CopyChartToClipboardSpeedButtonClick();
+    void ShowOptionsSpeedButtonClick();
+    void HandleBatchMessage();
+
+    // Runs a command through the guard (ignored while another one runs; its
+    // failure shown in the error box), then paints its final state.
+    void RunCommand(const std::function<void()>& command);
+
+    // The one place where a failed command's message is shown.
+    void ShowError(const std::string& message);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConnectCommands();
+    void FormCreate(const HostTexts& host);
+
+    void ShowSelectedCandidate();
+    void SetReportTabStops();
+    void CopyEditToClipboard(QLineEdit& edit);
+    // Copy-on-click for one of the eight result edits that copy themselves.
+    void CopyOnClick(Control edit);
+
+    // Progress and chart changes wait for the next paint, so that a run's
+    // million updates cost what the paints cost.
+    void ScheduleDeferred();
+    void ApplyDeferred();
+    void PaintNow();
+
+    QLineEdit* EditFor(Control edit) const;
+    int SeriesNumber(Control series) const;
+
+    QWidget* Panel1;
+    QToolButton* SaveTestResultsSpeedButton;
+    QToolButton* PrintSpeedButton;
+    QToolButton* ShowOptionsSpeedButton;
+    QToolButton* CopyChartToClipboardSpeedButton;
+    QComboBox* FunctionSelectComboBox;
+    QTabWidget* PageControl;
+    QWidget* GraphTabSheet;
+    QWidget* ReportTabSheet;
+    BarChart* Chart1;
+    QPlainTextEdit* ReportRichEdit;
+    std::map<Control, QLineEdit*> edits_;
+    std::map<Control, QToolButton*> subBenchmarkButtons_;
+    QPushButton* BenchmarkButton;
+    QPushButton* BenchmarkTwiceButton;
+    QPushButton* BenchThreeTimesButton;
+    QPushButton* BenchmarkAllButton;
+    QPushButton* ValidateButton;
+    QPushButton* ValidateAllButton;
+    QPushButton* CloseBitBtn;
+    QProgressBar* ProgressBar1;
+    QStatusBar* StatusBar1;
+
+    TOptionsForm* options_ = nullptr;
+    AppState state_;
+    std::vector<std::string> parameters_;
+    CommandGuard commands_;
+    RepaintThrottle throttle_;
+    bool closeRequested_ = false;
+
+    int progressMin_ = 0;
+    int progressMax_ = 100;
+    int progressPosition_ = 0;
+    bool progressChanged_ = false;
+    bool deferredScheduled_ = false;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,132 @@
+// The main window's own commands: save, print, copy, options, copy-on-click,
+// closing, the batch start, and the guard every command runs through.
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <stdexcept>
+
+#include "platform/text_file.h"
+#include "ui/batch_switches.h"
+#include "ui/main_form.h"
+#include "ui/options_form.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr const char* kReportJobName = "Ostrel 6.4 Report";
+
+}  // namespace
+
+void TMainForm::AttachOptions(TOptionsForm& options) { options_ = &options; }
+
+void TMainForm::ConnectCommands() {
+    connect(SaveTestResultsSpeedButton, &QToolButton::clicked, this,
+            [this] { RunCommand([this] { SaveTestResultsSpeedButtonClick(); }); });
+    connect(PrintSpeedButton, &QToolButton::clicked, this,
+            [this] { RunCommand([this] { PrintSpeedButtonClick(); }); });
+    connect(ShowOptionsSpeedButton, &QToolButton::clicked, this,
+            [this] { RunCommand([this] { ShowOptionsSpeedButtonClick(); }); });
+    connect(CopyChartToClipboardSpeedButton, &QToolButton::clicked, this,
+            [this] { commands_.RunShort([this] { CopyChartToClipboardSpeedButtonClick(); }); });
+    connect(FunctionSelectComboBox, &QComboBox::editTextChanged, this, [this] {
+        // During a run the selection must not change under it.
+        if (!commands_.Run([this] { FunctionSelectComboBoxChange(); })) ShowSelectedCandidate();
+    });
+    connect(CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TMainForm::RunCommand(const std::function<void()>& command) {
+    if (commands_.Run(command)) PaintNow();
+}
+
+void TMainForm::ShowError(const std::string& message) {
+    QMessageBox::critical(this, "Ostrel", QString::fromStdString(message));
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    // A running command ends first (RunCancelled out of ProcessMessages); the
+    // guard then closes the window again.
+    if (commands_.Busy()) {
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TMainForm::SaveTestResultsSpeedButtonClick() {
+    if (PageControl->currentWidget() == GraphTabSheet) {
+        QMessageBox::information(this, "Information", "No save as functionality defined for this page",
+                                 QMessageBox::Ok);
+        return;
+    }
+    QFileDialog ReportSaveDialog(this);
+    ReportSaveDialog.setObjectName("ReportSaveDialog");
+    ReportSaveDialog.setAcceptMode(QFileDialog::AcceptSave);
+    ReportSaveDialog.setNameFilter("Text files (*.txt)");
+    ReportSaveDialog.setDirectory(QDir::current());
+    ReportSaveDialog.selectFile(QString::fromStdString(state_.ResultsFileName));
+    if (ReportSaveDialog.exec() != QDialog::Accepted || ReportSaveDialog.selectedFiles().isEmpty())
+        return;
+    std::vector<std::string> lines;
+    for (int i = 0; i < ReportLineCount(); ++i) lines.push_back(ReportLine(i));
+    SaveLines(ReportSaveDialog.selectedFiles().front().toStdString(), lines);
+}
+
+void TMainForm::PrintSpeedButtonClick() {
+    const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
+    if (defaultPrinter.isNull()) throw std::runtime_error("There is no default printer installed");
+    QPrinter printer(defaultPrinter, QPrinter::HighResolution);
+    if (PageControl->currentWidget() == GraphTabSheet) {
+        Chart1->Print(printer);
+    } else {
+        printer.setDocName(kReportJobName);
+        ReportRichEdit->print(&printer);
+    }
+    if (printer.printerState() == QPrinter::Error)
+        throw std::runtime_error("Printing on " + defaultPrinter.printerName().toStdString() + " failed");
+}
+
+void TMainForm::CopyChartToClipboardSpeedButtonClick() {
+    QGuiApplication::clipboard()->setImage(Chart1->ToImageOnWhite());
+}
+
+void TMainForm::ShowOptionsSpeedButtonClick() {
+    if (options_ == nullptr) throw std::logic_error("the options window is not there");
+    options_->exec();
+}
+
+void TMainForm::CopyOnClick(Control edit) {
+    commands_.RunShort([this, edit] { CopyEditToClipboard(*EditFor(edit)); });
+}
+
+void TMainForm::CopyEditToClipboard(QLineEdit& edit) {
+    edit.selectAll();
+    QGuiApplication::clipboard()->setText(edit.text());
+}
+
+void TMainForm::HandleBatchMessage() {
+    const BatchSwitches switches = ReadBatchSwitches(parameters_);
+    bool ended = false;
+    RunCommand([&] {
+        if (switches.deleteLogs) {
+            DeleteFileQuietly(state_.ValidationFileName);
+            DeleteFileQuietly(state_.BenchmarkFileName);
+        }
+        if (!switches.EndsProgram()) return;
+        show();
+        setEnabled(false);
+        ProcessMessages();
+        setEnabled(true);
+        ended = true;
+    });
+    if (ended) close();
+}
+
+}  // namespace ostrel
