@@ -24,8 +24,8 @@ static_assert(sizeof kNoteOwner <= sizeof(VersionNote::owner));
 
 // A ".note" section gets the note type from the assembler and stays in the
 // loaded image, so neither linking nor stripping removes it.
-[[gnu::used, gnu::section(".note.ostrel.version"), gnu::aligned(4)]]
-const VersionNote kVersionNote = {
+[[gnu::used, gnu::section(".note.ostrel.version"),
+  gnu::aligned(4)]] const VersionNote kVersionNote = {
     {sizeof kNoteOwner, sizeof(VersionNote::parts), kVersionNoteType},
     "Ostrel",
     {kProgramVersionMajor, kProgramVersionMinor, kProgramVersionRelease, kProgramVersionBuild},
@@ -39,7 +39,9 @@ bool ReadAt(std::ifstream& file, uint64_t offset, T* into, size_t count = 1) {
     return static_cast<bool>(file);
 }
 
-size_t Padded(size_t size) { return (size + 3) & ~size_t{3}; }
+size_t Padded(size_t size) {
+    return (size + 3) & ~size_t{3};
+}
 
 // Looks for our version note among the notes of one section.
 bool FindVersionNote(const std::vector<char>& notes, FileVersion& version) {
@@ -50,8 +52,7 @@ bool FindVersionNote(const std::vector<char>& notes, FileVersion& version) {
         const size_t owner = at + sizeof header;
         const size_t description = owner + Padded(header.n_namesz);
         const size_t next = description + Padded(header.n_descsz);
-        if (header.n_namesz > notes.size() || header.n_descsz > notes.size() ||
-            next > notes.size())
+        if (header.n_namesz > notes.size() || header.n_descsz > notes.size() || next > notes.size())
             return false;
         if (header.n_type == kVersionNoteType && header.n_namesz == sizeof kNoteOwner &&
             header.n_descsz == sizeof(VersionNote::parts) &&

@@ -19,7 +19,7 @@ const FileVersion kBuiltVersion = {kProgramVersionMajor, kProgramVersionMinor,
                                    kProgramVersionRelease, kProgramVersionBuild};
 
 class FileVersionTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder = fs::temp_directory_path() / ("ostrel_version_" + std::to_string(getpid()));
         fs::create_directories(folder);
@@ -54,8 +54,8 @@ TEST_F(FileVersionTest, FilesWithoutTheNoteGiveZeros) {
     Write(Path("text"), "PRETTY_NAME=nothing\n");
     Write(Path("empty"), "");
     Write(Path("header_only"), OwnBytes().substr(0, 64));
-    for (const std::string& file :
-         {Path("missing"), Path("text"), Path("empty"), Path("header_only"), std::string("/bin/sh")})
+    for (const std::string& file : {Path("missing"), Path("text"), Path("empty"),
+                                    Path("header_only"), std::string("/bin/sh")})
         EXPECT_EQ(ReadFileVersion(file), FileVersion{}) << file;
 }
 

@@ -63,8 +63,7 @@ TEST(QueryOsVersion, KeepsEveryPartOfTheRunningRelease) {
     ASSERT_EQ(uname(&system), 0);
     const OsVersion version = QueryOsVersion();
     const std::string numbers = std::to_string(version.major) + "." +
-                                std::to_string(version.minor) + "." +
-                                std::to_string(version.patch);
+                                std::to_string(version.minor) + "." + std::to_string(version.patch);
     const std::string release = system.release;
     ASSERT_TRUE(release.starts_with(numbers)) << release;
     EXPECT_TRUE(release.ends_with(version.rest)) << release;

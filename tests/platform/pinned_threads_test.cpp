@@ -16,7 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint32_t CurrentProcessor() { return static_cast<uint32_t>(sched_getcpu()); }
+uint32_t CurrentProcessor() {
+    return static_cast<uint32_t>(sched_getcpu());
+}
 
 TEST(RunPinnedThreads, EachRoutineRunsOnItsProcessor) {
     std::vector<int> processors = AllowedProcessors();
@@ -56,7 +58,8 @@ TEST(RunPinnedThreads, TimeOutRaisesAndLateThreadsFinishHarmlessly) {
     }
     EXPECT_EQ(finishedSlowRoutines, 0);
     // The detached threads still store their results; they own that memory.
-    while (finishedSlowRoutines < static_cast<int>(processors.size())) std::this_thread::sleep_for(10ms);
+    while (finishedSlowRoutines < static_cast<int>(processors.size()))
+        std::this_thread::sleep_for(10ms);
 }
 
 std::atomic<int> finishedCounted{0};

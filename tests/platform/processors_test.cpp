@@ -18,8 +18,8 @@ TEST(AllowedProcessors, AscendingAndDistinct) {
 // The count follows the affinity set, not the processors the machine has.
 TEST(AllowedProcessors, FollowsTheAffinitySet) {
     const std::vector<int> all = AllowedProcessors();
-    const std::vector<int> subset = all.size() > 1 ? std::vector<int>{all.front(), all.back()}
-                                                   : std::vector<int>{all.front()};
+    const std::vector<int> subset =
+        all.size() > 1 ? std::vector<int>{all.front(), all.back()} : std::vector<int>{all.front()};
     cpu_set_t set;
     CPU_ZERO(&set);
     for (int cpu : subset) CPU_SET(cpu, &set);
