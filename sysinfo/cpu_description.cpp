@@ -36,8 +36,7 @@ std::string BrandText(const CpuidSource& cpuid) {
     std::string brand;
     for (uint32_t leaf = 0x80000002; leaf <= 0x80000004; ++leaf) {
         const CpuidRegs regs = cpuid.Query(leaf, 0);
-        for (uint32_t reg : {regs.eax, regs.ebx, regs.ecx, regs.edx})
-            for (int byte = 0; byte < 4; ++byte) brand += static_cast<char>(reg >> (8 * byte));
+        brand += RegisterText({regs.eax, regs.ebx, regs.ecx, regs.edx});
     }
     brand.resize(std::min(brand.find('\0'), brand.size()));
     const auto first =
@@ -94,7 +93,7 @@ std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, d
 }
 
 std::string CpuDescriptionText() {
-    return DescribeCpu(HostProcessor(), HostProcessors(), MeasureCpuClockHz(), DecimalSeparator());
+    return DescribeCpu(HostProcessor(), HostMachine(), MeasureCpuClockHz(), DecimalSeparator());
 }
 
 }  // namespace ostrel

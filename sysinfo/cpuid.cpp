@@ -80,11 +80,15 @@ bool XmmUsable() {
     }
 }
 
-std::string VendorText(const CpuidRegs& leaf0) {
+std::string RegisterText(std::initializer_list<uint32_t> registers) {
     std::string text;
-    for (uint32_t reg : {leaf0.ebx, leaf0.edx, leaf0.ecx})
+    for (uint32_t reg : registers)
         for (int byte = 0; byte < 4; ++byte) text += static_cast<char>(reg >> (8 * byte));
     return text;
+}
+
+std::string VendorText(const CpuidRegs& leaf0) {
+    return RegisterText({leaf0.ebx, leaf0.edx, leaf0.ecx});
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace ostrel {
@@ -37,6 +38,9 @@ CpuidRegs ExecCpuid(uint32_t leaf, uint32_t subleaf = 0);
 bool CpuidAvailable();
 bool X87Present();
 bool XmmUsable();
+
+// The characters that registers hold, four each, lowest byte first.
+std::string RegisterText(std::initializer_list<uint32_t> registers);
 
 // The 12-character vendor identification of a leaf 0 answer: EBX, EDX, ECX,
 // each lowest byte first.

@@ -17,7 +17,7 @@ uint32_t InitialApicId() {
     return ExecCpuid(1).ebx >> 24;
 }
 
-class SystemProcessors final : public ProcessorProbe {
+class SystemMachine final : public ProcessorProbe {
   public:
     uint32_t LogicalCount() const override {
         return static_cast<uint32_t>(AllowedProcessors().size());
@@ -43,9 +43,9 @@ uint32_t ConfirmedThreadsPerCore(uint32_t threads, const ProcessorCounts& counts
 
 }  // namespace
 
-const ProcessorProbe& HostProcessors() {
-    static const SystemProcessors processors;
-    return processors;
+const ProcessorProbe& HostMachine() {
+    static const SystemMachine machine;
+    return machine;
 }
 
 bool AnyOddApicId(const ProcessorCounts& counts, const ProcessorProbe& probe) {

@@ -27,7 +27,7 @@ class ProcessorProbe {
 // The machine itself: the processors of the process's affinity set, probed by
 // pinned threads that must all finish within 1000 ms. Raises OsError when a
 // thread cannot be started or pinned, or on the time-out.
-const ProcessorProbe& HostProcessors();
+const ProcessorProbe& HostMachine();
 
 // Whether any of counts.LogicalCount processors has an odd initial APIC ID,
 // that is, whether a second hardware thread of some core is active.

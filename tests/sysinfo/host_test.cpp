@@ -86,11 +86,11 @@ TEST(ZepCpuInfo, CopiesEveryFieldButTheBaseModel) {
 }
 
 // Pinned threads read the APIC IDs the kernel knows for those processors.
-TEST(HostProcessors, ProbeReadsEachProcessorsApicId) {
+TEST(HostMachine, ProbeReadsEachProcessorsApicId) {
     const std::vector<int> processors = AllowedProcessors();
-    ASSERT_EQ(HostProcessors().LogicalCount(), processors.size());
+    ASSERT_EQ(HostMachine().LogicalCount(), processors.size());
     const std::vector<uint32_t> ids =
-        HostProcessors().InitialApicIds(HostProcessors().LogicalCount());
+        HostMachine().InitialApicIds(HostMachine().LogicalCount());
     ASSERT_EQ(ids.size(), processors.size());
     const std::map<int, uint32_t> known = ReadProcCpuinfo().initialApicIds;
     for (size_t i = 0; i < processors.size(); ++i)
