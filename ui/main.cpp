@@ -2,12 +2,12 @@
 #include <iostream>
 
 #include "platform/x87.h"
-#include "sysinfo/system_information.h"
+#include "app/startup.h"
 #include "ui/command_line.h"
 
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
-    ostrel::InitSystemInformation();
+    ostrel::InitializeModules();
     if (const auto exitCode = ostrel::RunInformationOptions(argc, argv, std::cout, std::cerr))
         return *exitCode;
     std::puts("Ostrel 9.4.1: the window is not built yet; run the tests with scripts/test.sh.");
