@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/registry.h"
+#include "app/startup.h"
 #include "platform/x87.h"
 
 namespace {
@@ -50,6 +51,7 @@ void Backward(benchmark::State& state, MoveFunction routine) {
 
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
+    ostrel::InitializeModules();
     for (const ostrel::Candidate& candidate : ostrel::kCandidates) {
         const std::string name(candidate.name);
         for (int64_t count : kCounts) {

@@ -1,0 +1,18 @@
+#pragma once
+#include "app/app_state.h"
+
+namespace ostrel {
+
+// The module initialisations, before any window exists and in this order:
+// identification and classification of the host processor, the ZEP family's own
+// identification, the ZEP family's cache-size threshold, the KYR family's
+// non-temporal limit.
+void InitializeModules();
+
+// What the log headers say about this program and machine (measures the clock once).
+LogEnvironment HostLogEnvironment();
+
+// The application state of the main window, from the host's processor class and caches.
+AppState HostAppState();
+
+}  // namespace ostrel

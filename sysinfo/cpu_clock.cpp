@@ -1,0 +1,53 @@
+#include "sysinfo/cpu_clock.h"
+
+#include "platform/counter.h"
+#include "platform/os_error.h"
+
+namespace ostrel {
+
+namespace {
+
+class HostClock final : public ClockSource {
+  public:
+    int64_t CounterFrequency() const override {
+        int64_t frequency = 0;
+        if (!QueryCounterFrequency(frequency)) RaiseLastOsError();
+        return frequency;
+    }
+    int64_t Counter() const override {
+        int64_t count = 0;
+        if (!QueryCounter(count)) RaiseLastOsError();
+        return count;
+    }
+    uint64_t TimeStamp() const override { return ReadTimeStampCounter(); }
+};
+
+}  // namespace
+
+double MeasureClockHz(const ClockSource& clock) {
+    const int64_t frequency = clock.CounterFrequency();
+    const int64_t t0 = clock.Counter();
+    while (clock.Counter() < t0 + frequency / 2) {
+    }
+    const int64_t t1 = clock.Counter();
+    const uint64_t c1 = clock.TimeStamp();
+    int64_t t2 = clock.Counter();
+    while (t2 < t1 + frequency / 4) t2 = clock.Counter();
+    const uint64_t c2 = clock.TimeStamp();
+    const uint64_t cyclesTimesFrequency = (c2 - c1) * static_cast<uint64_t>(frequency);
+    return static_cast<double>(static_cast<long double>(cyclesTimesFrequency) /
+                               static_cast<long double>(t2 - t1));
+}
+
+double MeasureCpuClockHz() {
+    static const double hz = MeasureClockHz(HostClock());
+    return hz;
+}
+
+uint64_t ReadTimeStampCounter() {
+    uint32_t low, high;
+    asm volatile("rdtsc" : "=a"(low), "=d"(high));
+    return (uint64_t{high} << 32) | low;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,22 @@
+#pragma once
+// The one-line description of the processor that heads every log block.
+#include <string>
+
+#include "sysinfo/cpuid.h"
+#include "sysinfo/processor_counts.h"
+
+namespace ostrel {
+
+// The description from CPUID answers, the processor counts and a measured
+// clock, with decimalSeparator in the MHz figure. For example
+// "AMD EPYC (AuthenticAMD, type 0, family 08F, model 01, stepping 2), 2994.4 MHz, 15 CPU cores, 1
+// physical CPUs".
+std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, double clockHz,
+                        char decimalSeparator);
+
+// The host processor's description in the user's locale. The first call
+// measures the clock (about 0.75 s); every call probes the processors anew.
+// Raises OsError when the counter or the probe fails.
+std::string CpuDescriptionText();
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include "candidates/kyr/kyr_family.h"
+#include "candidates/zep/zep_family.h"
+#include "sysinfo/cpu_info.h"
+#include "sysinfo/environment.h"
+#include "sysinfo/file_name_stem.h"
+
+namespace ostrel {
+namespace {
+
+TEST(Startup, FamiliesTakeTheirTuningFromTheIdentifiedCaches) {
+    InitializeModules();
+    const uint32_t l2KB = HostCpu().L2KB;
+    EXPECT_EQ(zep::ZEPCacheSizeBytes, l2KB * 1024);
+    EXPECT_EQ(kyr::NonTemporalLimit(), size_t{l2KB} * 512);
+}
+
+TEST(Startup, HostStateNamesTheLogsAfterTheProcessorClass) {
+    InitializeModules();
+    const AppState state = HostAppState();
+    EXPECT_EQ(state.ValidationFileName, "Move_" + ProgramVersionText() + "_Validation_" + FileNameStem() + ".txt");
+    EXPECT_EQ(state.CacheSizeBytes, static_cast<int32_t>(HostCpu().L2KB) * 1024);
+    EXPECT_EQ(state.Environment.programVersion, "9.4.1");
+    EXPECT_EQ(state.Environment.buildSettings, "R- Q- O+");
+    EXPECT_EQ(state.Environment.programFileName, "app_tests");
+    EXPECT_FALSE(state.Environment.cpuDescription.empty());
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,35 @@
+#include "platform/processors.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <algorithm>
+
+namespace ostrel {
+namespace {
+
+TEST(AllowedProcessors, AscendingAndDistinct) {
+    const std::vector<int> processors = AllowedProcessors();
+    ASSERT_FALSE(processors.empty());
+    EXPECT_TRUE(std::ranges::is_sorted(processors));
+    EXPECT_EQ(std::ranges::adjacent_find(processors), processors.end());
+}
+
+// The count follows the affinity set, not the processors the machine has.
+TEST(AllowedProcessors, FollowsTheAffinitySet) {
+    const std::vector<int> all = AllowedProcessors();
+    const std::vector<int> subset =
+        all.size() > 1 ? std::vector<int>{all.front(), all.back()} : std::vector<int>{all.front()};
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : subset) CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    const std::vector<int> restricted = AllowedProcessors();
+    CPU_ZERO(&set);
+    for (int cpu : all) CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(restricted, subset);
+}
+
+}  // namespace
+}  // namespace ostrel

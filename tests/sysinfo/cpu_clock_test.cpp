@@ -1,0 +1,76 @@
+#include "sysinfo/cpu_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "platform/os_error.h"
+
+namespace ostrel {
+namespace {
+
+// A made-up clock: every counter reading moves time on by step; the
+// time-stamp counter runs at cyclesPerCount times the counter.
+class SteppingClock final : public ClockSource {
+  public:
+    SteppingClock(int64_t frequency, int64_t step, uint64_t cyclesPerCount)
+        : frequency_(frequency), step_(step), cyclesPerCount_(cyclesPerCount) {}
+
+    int64_t CounterFrequency() const override { return frequency_; }
+    int64_t Counter() const override {
+        now_ += step_;
+        ++readings;
+        return now_;
+    }
+    uint64_t TimeStamp() const override {
+        return 1'000'000 + cyclesPerCount_ * static_cast<uint64_t>(now_);
+    }
+
+    int64_t Now() const { return now_; }
+    mutable int readings = 0;
+
+  private:
+    int64_t frequency_, step_;
+    uint64_t cyclesPerCount_;
+    mutable int64_t now_ = 123'456;
+};
+
+struct ClockCase {
+    int64_t frequency, step;
+    uint64_t cyclesPerCount;
+};
+
+class MeasureClock : public testing::TestWithParam<ClockCase> {};
+
+// The cycles between the two time stamps over the counter readings taken
+// with them; any other reading would spoil the exact ratio.
+TEST_P(MeasureClock, CyclesOverTheCountersQuarterSecond) {
+    const ClockCase& c = GetParam();
+    const SteppingClock clock(c.frequency, c.step, c.cyclesPerCount);
+    const int64_t start = clock.Now();
+    EXPECT_DOUBLE_EQ(MeasureClockHz(clock), static_cast<double>(c.cyclesPerCount) * c.frequency);
+    // Half a second of warming up, then at least a quarter second measured.
+    EXPECT_GE(clock.Now() - start, c.frequency / 2 + c.frequency / 4);
+    EXPECT_LT(clock.Now() - start, c.frequency / 2 + c.frequency / 4 + 4 * c.step);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, MeasureClock,
+                         testing::Values(ClockCase{1'000'000'000, 1'000'003, 3},  // GHz machine
+                                         ClockCase{3'579'545, 1'000, 837},        // an old counter
+                                         ClockCase{1001, 7, 2'000'000},           // odd frequency
+                                         ClockCase{1'000'000'000, 250'000'000,
+                                                   5}));  // coarse steps
+
+class FailingClock final : public ClockSource {
+  public:
+    int64_t CounterFrequency() const override { return 1'000'000'000; }
+    int64_t Counter() const override { throw OsError(EINVAL); }
+    uint64_t TimeStamp() const override { return 0; }
+};
+
+TEST(MeasureClock, CounterFailurePropagates) {
+    EXPECT_THROW(MeasureClockHz(FailingClock()), OsError);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,120 @@
+// The built program's information options, run as a user runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sysinfo/cpu_info.h"
+#include "sysinfo/environment.h"
+#include "sysinfo/file_name_stem.h"
+#include "sysinfo/system_information.h"
+
+namespace ostrel {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::vector<std::string> out;
+    std::string err;
+};
+
+ProgramRun RunOstrel(const std::string& arguments) {
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("ostrel_err_" + std::to_string(getpid())))
+            .string();
+    const std::string command = std::string(OSTREL_EXECUTABLE) + " " + arguments + " 2>" + errFile;
+    ProgramRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) run.out.push_back(line);
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove(errFile);
+    return run;
+}
+
+std::string Hex8(uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+// Every line is the key and what this process computes for the same machine.
+TEST(OstrelProgram, SysinfoPrintsTheMachine) {
+    InitSystemInformation();
+    const CpuInfo& cpu = HostCpu();
+    const ProgramRun run = RunOstrel("--sysinfo");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.out.size(), 13u);
+    const std::vector<std::string> expected = {
+        "Program: Ostrel " + ProgramVersionText(),
+        "Compiler: " + CompilerText(),
+        "Build settings: R- Q- O+",
+        "OS: " + OsVersionText(),
+        "CPU: ",
+        "Features: " + CpuFeatureText(),
+        "Target: " + std::string(TargetName(HostTarget())),
+        "Vendor: " + std::string(VendorName(cpu.Vendor)),
+        "Signature: " + Hex8(cpu.Signature),
+        "Family: " + std::to_string(cpu.Family),
+        "Model: " + std::to_string(cpu.Model),
+        "Caches: L1 code " + std::to_string(cpu.L1CodeKB) + " KB, L1 data " +
+            std::to_string(cpu.L1DataKB) + " KB, L2 " + std::to_string(cpu.L2KB) + " KB, L3 " +
+            std::to_string(cpu.L3KB) + " KB",
+        "Log name stem: " + FileNameStem(),
+    };
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (i == 4)
+            EXPECT_TRUE(run.out[i].starts_with("CPU: ") &&
+                        run.out[i].find(" MHz") != std::string::npos)
+                << run.out[i];
+        else
+            EXPECT_EQ(run.out[i], expected[i]);
+    }
+    EXPECT_TRUE(expected[0].ends_with("9.4.1")) << expected[0];
+}
+
+TEST(OstrelProgram, HelpAndVersion) {
+    const ProgramRun version = RunOstrel("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, std::vector<std::string>{"Ostrel " + ProgramVersionText()});
+
+    const ProgramRun help = RunOstrel("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    ASSERT_FALSE(help.out.empty());
+    EXPECT_TRUE(help.out[0].starts_with("Usage: ostrel")) << help.out[0];
+    EXPECT_EQ(help.err, "");
+}
+
+TEST(OstrelProgram, UnknownLongOptionExitsWithTwo) {
+    const ProgramRun run = RunOstrel("-C --bogus --sysinfo");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err,
+              "ostrel: unrecognized option '--bogus'\n"
+              "Try 'ostrel --help' for more information.\n");
+}
+
+// After "--" nothing is an option any more; single-letter switches are the
+// batch mode's and never an error here.
+TEST(OstrelProgram, BatchSwitchesAndArgumentsAfterDoubleDashAreNoOptions) {
+    const ProgramRun run = RunOstrel("/c -x -- --bogus");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace
+}  // namespace ostrel
