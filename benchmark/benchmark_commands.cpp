@@ -64,8 +64,8 @@ void BenchThreeTimesButtonClick(MainView& view, AppState& state, const BenchTool
     RunBenchmark(view, state, tools);
 }
 
-void BenchmarkAllButtonClick(MainView& view, AppState& state, const SortIndexSource& sortReportByIndex,
-                             const BenchTools& tools) {
+void BenchmarkAllButtonClick(MainView& view, AppState& state,
+                             const SortIndexSource& sortReportByIndex, const BenchTools& tools) {
     view.SetButtonCaption(Control::BenchmarkAllButton, "Running");
     view.RepaintNow();
     for (int i = 0; i < view.SelectorItemCount(); ++i) {

@@ -14,12 +14,17 @@ namespace ostrel {
 using SortIndexSource = std::function<int()>;
 
 // One sub-benchmark alone; its weighted value goes to its SubBenchmarkNEdit.
-void SubBenchmark1SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools = {});
-void SubBenchmark2SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools = {});
-void SubBenchmark3SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools = {});
+void SubBenchmark1SpeedButtonClick(MainView& view, const AppState& state,
+                                   const BenchTools& tools = {});
+void SubBenchmark2SpeedButtonClick(MainView& view, const AppState& state,
+                                   const BenchTools& tools = {});
+void SubBenchmark3SpeedButtonClick(MainView& view, const AppState& state,
+                                   const BenchTools& tools = {});
 // Scales the chart's bottom axis to 55 first.
-void SubBenchmark4SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools = {});
-void SubBenchmark5SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools = {});
+void SubBenchmark4SpeedButtonClick(MainView& view, const AppState& state,
+                                   const BenchTools& tools = {});
+void SubBenchmark5SpeedButtonClick(MainView& view, const AppState& state,
+                                   const BenchTools& tools = {});
 
 // Clears the four bar series, runs one benchmark and sorts the report.
 void BenchmarkButtonClick(MainView& view, AppState& state, const SortIndexSource& sortReportByIndex,
@@ -31,7 +36,8 @@ void BenchThreeTimesButtonClick(MainView& view, AppState& state, const BenchTool
 // Benchmarks every candidate of the selector in turn, sorting after each, and appends
 // a dated block to BenchmarkFileName. A failure to read or write the log leaves
 // through the exception.
-void BenchmarkAllButtonClick(MainView& view, AppState& state, const SortIndexSource& sortReportByIndex,
+void BenchmarkAllButtonClick(MainView& view, AppState& state,
+                             const SortIndexSource& sortReportByIndex,
                              const BenchTools& tools = {});
 
 }  // namespace ostrel

@@ -39,7 +39,8 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
 
     const std::string sumText = view.EditText(Control::BenchmarkEdit);
     const std::string allSums = view.EditText(Control::AllBenchmarkEdit);
-    view.SetEditText(Control::AllBenchmarkEdit, allSums.empty() ? sumText : allSums + ";" + sumText);
+    view.SetEditText(Control::AllBenchmarkEdit,
+                     allSums.empty() ? sumText : allSums + ";" + sumText);
 
     std::string line = view.SelectorText() + '\t' + addressDigit;
     for (long double value : weighted) line += '\t' + FixedText(value, 0);

@@ -10,7 +10,7 @@ namespace ostrel {
 struct Repetitions {
     int64_t subBenchmark1RunsNumerator = 40'000'000;  // NoOfRuns = this / ArraySize
     int64_t subBenchmark2RunsNumerator = 10'000'000;
-    uint32_t subBenchmark3Runs = 100;                // the same for every size
+    uint32_t subBenchmark3Runs = 100;  // the same for every size
     int64_t subBenchmark4RunsNumerator = 10'000;
 };
 

@@ -28,7 +28,9 @@ int64_t NextSize(int64_t size, double factor) {
     return NearestSize(static_cast<long double>(size) * factor);
 }
 
-int64_t NearestSize(long double size) { return std::llrint(size); }
+int64_t NearestSize(long double size) {
+    return std::llrint(size);
+}
 
 uint32_t NoOfRuns(int64_t numerator, int64_t arraySize) {
     return static_cast<uint32_t>(std::llrint(static_cast<long double>(numerator) / arraySize));

@@ -23,8 +23,8 @@ std::string KeyText(const std::string& line, int column) {
 // A decimal number in the user's notation: sign, digits, separator, exponent; nothing else.
 double ParseDecimal(std::string text, char decimalSeparator) {
     const bool notation = std::all_of(text.begin(), text.end(), [&](char c) {
-        return (c >= '0' && c <= '9') || c == decimalSeparator || c == '+' || c == '-' || c == 'e' ||
-               c == 'E';
+        return (c >= '0' && c <= '9') || c == decimalSeparator || c == '+' || c == '-' ||
+               c == 'e' || c == 'E';
     });
     if (text.empty() || !notation) return 0;
     std::replace(text.begin(), text.end(), decimalSeparator, '.');

@@ -53,7 +53,8 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
             }
         });
 
-        const Throughput throughput = MeasuredThroughput(ticks - flushTicks, frequency, arraySize * runs);
+        const Throughput throughput =
+            MeasuredThroughput(ticks - flushTicks, frequency, arraySize * runs);
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series2, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kBlue);

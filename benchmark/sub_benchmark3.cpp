@@ -24,7 +24,8 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     int64_t arraySize = kFirstSize;
     ThroughputStatistics statistics;
     view.ClearSeries(Control::Series3);
-    for (const Buffer* source : {&sourceA, &sourceB}) std::fill_n(source->get(), kBufferLength, 0xFF);
+    for (const Buffer* source : {&sourceA, &sourceB})
+        std::fill_n(source->get(), kBufferLength, 0xFF);
     for (const Buffer* dest : {&destA, &destB}) std::fill_n(dest->get(), kBufferLength, 0x01);
 
     TickCounter& counter = *tools.counter;

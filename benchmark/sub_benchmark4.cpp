@@ -44,7 +44,8 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
                             move(alignedSource + start + s, alignedDest + start + d, count);
         });
 
-        const Throughput throughput = MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);
+        const Throughput throughput =
+            MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series5, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kMaroon);

@@ -19,7 +19,8 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     const int64_t frequency = ReadFrequency(counter);
     const int64_t ticks = TimeSpan(counter, [&] {
         for (int shift = 1; shift <= kLargestShift; ++shift)
-            for (int count = shift; count <= kBufferLength - shift; ++count) move(bytes, bytes + shift, count);
+            for (int count = shift; count <= kBufferLength - shift; ++count)
+                move(bytes, bytes + shift, count);
     });
 
     const long double runTime = RunTime(ticks, frequency);

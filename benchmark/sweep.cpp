@@ -23,7 +23,8 @@ void ShowAddresses(MainView& view, const std::string& source, const std::string&
 
 void BeginSize(MainView& view, int64_t arraySize, int64_t bufferLength) {
     const std::string size = std::to_string(arraySize);
-    view.SetEditText(Control::SummedArraySizeEdit, view.EditText(Control::SummedArraySizeEdit) + size + ";");
+    view.SetEditText(Control::SummedArraySizeEdit,
+                     view.EditText(Control::SummedArraySizeEdit) + size + ";");
     CheckArraySize(arraySize, bufferLength);
     view.SetEditText(Control::ArraySizeLabeledEdit, size);
 }

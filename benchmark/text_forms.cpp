@@ -22,11 +22,14 @@ int HexDigitValue(char digit) {
 
 std::string AddressText(uintptr_t address) {
     char text[2 * sizeof(uintptr_t) + 1];
-    std::snprintf(text, sizeof text, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(uintptr_t)), address);
+    std::snprintf(text, sizeof text, "%0*" PRIXPTR, static_cast<int>(2 * sizeof(uintptr_t)),
+                  address);
     return text;
 }
 
-std::string AddressText(const void* address) { return AddressText(reinterpret_cast<uintptr_t>(address)); }
+std::string AddressText(const void* address) {
+    return AddressText(reinterpret_cast<uintptr_t>(address));
+}
 
 std::string FixedText(long double value, int decimals, char separator) {
     // Rounded to 9 significant digits first, to learn how many integer digits the value keeps.

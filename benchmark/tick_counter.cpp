@@ -9,8 +9,10 @@ namespace ostrel {
 namespace {
 
 class PlatformCounter final : public TickCounter {
-public:
-    bool Frequency(int64_t& ticksPerSecond) override { return QueryCounterFrequency(ticksPerSecond); }
+  public:
+    bool Frequency(int64_t& ticksPerSecond) override {
+        return QueryCounterFrequency(ticksPerSecond);
+    }
     bool Count(int64_t& ticks) override { return QueryCounter(ticks); }
 };
 

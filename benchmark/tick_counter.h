@@ -6,7 +6,7 @@
 namespace ostrel {
 
 class TickCounter {
-public:
+  public:
     virtual ~TickCounter() = default;
     // False when the counter cannot be read.
     virtual bool Frequency(int64_t& ticksPerSecond) = 0;

@@ -15,16 +15,20 @@ namespace {
 
 using test::Event;
 
-std::time_t FixedClock() { return 1'766'400'000; }
+std::time_t FixedClock() {
+    return 1'766'400'000;
+}
 
 class BenchAllTest : public test::BenchFixture {
-protected:
+  protected:
     void SetUp() override {
         BenchFixture::SetUp();
-        folder = std::filesystem::temp_directory_path() / ("ostrel_benchall_" + std::to_string(getpid()));
+        folder = std::filesystem::temp_directory_path() /
+                 ("ostrel_benchall_" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         state.BenchmarkFileName = (folder / "Move_9.4.1_Benchmark_Test.txt").string();
-        state.Environment = {"ostrel", "9.4.1", "O2", "Debian GNU/Linux 12", "AMD EPYC", "AMD MMX SSE"};
+        state.Environment = {"ostrel",   "9.4.1",      "O2", "Debian GNU/Linux 12",
+                             "AMD EPYC", "AMD MMX SSE"};
     }
     void TearDown() override {
         std::filesystem::remove_all(folder);
@@ -49,7 +53,8 @@ protected:
 
 TEST_F(BenchAllTest, WithoutALogFileWritesOneBlock) {
     view.recordEvents = true;
-    BenchmarkAllButtonClick(view, state, [] { return 5; }, LogTools());
+    BenchmarkAllButtonClick(
+        view, state, [] { return 5; }, LogTools());
 
     ASSERT_EQ(view.report.size(), 19u);
     const auto log = LoadLines(state.BenchmarkFileName);
@@ -71,7 +76,8 @@ TEST_F(BenchAllTest, WithoutALogFileWritesOneBlock) {
         EXPECT_TRUE(fields.size() == 8 || (fields.size() == 2 && fields[1] == "Failed")) << line;
     }
     for (size_t i = 0; i + 1 < view.report.size(); ++i)
-        EXPECT_GE(std::stod(test::Fields(view.report[i]).back()), std::stod(test::Fields(view.report[i + 1]).back()));
+        EXPECT_GE(std::stod(test::Fields(view.report[i]).back()),
+                  std::stod(test::Fields(view.report[i + 1]).back()));
 }
 
 TEST_F(BenchAllTest, KeepsAnExistingLogAndCopiesTheWholeReportPage) {
@@ -81,10 +87,12 @@ TEST_F(BenchAllTest, KeepsAnExistingLogAndCopiesTheWholeReportPage) {
     }
     view.selectorItems.resize(2);  // two candidates are enough here
     view.AddReportLine("Move_RTL_PAS_1\tPassed");
-    BenchmarkAllButtonClick(view, state, [] { return 5; }, LogTools());
+    BenchmarkAllButtonClick(
+        view, state, [] { return 5; }, LogTools());
 
     const std::string raw = RawLog();
-    EXPECT_TRUE(raw.starts_with("old block line 1\r\nold block line 2\r\n\r\n[")) << raw.substr(0, 60);
+    EXPECT_TRUE(raw.starts_with("old block line 1\r\nold block line 2\r\n\r\n["))
+        << raw.substr(0, 60);
     const auto log = LoadLines(state.BenchmarkFileName);
     ASSERT_EQ(log.size(), 3u + 2u + 3u + 1u);
     EXPECT_EQ(log[3].find("Running \"ostrel\" benchmark version 9.4.1"), log[3].find(']') + 2);
@@ -97,9 +105,11 @@ TEST_F(BenchAllTest, SortsAfterEachCandidate) {
     view.AddReportLine("Low\t0\t0\t0\t0\t0\t0\t1");
     std::vector<std::string> topWhileSecondRuns;
     view.onProcessMessages = [&] {
-        if (view.selectorIndex == 1 && topWhileSecondRuns.empty()) topWhileSecondRuns.push_back(view.report[0]);
+        if (view.selectorIndex == 1 && topWhileSecondRuns.empty())
+            topWhileSecondRuns.push_back(view.report[0]);
     };
-    BenchmarkAllButtonClick(view, state, [] { return 5; }, LogTools());
+    BenchmarkAllButtonClick(
+        view, state, [] { return 5; }, LogTools());
     ASSERT_EQ(topWhileSecondRuns.size(), 1u);
     EXPECT_TRUE(topWhileSecondRuns[0].starts_with("Move_RTL_IA32_1\t")) << topWhileSecondRuns[0];
 }
@@ -107,14 +117,16 @@ TEST_F(BenchAllTest, SortsAfterEachCandidate) {
 TEST_F(BenchAllTest, ClearsTheResultsBeforeEachCandidate) {
     view.selectorItems.resize(1);
     view.SetEditText(Control::AllBenchmarkEdit, "12;34");
-    BenchmarkAllButtonClick(view, state, [] { return 5; }, LogTools());
+    BenchmarkAllButtonClick(
+        view, state, [] { return 5; }, LogTools());
     EXPECT_EQ(view.EditText(Control::AllBenchmarkEdit), view.EditText(Control::BenchmarkEdit));
 }
 
 TEST_F(BenchAllTest, ALogThatCannotBeWrittenLeavesThroughTheException) {
     view.selectorItems.resize(1);
     state.BenchmarkFileName = (folder / "missing" / "log.txt").string();
-    EXPECT_ANY_THROW(BenchmarkAllButtonClick(view, state, [] { return 5; }, LogTools()));
+    EXPECT_ANY_THROW(BenchmarkAllButtonClick(
+        view, state, [] { return 5; }, LogTools()));
     EXPECT_EQ(view.captions[Control::BenchmarkAllButton], "Benchmark All");
     EXPECT_EQ(view.report.size(), 1u);
 }

@@ -19,7 +19,7 @@ namespace ostrel::test {
 inline constexpr int64_t kTicksPerSecond = 1'000'000'000;
 
 class BenchFixture : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SelectMoveFunction(0);
         state.CacheSizeBytes = 64 * 1024;
@@ -40,7 +40,8 @@ protected:
 
 // The event texts RecordingView writes.
 inline std::string Event(const std::string& kind, Control control, const std::string& value = "") {
-    return kind + " " + std::to_string(static_cast<int>(control)) + (value.empty() ? "" : ": " + value);
+    return kind + " " + std::to_string(static_cast<int>(control)) +
+           (value.empty() ? "" : ": " + value);
 }
 inline std::string Event(const std::string& kind, const std::string& value = "") {
     return value.empty() ? kind : kind + ": " + value;
@@ -58,10 +59,13 @@ inline std::vector<std::string> Fields(const std::string& line) {
 }
 
 // Candidates that fail: one throws, one touches memory it may not.
-inline void ThrowingMove(const void*, void*, int32_t) { throw std::runtime_error("candidate failed"); }
+inline void ThrowingMove(const void*, void*, int32_t) {
+    throw std::runtime_error("candidate failed");
+}
 
 inline void FaultingMove(const void*, void*, int32_t) {
-    static void* const forbidden = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    static void* const forbidden =
+        mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     *static_cast<volatile uint8_t*>(forbidden) = 1;
 }
 

@@ -8,7 +8,8 @@
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 
-extern "C" __attribute__((aligned(16), noinline)) void AlignedForwardingMove(const void* source, void* dest,
+extern "C" __attribute__((aligned(16), noinline)) void AlignedForwardingMove(const void* source,
+                                                                             void* dest,
                                                                              int32_t count) {
     Move_RTL_IA32_1(source, dest, count);
 }
@@ -24,7 +25,7 @@ const Control kResultEdits[] = {Control::SubBenchmark1Edit, Control::SubBenchmar
                                 Control::SubBenchmark5Edit};
 
 class RunBenchmarkTest : public test::BenchFixture {
-protected:
+  protected:
     // One millisecond a read: sub-benchmark 3 gives 1907 MB/s, sub-benchmark 5 119209.29.
     test::SteppingCounter slow{test::kTicksPerSecond, 1'000'000};
 
@@ -58,7 +59,8 @@ TEST_F(RunBenchmarkTest, SumsTheWeightedResultsInExtendedPrecision) {
     test::RecordingView alone;
     const long double results[5] = {
         SubBenchmark1(alone, SlowTools()), SubBenchmark2(alone, state.CacheSizeBytes, SlowTools()),
-        SubBenchmark3(alone, SlowTools()), SubBenchmark4(alone, SlowTools()), SubBenchmark5(alone, SlowTools())};
+        SubBenchmark3(alone, SlowTools()), SubBenchmark4(alone, SlowTools()),
+        SubBenchmark5(alone, SlowTools())};
     const double weights[5] = {0.35, 1.6, 0.83, 3.08, 0.1215};
     long double sum = 0;
     for (int i = 0; i < 5; ++i) {
@@ -94,15 +96,17 @@ TEST_F(RunBenchmarkTest, BestBenchmarkRisesOnlyForALargerSum) {
 
 TEST_F(RunBenchmarkTest, AFailureInSubBenchmark3KeepsTheLaterFields) {
     for (Control edit : kResultEdits) view.SetEditText(edit, "old");
-    for (Control edit : {Control::BenchmarkEdit, Control::BestBenchmarkEdit, Control::AllBenchmarkEdit})
+    for (Control edit :
+         {Control::BenchmarkEdit, Control::BestBenchmarkEdit, Control::AllBenchmarkEdit})
         view.SetEditText(edit, "old");
     slow.failFrequencyRead = 3;  // sub-benchmark 3 reads the third frequency
     RunBenchmark(view, state, SlowTools());
 
     EXPECT_NE(view.EditText(Control::SubBenchmark1Edit), "old");
     EXPECT_NE(view.EditText(Control::SubBenchmark2Edit), "old");
-    for (Control edit : {Control::SubBenchmark3Edit, Control::SubBenchmark4Edit, Control::SubBenchmark5Edit,
-                         Control::BenchmarkEdit, Control::BestBenchmarkEdit, Control::AllBenchmarkEdit})
+    for (Control edit :
+         {Control::SubBenchmark3Edit, Control::SubBenchmark4Edit, Control::SubBenchmark5Edit,
+          Control::BenchmarkEdit, Control::BestBenchmarkEdit, Control::AllBenchmarkEdit})
         EXPECT_EQ(view.EditText(edit), "old") << static_cast<int>(edit);
     EXPECT_EQ(view.report, std::vector<std::string>{"Move_RTL_IA32_1\tFailed"});
     EXPECT_EQ(view.status, "Stopped on exception");
@@ -130,12 +134,13 @@ TEST_F(RunBenchmarkTest, ClosingTheWindowEndsTheRun) {
 TEST_F(RunBenchmarkTest, RepaintsAndHandlesMessagesAfterEachResult) {
     view.recordEvents = true;
     RunBenchmark(view, state, Tools());
-    const std::string after[5] = {Event("repaint"), Event("repaint"), Event("messages"), Event("repaint"),
-                                  Event("repaint")};
+    const std::string after[5] = {Event("repaint"), Event("repaint"), Event("messages"),
+                                  Event("repaint"), Event("repaint")};
     for (int i = 0; i < 5; ++i) {
-        const auto shown = std::find_if(view.events.begin(), view.events.end(), [&](const std::string& e) {
-            return e.starts_with(Event("text", kResultEdits[i]) + ": ");
-        });
+        const auto shown =
+            std::find_if(view.events.begin(), view.events.end(), [&](const std::string& e) {
+                return e.starts_with(Event("text", kResultEdits[i]) + ": ");
+            });
         ASSERT_NE(shown, view.events.end()) << i;
         EXPECT_EQ(shown[1], after[i]) << i;
     }
@@ -164,7 +169,9 @@ TEST_F(RunBenchmarkTest, BenchTwiceAppendsBothSums) {
 TEST_F(RunBenchmarkTest, BenchThreeTimesPausesBeforeTheThirdRun) {
     std::vector<std::pair<uint32_t, size_t>> pauses;  // (milliseconds, report lines by then)
     BenchTools tools = Tools();
-    tools.sleep = [&](uint32_t milliseconds) { pauses.emplace_back(milliseconds, view.report.size()); };
+    tools.sleep = [&](uint32_t milliseconds) {
+        pauses.emplace_back(milliseconds, view.report.size());
+    };
     view.SetEditText(Control::AllBenchmarkEdit, "7");
     BenchThreeTimesButtonClick(view, state, tools);
     EXPECT_EQ(pauses, (std::vector<std::pair<uint32_t, size_t>>{{1000, 2}}));
@@ -180,22 +187,27 @@ TEST_F(RunBenchmarkTest, BenchmarkButtonClearsTheBarsAndSortsAfterTheRun) {
     view.AddReportLine("Low\t0\t0\t0\t0\t0\t0\t1");
     view.recordEvents = true;
     size_t linesWhenSorted = 0;
-    BenchmarkButtonClick(view, state, [&] {
-        linesWhenSorted = view.report.size();
-        return 5;
-    }, SlowTools());
-    EXPECT_EQ(std::vector<std::string>(view.events.begin(), view.events.begin() + 4),
-              (std::vector<std::string>{Event("clear series", Control::Series1),
-                                        Event("clear series", Control::Series2),
-                                        Event("clear series", Control::Series3),
-                                        Event("clear series", Control::Series5)}));
+    BenchmarkButtonClick(
+        view, state,
+        [&] {
+            linesWhenSorted = view.report.size();
+            return 5;
+        },
+        SlowTools());
+    EXPECT_EQ(
+        std::vector<std::string>(view.events.begin(), view.events.begin() + 4),
+        (std::vector<std::string>{
+            Event("clear series", Control::Series1), Event("clear series", Control::Series2),
+            Event("clear series", Control::Series3), Event("clear series", Control::Series5)}));
     EXPECT_EQ(linesWhenSorted, 2u);
     EXPECT_TRUE(view.report[0].starts_with("Move_RTL_IA32_1\t"));
     EXPECT_EQ(view.report[1], "Low\t0\t0\t0\t0\t0\t0\t1");
     for (Control series : {Control::Series1, Control::Series2, Control::Series3, Control::Series5})
-        for (const auto& point : view.series[series]) EXPECT_NE(point.x, 0.5) << static_cast<int>(series);
+        for (const auto& point : view.series[series])
+            EXPECT_NE(point.x, 0.5) << static_cast<int>(series);
 
-    BenchmarkButtonClick(view, state, [] { return -1; }, SlowTools());
+    BenchmarkButtonClick(
+        view, state, [] { return -1; }, SlowTools());
     EXPECT_EQ(view.report[1], "Low\t0\t0\t0\t0\t0\t0\t1");  // unsorted: the new line stays last
     EXPECT_TRUE(view.report[2].starts_with("Move_RTL_IA32_1\t"));
 }

@@ -14,9 +14,9 @@ namespace ostrel {
 namespace {
 
 TEST(HexDigitValue, DigitsAndUpperCaseLettersOnly) {
-    const std::pair<char, int> cases[] = {{'0', 0},      {'9', 9},      {'A', 10},     {'F', 15},
-                                          {'a', 99999},  {'f', 99999},  {'G', 99999},  {'/', 99999},
-                                          {':', 99999},  {'@', 99999},  {' ', 99999},  {'\0', 99999}};
+    const std::pair<char, int> cases[] = {{'0', 0},     {'9', 9},     {'A', 10},    {'F', 15},
+                                          {'a', 99999}, {'f', 99999}, {'G', 99999}, {'/', 99999},
+                                          {':', 99999}, {'@', 99999}, {' ', 99999}, {'\0', 99999}};
     for (const auto& [digit, value] : cases) EXPECT_EQ(HexDigitValue(digit), value) << digit;
 }
 
@@ -75,13 +75,15 @@ TEST(SizeSteps, SubBenchmark2) {
 }
 
 TEST(SizeSteps, SubBenchmark3IsTheFirst47OfSubBenchmark1) {
-    EXPECT_EQ(Sizes(sub3::kFirstSize, sub3::kSizeFactor, sub3::kSizeLimit), test::kSubBenchmark3Sizes);
+    EXPECT_EQ(Sizes(sub3::kFirstSize, sub3::kSizeFactor, sub3::kSizeLimit),
+              test::kSubBenchmark3Sizes);
 }
 
 TEST(SizeSteps, SubBenchmark4GrowsInExtendedSteps) {
     std::vector<int64_t> steps;
     long double size = sub4::kFirstSize;
-    for (int64_t rounded = NearestSize(size); rounded < sub4::kSizeLimit; rounded = NearestSize(size)) {
+    for (int64_t rounded = NearestSize(size); rounded < sub4::kSizeLimit;
+         rounded = NearestSize(size)) {
         steps.push_back(rounded);
         size *= sub4::kSizeFactor;
     }
@@ -107,12 +109,21 @@ struct RunsCase {
 
 TEST(NoOfRuns, AtTheStatedSizes) {
     const RunsCase cases[] = {
-        {40'000'000, 2, 20'000'000}, {40'000'000, 3, 13'333'333}, {40'000'000, 3'644'120, 11},
-        {10'000'000, 128, 78'125},   {10'000'000, 3'554'708, 3},  {10'000, 1, 10'000},
-        {10'000, 2, 5'000},          {10'000, 3, 3'333},          {10'000, 32, 312},  // 312.5
-        {7, 2, 4},                   {40'000, 80'001, 0},          {40'000, 80'000, 0},  // 0.5
+        {40'000'000, 2, 20'000'000},
+        {40'000'000, 3, 13'333'333},
+        {40'000'000, 3'644'120, 11},
+        {10'000'000, 128, 78'125},
+        {10'000'000, 3'554'708, 3},
+        {10'000, 1, 10'000},
+        {10'000, 2, 5'000},
+        {10'000, 3, 3'333},
+        {10'000, 32, 312},  // 312.5
+        {7, 2, 4},
+        {40'000, 80'001, 0},
+        {40'000, 80'000, 0},  // 0.5
     };
-    for (const RunsCase& c : cases) EXPECT_EQ(NoOfRuns(c.numerator, c.arraySize), c.runs) << c.arraySize;
+    for (const RunsCase& c : cases)
+        EXPECT_EQ(NoOfRuns(c.numerator, c.arraySize), c.runs) << c.arraySize;
 }
 
 TEST(CheckArraySize, RaisesAboveTheBufferLength) {
@@ -148,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ThroughputArithmetic,
     testing::Values(ThroughputCase{1'000, 1'000'000'000, 1'000'000, 1'000'000'000'000, 953'674},
                     ThroughputCase{3, 1'000'000'000, 1'000, 333'333'333'333, 317'891},
-                    ThroughputCase{2, 1, 3, 2, 0},                 // 1.5 bytes/s
-                    ThroughputCase{2, 1, 5, 2, 0},                 // 2.5 bytes/s
+                    ThroughputCase{2, 1, 3, 2, 0},                  // 1.5 bytes/s
+                    ThroughputCase{2, 1, 5, 2, 0},                  // 2.5 bytes/s
                     ThroughputCase{1, 1, 1'572'864, 1'572'864, 2},  // 1.5 MB/s
                     ThroughputCase{1, 1, 2'621'440, 2'621'440, 2},  // 2.5 MB/s
                     ThroughputCase{1, 1, 3'670'016, 3'670'016, 4},  // 3.5 MB/s
@@ -199,9 +210,10 @@ TEST_P(FlushWalkOf, WritesEvery32ndByteBelowTheCacheSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FlushWalkOf,
-                         testing::Values(FlushCase{0, 1, 0}, FlushCase{-5, 1, 0}, FlushCase{1, 1, 0},
-                                         FlushCase{33, 1, 0}, FlushCase{34, 2, 32},
-                                         FlushCase{65, 2, 32}, FlushCase{66, 3, 64},
+                         testing::Values(FlushCase{0, 1, 0}, FlushCase{-5, 1, 0},
+                                         FlushCase{1, 1, 0}, FlushCase{33, 1, 0},
+                                         FlushCase{34, 2, 32}, FlushCase{65, 2, 32},
+                                         FlushCase{66, 3, 64},
                                          FlushCase{2'097'152, 65'536, 2'097'120}));
 
 TEST(Constants, RealRepetitionsAndWeights) {

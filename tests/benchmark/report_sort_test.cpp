@@ -14,10 +14,10 @@ struct NthCase {
 };
 
 TEST(FindNthChar, OneBasedPositionOrMinusOne) {
-    const NthCase cases[] = {{"", 1, -1},          {"a\tb", 1, 2},       {"a\tb", 2, -1},
-                             {"a\tb\t", 2, 4},     {"\t\t\t", 3, 3},     {"\t", 1, 1},
-                             {"abc", 1, -1},       {"a\tb\tc", 0, -1}};
-    for (const NthCase& c : cases) EXPECT_EQ(FindNthChar(c.text, '\t', c.n), c.position) << c.text << c.n;
+    const NthCase cases[] = {{"", 1, -1},      {"a\tb", 1, 2}, {"a\tb", 2, -1}, {"a\tb\t", 2, 4},
+                             {"\t\t\t", 3, 3}, {"\t", 1, 1},   {"abc", 1, -1},  {"a\tb\tc", 0, -1}};
+    for (const NthCase& c : cases)
+        EXPECT_EQ(FindNthChar(c.text, '\t', c.n), c.position) << c.text << c.n;
 }
 
 struct KeyCase {
@@ -38,8 +38,9 @@ constexpr const char* kLine = "Move_X\t0\t12\t34\t56\t78\t90\t1000";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortKeyOf,
-    testing::Values(KeyCase{kLine, 1, '.', 12}, KeyCase{kLine, 3, '.', 56}, KeyCase{kLine, 5, '.', 90},
-                    KeyCase{kLine, 6, '.', 1000}, KeyCase{"1234", 6, '.', 1234},  // no tab: the whole line
+    testing::Values(KeyCase{kLine, 1, '.', 12}, KeyCase{kLine, 3, '.', 56},
+                    KeyCase{kLine, 5, '.', 90}, KeyCase{kLine, 6, '.', 1000},
+                    KeyCase{"1234", 6, '.', 1234},  // no tab: the whole line
                     KeyCase{"1234", 1, '.', 0}, KeyCase{"", 6, '.', 0}, KeyCase{"", 1, '.', 0},
                     KeyCase{"Move_X\tFailed", 6, '.', 0}, KeyCase{"Move_X\tPassed", 1, '.', 0},
                     KeyCase{"a\tb\t7\t", 1, '.', 7},  // the field ends at the final tab
@@ -47,12 +48,13 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"a\tb\t\t", 1, '.', 0}, KeyCase{"x\t0\t12.5\t", 1, '.', 12.5},
                     KeyCase{"x\t0\t12,5\t", 1, ',', 12.5}, KeyCase{"x\t0\t12,5\t", 1, '.', 0},
                     KeyCase{"x\t0\t12.5\t", 1, ',', 0}, KeyCase{"x\t1e3", 6, '.', 1000},
-                    KeyCase{"x\t-4", 6, '.', -4}, KeyCase{"x\t+4", 6, '.', 4}, KeyCase{"x\tinf", 6, '.', 0},
-                    KeyCase{"x\tnan", 6, '.', 0}, KeyCase{"x\t 4", 6, '.', 0}, KeyCase{"x\t4x", 6, '.', 0},
+                    KeyCase{"x\t-4", 6, '.', -4}, KeyCase{"x\t+4", 6, '.', 4},
+                    KeyCase{"x\tinf", 6, '.', 0}, KeyCase{"x\tnan", 6, '.', 0},
+                    KeyCase{"x\t 4", 6, '.', 0}, KeyCase{"x\t4x", 6, '.', 0},
                     KeyCase{"x\t1.2.3", 6, '.', 0}, KeyCase{"x\t+-4", 6, '.', 0}));
 
 class SortTest : public testing::Test {
-protected:
+  protected:
     void Page(std::vector<std::string> lines) { view.report = std::move(lines); }
     test::RecordingView view;
 };
@@ -79,10 +81,12 @@ TEST_F(SortTest, EqualKeysKeepTheirOrder) {
 }
 
 TEST_F(SortTest, FailedAndPassedLinesSinkInOrder) {
-    Page({"x\tFailed", Bench("a", "1", "10"), "y\tPassed", Bench("b", "1", "20"), "typed text", "z\tFailed"});
+    Page({"x\tFailed", Bench("a", "1", "10"), "y\tPassed", Bench("b", "1", "20"), "typed text",
+          "z\tFailed"});
     SortReport(view, 5, '.');
-    EXPECT_EQ(view.report, (std::vector<std::string>{Bench("b", "1", "20"), Bench("a", "1", "10"), "x\tFailed",
-                                                     "y\tPassed", "typed text", "z\tFailed"}));
+    EXPECT_EQ(view.report,
+              (std::vector<std::string>{Bench("b", "1", "20"), Bench("a", "1", "10"), "x\tFailed",
+                                        "y\tPassed", "typed text", "z\tFailed"}));
 }
 
 TEST_F(SortTest, SumColumnReadsALineWithoutTabWhole) {
@@ -106,7 +110,8 @@ TEST_F(SortTest, NoColumnSelectedOrShortPageDoesNothing) {
         SortReport(view, index, '.');
         EXPECT_EQ(view.report, page) << index;
     }
-    for (std::vector<std::string> shortPage : {std::vector<std::string>{}, std::vector<std::string>{"x\t5"}}) {
+    for (std::vector<std::string> shortPage :
+         {std::vector<std::string>{}, std::vector<std::string>{"x\t5"}}) {
         Page(shortPage);
         for (int index = -1; index <= 5; ++index) SortReport(view, index, '.');
         EXPECT_EQ(view.report, shortPage);

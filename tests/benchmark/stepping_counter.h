@@ -10,7 +10,7 @@
 namespace ostrel::test {
 
 class SteppingCounter : public TickCounter {
-public:
+  public:
     SteppingCounter(int64_t ticksPerSecond, int64_t ticksPerRead)
         : ticksPerSecond_(ticksPerSecond), ticksPerRead_(ticksPerRead) {}
 
@@ -35,7 +35,7 @@ public:
     int countReads = 0;
     std::vector<int64_t> spans;
 
-private:
+  private:
     int64_t ticksPerSecond_;
     int64_t ticksPerRead_;
     int64_t now_ = 1'000'000;

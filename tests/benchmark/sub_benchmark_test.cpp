@@ -1,11 +1,10 @@
-#include "benchmark/sub_benchmarks.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/measurement.h"
+#include "benchmark/sub_benchmarks.h"
 #include "benchmark/text_forms.h"
 #include "platform/fault_trap.h"
 #include "platform/x87.h"
@@ -30,21 +29,28 @@ struct Sweep {
     int messageRounds;
 };
 
-void PrintTo(const Sweep& sweep, std::ostream* out) { *out << sweep.name; }
+void PrintTo(const Sweep& sweep, std::ostream* out) {
+    *out << sweep.name;
+}
 
 std::vector<Sweep> Sweeps() {
     return {
-        {"SubBenchmark1", [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark1(v, t); },
-         "Running Sub Benchmark: WithoutCacheFlushes", Control::Series1, kRed, test::kSubBenchmark1Sizes, 47,
-         2 * 49, 49},
+        {"SubBenchmark1",
+         [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark1(v, t); },
+         "Running Sub Benchmark: WithoutCacheFlushes", Control::Series1, kRed,
+         test::kSubBenchmark1Sizes, 47, 2 * 49, 49},
         {"SubBenchmark2",
-         [](MainView& v, const AppState& s, const BenchTools& t) { return SubBenchmark2(v, s.CacheSizeBytes, t); },
-         "Running Sub Benchmark: WithCacheFlushes", Control::Series2, kBlue, test::kSubBenchmark2Sizes, 37, 0,
-         2 * 40},
-        {"SubBenchmark3", [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark3(v, t); },
-         "Running Sub Benchmark: WithCacheCompetition", Control::Series3, kGreen, test::kSubBenchmark3Sizes, 47,
-         2 * 47, 0},
-        {"SubBenchmark4", [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark4(v, t); },
+         [](MainView& v, const AppState& s, const BenchTools& t) {
+             return SubBenchmark2(v, s.CacheSizeBytes, t);
+         },
+         "Running Sub Benchmark: WithCacheFlushes", Control::Series2, kBlue,
+         test::kSubBenchmark2Sizes, 37, 0, 2 * 40},
+        {"SubBenchmark3",
+         [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark3(v, t); },
+         "Running Sub Benchmark: WithCacheCompetition", Control::Series3, kGreen,
+         test::kSubBenchmark3Sizes, 47, 2 * 47, 0},
+        {"SubBenchmark4",
+         [](MainView& v, const AppState&, const BenchTools& t) { return SubBenchmark4(v, t); },
          "Running Sub Benchmark TinyMovesWithoutCacheFlushes", Control::Series5, kMaroon,
          test::SubBenchmark4Steps(), 131, 2 * 141, 0},
     };
@@ -77,7 +83,8 @@ TEST_P(SweepTest, StartsWithItsRunningText) {
     const Sweep& sweep = GetParam();
     view.recordEvents = true;
     sweep.run(view, state, Tools());
-    const auto running = std::find(view.events.begin(), view.events.end(), Event("status", sweep.runningText));
+    const auto running =
+        std::find(view.events.begin(), view.events.end(), Event("status", sweep.runningText));
     ASSERT_NE(running, view.events.end());
     EXPECT_LT(running - view.events.begin(), 2);
     EXPECT_EQ(running[1], Event("text", Control::SummedNoOfMBytesPerSecEdit));
@@ -131,7 +138,8 @@ TEST_P(SweepTest, AFailingEndReadStopsTheFirstSize) {
     // The end read of the first size: the second read, after the bracket reads of sub-benchmark 2.
     failing.failCountRead =
         sweep.series == Control::Series2
-            ? 2 + 2 * static_cast<int>(NoOfRuns(test::kShortRepetitions.subBenchmark2RunsNumerator, 128))
+            ? 2 + 2 * static_cast<int>(
+                          NoOfRuns(test::kShortRepetitions.subBenchmark2RunsNumerator, 128))
             : 2;
     BenchTools tools = Tools();
     tools.counter = &failing;
@@ -241,11 +249,12 @@ TEST_F(SubBenchmarkTest, SubBenchmark5TimesOneSpan) {
     tools.counter = &slow;
     view.SetStatusText("before");
     view.recordEvents = true;
-    EXPECT_EQ(SubBenchmark5(view, tools), 119.20928955078125L / (1'000'000.0L / test::kTicksPerSecond));
+    EXPECT_EQ(SubBenchmark5(view, tools),
+              119.20928955078125L / (1'000'000.0L / test::kTicksPerSecond));
     EXPECT_EQ(slow.spans, std::vector<int64_t>{1'000'000});
-    const std::vector<std::string> expected = {Event("text", Control::NoOfMBytesPerSecEdit, "119209"),
-                                               Event("text", Control::RunTimeEdit, FixedText(0.001L, 1)),
-                                               Event("status", "Finished")};
+    const std::vector<std::string> expected = {
+        Event("text", Control::NoOfMBytesPerSecEdit, "119209"),
+        Event("text", Control::RunTimeEdit, FixedText(0.001L, 1)), Event("status", "Finished")};
     EXPECT_EQ(view.events, expected);
 }
 
@@ -317,7 +326,8 @@ TEST_F(SubBenchmarkTest, SubBenchmark1SizeStepOrder) {
         Event("repaint"),
         Event("text", Control::SummedArraySizeEdit, "2;3;"),
     };
-    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected.size())),
+              expected);
     const std::vector<std::string> before = {
         Event("status", "Running Sub Benchmark: WithoutCacheFlushes"),
         Event("text", Control::SummedNoOfMBytesPerSecEdit),
@@ -337,9 +347,10 @@ TEST_F(SubBenchmarkTest, SubBenchmark1SizeStepOrder) {
 TEST_F(SubBenchmarkTest, SubBenchmark3ShowsTheFigureBeforeThePoint) {
     view.recordEvents = true;
     SubBenchmark3(view, Tools());
-    const auto shown = std::find_if(view.events.begin(), view.events.end(), [](const std::string& event) {
-        return event.starts_with(Event("text", Control::NoOfMBytesPerSecEdit) + ": ");
-    });
+    const auto shown =
+        std::find_if(view.events.begin(), view.events.end(), [](const std::string& event) {
+            return event.starts_with(Event("text", Control::NoOfMBytesPerSecEdit) + ": ");
+        });
     ASSERT_NE(shown, view.events.end());
     EXPECT_TRUE(shown[1].starts_with(Event("point", Control::Series3, std::to_string(2.0))));
 }
@@ -373,10 +384,13 @@ TEST_F(SubBenchmarkTest, SpeedButtonsShowTheWeightedResult) {
     SubBenchmark1SpeedButtonClick(view, state, Tools());
     test::RecordingView alone;
     const long double result1 = SubBenchmark1(alone, Tools());
-    EXPECT_EQ(view.EditText(Control::SubBenchmark1Edit), FixedText(static_cast<double>(result1 * 0.35), 0));
+    EXPECT_EQ(view.EditText(Control::SubBenchmark1Edit),
+              FixedText(static_cast<double>(result1 * 0.35), 0));
     SubBenchmark2SpeedButtonClick(view, state, Tools());
-    EXPECT_EQ(view.EditText(Control::SubBenchmark2Edit),
-              FixedText(static_cast<double>(SubBenchmark2(alone, state.CacheSizeBytes, Tools()) * 1.6), 0));
+    EXPECT_EQ(
+        view.EditText(Control::SubBenchmark2Edit),
+        FixedText(static_cast<double>(SubBenchmark2(alone, state.CacheSizeBytes, Tools()) * 1.6),
+                  0));
 }
 
 TEST_F(SubBenchmarkTest, SpeedButton4ScalesTheAxisTo55) {
