@@ -13,11 +13,11 @@ namespace ostrel {
 
 namespace {
 
-// ErrorEdit turns red and shows "::position;source<>dest".
+// ErrorEdit (emptied when the run started) turns red and shows "::position;source<>dest".
 void ShowWrongByte(MainView& view, const RunBuffers& buffers, size_t position) {
     view.SetErrorEditColour(kRed);
-    view.SetEditText(Control::ErrorEdit, view.EditText(Control::ErrorEdit) + "::" + std::to_string(position) +
-                                             ";" + std::to_string(buffers.source[position]) + "<>" +
+    view.SetEditText(Control::ErrorEdit, "::" + std::to_string(position) + ";" +
+                                             std::to_string(buffers.source[position]) + "<>" +
                                              std::to_string(buffers.dest[position]));
 }
 

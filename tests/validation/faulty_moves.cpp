@@ -41,11 +41,26 @@ void DropsLastByteFromMisalignedSource(const void* source, void* dest, int32_t c
     Move_RTL_IA32_1(source, dest, misaligned ? count - 1 : count);
 }
 
+void DropsLastByteToMisalignedDest(const void* source, void* dest, int32_t count) {
+    const bool misaligned = reinterpret_cast<uintptr_t>(dest) % 16 != 0;
+    Move_RTL_IA32_1(source, dest, misaligned ? count - 1 : count);
+}
+
 void ForwardForBigCounts(const void* source, void* dest, int32_t count) {
     if (count > BigOverlapCountThreshold())
         ForwardByteCopy(source, dest, count);
     else
         Move_RTL_IA32_1(source, dest, count);
+}
+
+void WritesOneBytePast(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    static_cast<uint8_t*>(dest)[count] ^= 0x5A;
+}
+
+void WritesTheByteBefore(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    static_cast<uint8_t*>(dest)[-1] ^= 0x5A;
 }
 
 void CrashesAlways(const void*, void*, int32_t) { Crash(); }

@@ -26,10 +26,14 @@ void ForwardOnly(const void* source, void* dest, int32_t count);
 void BackwardOnly(const void* source, void* dest, int32_t count);
 // Leaves the last byte of every move uncopied.
 void DropsLastByte(const void* source, void* dest, int32_t count);
-// Leaves the last byte uncopied when the source is not 16-byte aligned.
+// Leave the last byte uncopied when the source, or the destination, is not 16-byte aligned.
 void DropsLastByteFromMisalignedSource(const void* source, void* dest, int32_t count);
+void DropsLastByteToMisalignedDest(const void* source, void* dest, int32_t count);
 // Copies forwards whatever the overlap when the count is above BigOverlapCountThreshold().
 void ForwardForBigCounts(const void* source, void* dest, int32_t count);
+// Change the byte just past the destination, or just before it.
+void WritesOneBytePast(const void* source, void* dest, int32_t count);
+void WritesTheByteBefore(const void* source, void* dest, int32_t count);
 // Write to an unmapped address: always, or at kArrayCopyOnlyCount.
 void CrashesAlways(const void* source, void* dest, int32_t count);
 void CrashesInArrayCopy(const void* source, void* dest, int32_t count);

@@ -84,6 +84,10 @@ const Mover kMovers[] = {
     {"Qx", Move_QX_IA32_1, true, true},
     {"ForwardOnly", test::ForwardOnly, true, false},
     {"BackwardOnly", test::BackwardOnly, false, true},
+    // Inside the array at the first call of every test: X[0] is there for i = 1 of
+    // the left pattern, and the first call of every right shift ends below X[N].
+    {"WritesOnePast", test::WritesOneBytePast, false, false},
+    {"WritesBefore", test::WritesTheByteBefore, false, false},
 };
 
 class OverlapTest : public testing::TestWithParam<std::tuple<Overlap, Mover>> {};

@@ -126,6 +126,8 @@ std::string FaultStart() { return "Access violation at address ..."; }
 const FailureCase kFailures[] = {
     {"MisalignedSource", test::DropsLastByteFromMisalignedSource, "Move does not pass Validate21",
      "Validate21 Running", kGreen, ""},
+    {"MisalignedDest", test::DropsLastByteToMisalignedDest, "Move does not pass Validate21",
+     "Validate21 Running", kGreen, ""},
     {"CrashInDirectCall", test::CrashesAlways, FaultStart(), "Validate17 Running", kGreen, ""},
     {"RegisterBreaker", BreaksRbxOnTrivialCount, kRegistersNotPreserved, "Validate21 Running", kGreen, ""},
     {"MmxLeftDirty", LeavesMmxDirtyOnTrivialCount, kEmmsMissing, "Validate21 Running", kGreen, ""},
