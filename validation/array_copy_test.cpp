@@ -47,7 +47,7 @@ void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimi
         view.SetEditText(Control::ArraySizeLabeledEdit, std::to_string(size));
         view.RepaintNow();
 
-        FillRepeating(source, n, kCountingBytes.data(), 255);
+        FillRepeating(source, n, kCountingBytes.data(), 255);  // (i mod 255) + 1, never 0
         std::memset(dest, 0, n);
         CallGuardedMove(source, dest, size);
 

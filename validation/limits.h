@@ -28,7 +28,8 @@ struct ValidationLimits {
     int32_t bigOverlapCardinalElements = 500'000;
     int32_t bigOverlapShiftSpan = 100;
 
-    // The array copy moves every size from 1 to this and checks the destination up to it.
+    // The array copy moves every size from 1 to this and checks the destination up
+    // to it; at most kRunBufferSize.
     int32_t arrayCopySize = 1'100'000;
 };
 
