@@ -6,7 +6,8 @@
 
 namespace ostrel {
 
-// CurrentMoveFunction itself, as Validate17 to Validate21 call it.
+// CurrentMoveFunction itself, as Validate17 to Validate21 call it: nothing is
+// checked, but the caller's registers and the x87 unit come back intact.
 void CallCurrentMove(const void* source, void* dest, int32_t count);
 
 // Through GuardedMove, as the trivial calls, the overlap tests and the array copy

@@ -46,4 +46,18 @@ LeavesMmxDirtyOnTrivialCount:
     ret
 1:  jmp     Move_RTL_IA32_1
 
+/* A correct move that returns with every callee-saved register changed. */
+    .globl BreaksEveryPreservedRegister
+BreaksEveryPreservedRegister:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    add     $8, %rsp
+    mov     $0x11, %rbx
+    mov     $0x22, %rbp
+    mov     $0x33, %r12
+    mov     $0x44, %r13
+    mov     $0x55, %r14
+    mov     $0x66, %r15
+    ret
+
     .section .note.GNU-stack,"",@progbits

@@ -10,6 +10,7 @@ void ForwardByteCopy(const void* source, void* dest, int32_t count);
 void BackwardByteCopy(const void* source, void* dest, int32_t count);
 void BreaksRbxOnTrivialCount(const void* source, void* dest, int32_t count);
 void LeavesMmxDirtyOnTrivialCount(const void* source, void* dest, int32_t count);
+void BreaksEveryPreservedRegister(const void* source, void* dest, int32_t count);
 }
 
 namespace ostrel::test {

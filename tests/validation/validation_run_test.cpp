@@ -130,6 +130,9 @@ const FailureCase kFailures[] = {
      "Validate21 Running", kGreen, ""},
     {"CrashInDirectCall", test::CrashesAlways, FaultStart(), "Validate17 Running", kGreen, ""},
     {"RegisterBreaker", BreaksRbxOnTrivialCount, kRegistersNotPreserved, "Validate21 Running", kGreen, ""},
+    // The direct calls of Validate17 to Validate21 must survive it; the first guarded call reports it.
+    {"EveryRegisterBroken", BreaksEveryPreservedRegister, kRegistersNotPreserved, "Validate21 Running",
+     kGreen, ""},
     {"MmxLeftDirty", LeavesMmxDirtyOnTrivialCount, kEmmsMissing, "Validate21 Running", kGreen, ""},
     {"BackwardOnly", test::BackwardOnly, "Move does not handle overlapped Byte case left",
      "Validating overlapped Byte case left", kRed, ""},
