@@ -14,7 +14,7 @@ struct AppState {
     std::string ResultsFileName;
     std::vector<std::string> LogLines;  // where a log file is assembled before it is written
     int32_t CacheSizeBytes = 0;         // level-2 cache size in bytes
-    double BestBenchmark = 0;           // the best benchmark sum since start-up
+    long double BestBenchmark = 0;      // the best benchmark sum since start-up (extended)
     LogEnvironment Environment;         // what log headers say about program and machine
 };
 

@@ -89,6 +89,7 @@ public:
     }
     void AddSeriesPoint(Control which, double x, double y, Rgb colour) override {
         series[which].push_back({x, y, colour});
+        Record("point", which, std::to_string(x) + "," + std::to_string(y));
     }
     void SetBottomAxisMaximum(double maximum) override {
         bottomAxisMaximum = maximum;

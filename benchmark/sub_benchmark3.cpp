@@ -1,0 +1,66 @@
+// Sub-benchmark 3, "WithCacheCompetition": every measured move is followed by a
+// competing move of the rest of 2,000,000 bytes between two other buffers.
+#include <algorithm>
+
+#include "app/registry.h"
+#include "benchmark/sub_benchmarks.h"
+#include "benchmark/sweep.h"
+#include "benchmark/text_forms.h"
+
+namespace ostrel {
+
+long double SubBenchmark3(MainView& view, const BenchTools& tools) {
+    using namespace sub3;
+    StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
+
+    const Buffer sourceA = AllocateBuffer(kBufferLength);
+    const Buffer sourceB = AllocateBuffer(kBufferLength);
+    const Buffer destA = AllocateBuffer(kBufferLength);
+    const Buffer destB = AllocateBuffer(kBufferLength);
+    ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
+                  AddressText(destA.get()) + "/" + AddressText(destB.get()));
+
+    view.SetProgressMax(kProgressMaximum);
+    int64_t arraySize = kFirstSize;
+    ThroughputStatistics statistics;
+    view.ClearSeries(Control::Series3);
+    for (const Buffer* source : {&sourceA, &sourceB})
+        std::fill_n(source->get(), kBufferLength, 0xFF);
+    for (const Buffer* dest : {&destA, &destB}) std::fill_n(dest->get(), kBufferLength, 0x01);
+
+    TickCounter& counter = *tools.counter;
+    const int64_t frequency = ReadFrequency(counter);
+    for (int32_t step = 1; arraySize < kSizeLimit; ++step) {
+        BeginSize(view, arraySize, kBufferLength);
+        view.RepaintNow();
+        const uint32_t runs = tools.repetitions.subBenchmark3Runs;
+        const MoveFunction move = CurrentMoveFunction;
+        const auto measured = static_cast<int32_t>(arraySize);
+        const auto competing = static_cast<int32_t>(kBytesPerRun - arraySize);
+        const uint8_t* a = sourceA.get();
+        const uint8_t* b = sourceB.get();
+        uint8_t* toA = destA.get();
+        uint8_t* toB = destB.get();
+
+        const int64_t ticks = TimeSpan(counter, [&] {
+            for (uint32_t run = 0; run < runs; ++run) {
+                move(a, toA, measured);
+                move(b, toB, competing);
+            }
+        });
+
+        const Throughput throughput = MeasuredThroughput(ticks, frequency, kBytesPerRun * runs);
+        ShowRunTime(view, throughput.runTime);
+        ShowThroughput(view, throughput.mBytesPerSec);
+        view.AddSeriesPoint(Control::Series3, static_cast<double>(arraySize),
+                            static_cast<double>(throughput.mBytesPerSec), kGreen);
+        AddToStatistics(view, statistics, throughput.mBytesPerSec, step);
+        view.SetProgressPosition(step);
+        arraySize = NextSize(arraySize, kSizeFactor);
+        view.RepaintNow();
+    }
+    view.SetStatusText("Finished");
+    return statistics.average;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,36 @@
+// Sub-benchmark 5: overlapping moves upwards inside one small buffer, timed as one span.
+#include <stdexcept>
+
+#include "app/registry.h"
+#include "benchmark/sub_benchmarks.h"
+#include "benchmark/sweep.h"
+#include "benchmark/text_forms.h"
+
+namespace ostrel {
+
+long double SubBenchmark5(MainView& view, const BenchTools& tools) {
+    using namespace sub5;
+    // Its contents do not matter: the moves only carry them about.
+    const Buffer buffer = AllocateBuffer(kBufferLength);
+    uint8_t* bytes = buffer.get();
+    const MoveFunction move = CurrentMoveFunction;
+
+    TickCounter& counter = *tools.counter;
+    const int64_t frequency = ReadFrequency(counter);
+    const int64_t ticks = TimeSpan(counter, [&] {
+        for (int shift = 1; shift <= kLargestShift; ++shift)
+            for (int count = shift; count <= kBufferLength - shift; ++count)
+                move(bytes, bytes + shift, count);
+    });
+
+    const long double runTime = RunTime(ticks, frequency);
+    // The x87 unit traps a division by zero; this says the same without the trap.
+    if (runTime == 0) throw std::runtime_error("Floating point division by zero");
+    const long double mBytesPerSec = kMovedMegabytes / runTime;
+    view.SetEditText(Control::NoOfMBytesPerSecEdit, FixedText(mBytesPerSec, 0));
+    view.SetEditText(Control::RunTimeEdit, FixedText(runTime, 1));
+    view.SetStatusText("Finished");
+    return mBytesPerSec;
+}
+
+}  // namespace ostrel

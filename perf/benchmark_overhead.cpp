@@ -1,0 +1,152 @@
+// Does the benchmark measure the candidate and not itself? One complete benchmark of
+// Move_RTL_IA32_1 with a window that does nothing: wall time beside the sum of the
+// timed spans (sub-benchmark 2's spans include its flush walks). Then every
+// sub-benchmark twice, and how far the two results lie apart.
+//
+//   benchmark_overhead          the figures above
+//   benchmark_overhead --all    also the weighted values and the sum of every candidate
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/registry.h"
+#include "benchmark/benchmark_run.h"
+#include "benchmark/sub_benchmarks.h"
+#include "platform/x87.h"
+
+namespace {
+
+using namespace ostrel;
+
+// Keeps the selector and the report lines, ignores everything else.
+class QuietView final : public MainView {
+  public:
+    void SetEditText(Control, const std::string&) override {}
+    std::string EditText(Control) const override { return {}; }
+    void SetErrorEditColour(Rgb) override {}
+    void SetStatusText(const std::string&) override {}
+    void SetProgressMin(int) override {}
+    void SetProgressMax(int) override {}
+    void SetProgressPosition(int) override {}
+    void ClearReport() override { report.clear(); }
+    void AddReportLine(const std::string& line) override { report.push_back(line); }
+    int ReportLineCount() const override { return static_cast<int>(report.size()); }
+    std::string ReportLine(int index) const override {
+        return report.at(static_cast<size_t>(index));
+    }
+    void ExchangeReportLines(int first, int second) override {
+        std::swap(report.at(static_cast<size_t>(first)), report.at(static_cast<size_t>(second)));
+    }
+    int SelectorItemCount() const override { return kCandidateCount; }
+    std::string SelectorItemText(int index) const override {
+        return std::string(kCandidates.at(static_cast<size_t>(index)).name);
+    }
+    void SelectSelectorItem(int index) override { selected = index; }
+    int SelectorIndex() const override { return selected; }
+    std::string SelectorText() const override { return SelectorItemText(selected); }
+    void ShowPage(Control) override {}
+    void SetButtonCaption(Control, const std::string&) override {}
+    void ClearSeries(Control) override {}
+    void AddSeriesPoint(Control, double, double, Rgb) override {}
+    void SetBottomAxisMaximum(double) override {}
+    void SetChartTitle(const std::string&) override {}
+    void RepaintNow() override {}
+    void ProcessMessages() override {}
+
+    std::vector<std::string> report;
+    int selected = 0;
+};
+
+// The system counter, adding up the timed spans.
+class SpanCounter final : public TickCounter {
+  public:
+    bool Frequency(int64_t& ticksPerSecond) override {
+        return SystemCounter().Frequency(ticksPerSecond);
+    }
+    bool Count(int64_t& ticks) override { return SystemCounter().Count(ticks); }
+    void SpanTimed(int64_t startCount, int64_t endCount) override {
+        spanTicks += endCount - startCount;
+    }
+    int64_t spanTicks = 0;
+};
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+int32_t CacheSizeBytes() {
+    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+    return l2 > 0 ? static_cast<int32_t>(l2) : 2 * 1024 * 1024;
+}
+
+void Overhead(AppState& state) {
+    QuietView view;
+    SpanCounter counter;
+    BenchTools tools;
+    tools.counter = &counter;
+    const auto start = std::chrono::steady_clock::now();
+    RunBenchmark(view, state, tools);
+    const double wall = Seconds(std::chrono::steady_clock::now() - start);
+    int64_t frequency = 0;
+    counter.Frequency(frequency);
+    const double spans = static_cast<double>(counter.spanTicks) / static_cast<double>(frequency);
+    std::printf("One benchmark of Move_RTL_IA32_1 (CacheSizeBytes %d)\n", state.CacheSizeBytes);
+    std::printf("  report line : %s\n", view.report.at(0).c_str());
+    std::printf("  wall time   : %.3f s\n", wall);
+    std::printf("  timed spans : %.3f s\n", spans);
+    std::printf("  overhead    : %.3f s = %.2f %% of the wall time\n", wall - spans,
+                100 * (wall - spans) / wall);
+}
+
+void Repeatability(const AppState& state) {
+    QuietView view;
+    const std::function<long double()> subBenchmarks[] = {
+        [&] { return SubBenchmark1(view); },
+        [&] { return SubBenchmark2(view, state.CacheSizeBytes); },
+        [&] { return SubBenchmark3(view); }, [&] { return SubBenchmark4(view); },
+        [&] { return SubBenchmark5(view); }};
+    std::printf("Each sub-benchmark of Move_RTL_IA32_1 twice (MB/s, unweighted)\n");
+    int number = 1;
+    for (const auto& run : subBenchmarks) {
+        const double first = static_cast<double>(run());
+        const double second = static_cast<double>(run());
+        std::printf("  %d: %12.1f %12.1f   apart %.2f %%\n", number++, first, second,
+                    100 * std::fabs(first - second) / ((first + second) / 2));
+    }
+}
+
+void EveryCandidate(AppState& state) {
+    QuietView view;
+    std::printf("Every candidate: name, address digit, W1..W5, sum\n");
+    for (int i = 0; i < kCandidateCount; ++i) {
+        view.SelectSelectorItem(i);
+        SelectMoveFunction(i);
+        RunBenchmark(view, state);
+        std::printf("  %s\n", view.report.back().c_str());
+        std::fflush(stdout);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    InitProcessFpu();
+    AppState state;
+    state.CacheSizeBytes = CacheSizeBytes();
+    SelectMoveFunction(0);
+    Overhead(state);
+    Repeatability(state);
+    if (argc > 1 && std::strcmp(argv[1], "--all") == 0) EveryCandidate(state);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("Peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);
+    return 0;
+}

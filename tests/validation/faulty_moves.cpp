@@ -1,0 +1,83 @@
+#include "tests/validation/faulty_moves.h"
+
+#include <cstring>
+
+#include "candidates/candidates.h"
+
+namespace ostrel::test {
+
+CallRecord callRecord;
+
+namespace {
+
+volatile uintptr_t unmappedAddress = 16;
+
+void Record(int32_t count) {
+    ++callRecord.calls;
+    callRecord.lastCount = count;
+}
+
+void Crash() { *reinterpret_cast<volatile uint8_t*>(unmappedAddress) = 1; }
+
+}  // namespace
+
+void ForwardOnly(const void* source, void* dest, int32_t count) {
+    Record(count);
+    ForwardByteCopy(source, dest, count);
+}
+
+void BackwardOnly(const void* source, void* dest, int32_t count) {
+    Record(count);
+    BackwardByteCopy(source, dest, count);
+}
+
+void DropsLastByte(const void* source, void* dest, int32_t count) {
+    Record(count);
+    Move_RTL_IA32_1(source, dest, count - 1);
+}
+
+void DropsLastByteFromMisalignedSource(const void* source, void* dest, int32_t count) {
+    const bool misaligned = reinterpret_cast<uintptr_t>(source) % 16 != 0;
+    Move_RTL_IA32_1(source, dest, misaligned ? count - 1 : count);
+}
+
+void DropsLastByteToMisalignedDest(const void* source, void* dest, int32_t count) {
+    const bool misaligned = reinterpret_cast<uintptr_t>(dest) % 16 != 0;
+    Move_RTL_IA32_1(source, dest, misaligned ? count - 1 : count);
+}
+
+void ForwardForBigCounts(const void* source, void* dest, int32_t count) {
+    if (count > BigOverlapCountThreshold())
+        ForwardByteCopy(source, dest, count);
+    else
+        Move_RTL_IA32_1(source, dest, count);
+}
+
+void WritesOneBytePast(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    static_cast<uint8_t*>(dest)[count] ^= 0x5A;
+}
+
+void WritesTheByteBefore(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    static_cast<uint8_t*>(dest)[-1] ^= 0x5A;
+}
+
+void CrashesAlways(const void*, void*, int32_t) { Crash(); }
+
+void CrashesInArrayCopy(const void* source, void* dest, int32_t count) {
+    if (count == kArrayCopyOnlyCount) Crash();
+    Move_RTL_IA32_1(source, dest, count);
+}
+
+void WritesPastTheCount(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    if (count == kArrayCopyOnlyCount) static_cast<uint8_t*>(dest)[count + 3] = 1;
+}
+
+void WrongByteInsideTheCount(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    if (count == kArrayCopyOnlyCount) static_cast<uint8_t*>(dest)[3] ^= 0xFF;
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,45 @@
+#pragma once
+// Candidates with one fault each, for the battery's tests. Except where a
+// routine says otherwise, they move correctly.
+#include <cstdint>
+
+#include "tests/validation/short_limits.h"
+
+extern "C" {
+void ForwardByteCopy(const void* source, void* dest, int32_t count);
+void BackwardByteCopy(const void* source, void* dest, int32_t count);
+void BreaksRbxOnTrivialCount(const void* source, void* dest, int32_t count);
+void LeavesMmxDirtyOnTrivialCount(const void* source, void* dest, int32_t count);
+void BreaksEveryPreservedRegister(const void* source, void* dest, int32_t count);
+}
+
+namespace ostrel::test {
+
+// The calls of the routines below since the last Reset.
+struct CallRecord {
+    int calls = 0;
+    int32_t lastCount = 0;
+    void Reset() { *this = {}; }
+};
+extern CallRecord callRecord;
+
+void ForwardOnly(const void* source, void* dest, int32_t count);
+void BackwardOnly(const void* source, void* dest, int32_t count);
+// Leaves the last byte of every move uncopied.
+void DropsLastByte(const void* source, void* dest, int32_t count);
+// Leave the last byte uncopied when the source, or the destination, is not 16-byte aligned.
+void DropsLastByteFromMisalignedSource(const void* source, void* dest, int32_t count);
+void DropsLastByteToMisalignedDest(const void* source, void* dest, int32_t count);
+// Copies forwards whatever the overlap when the count is above BigOverlapCountThreshold().
+void ForwardForBigCounts(const void* source, void* dest, int32_t count);
+// Change the byte just past the destination, or just before it.
+void WritesOneBytePast(const void* source, void* dest, int32_t count);
+void WritesTheByteBefore(const void* source, void* dest, int32_t count);
+// Write to an unmapped address: always, or at kArrayCopyOnlyCount.
+void CrashesAlways(const void* source, void* dest, int32_t count);
+void CrashesInArrayCopy(const void* source, void* dest, int32_t count);
+// At kArrayCopyOnlyCount: writes 1 three bytes past the count, or inverts byte 3.
+void WritesPastTheCount(const void* source, void* dest, int32_t count);
+void WrongByteInsideTheCount(const void* source, void* dest, int32_t count);
+
+}  // namespace ostrel::test

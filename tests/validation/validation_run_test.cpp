@@ -1,0 +1,188 @@
+#include "validation/validation_run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/guarded_move.h"
+#include "app/registry.h"
+#include "tests/support/recording_view.h"
+#include "tests/validation/faulty_moves.h"
+
+namespace ostrel {
+namespace {
+
+using test::callRecord;
+using test::kArrayCopyOnlyCount;
+using test::RecordingView;
+using test::ShortLimits;
+
+std::string Event(const char* kind, Control control, const std::string& value = "") {
+    return std::string(kind) + " " + std::to_string(static_cast<int>(control)) +
+           (value.empty() ? "" : ": " + value);
+}
+
+std::vector<std::string> EventsStartingWith(const std::vector<std::string>& events, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::copy_if(events.begin(), events.end(), std::back_inserter(found),
+                 [&](const std::string& event) { return event.rfind(prefix, 0) == 0; });
+    return found;
+}
+
+// A view as an earlier failed run left it.
+class ValidationRunTest : public testing::Test {
+protected:
+    ValidationRunTest() {
+        view.SetErrorEditColour(kRed);
+        view.SetEditText(Control::ErrorEdit, "::1;2<>3");
+        view.SetStatusText("Validating Array copy");
+    }
+
+    // The message of the exception that ended the run, "" when it passed.
+    std::string Run(MoveFunction candidate) {
+        CurrentMoveFunction = candidate;
+        try {
+            ValidateButtonClick(view, ShortLimits());
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    RecordingView view;
+};
+
+TEST_F(ValidationRunTest, CorrectCandidateFinishesWithTheFinalShape) {
+    view.recordEvents = true;
+    EXPECT_EQ(Run(Move_RTL_PAS_1), "");
+    const ValidationLimits limits = ShortLimits();
+    const std::string size = std::to_string(limits.arrayCopySize);
+    EXPECT_EQ(view.status, "Finished");
+    EXPECT_EQ(view.errorColour, kGreen);
+    EXPECT_EQ(view.EditText(Control::ErrorEdit), "");
+    EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), size);
+    EXPECT_NE(view.EditText(Control::RunTimeEdit), "");
+    EXPECT_EQ(view.progressMax, limits.arrayCopySize);
+    EXPECT_EQ(view.progressPosition, limits.arrayCopySize);
+    EXPECT_EQ(view.progressMin, 0);
+
+    // The run starts with a green, empty ErrorEdit on screen.
+    ASSERT_GE(view.events.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(view.events.begin(), view.events.begin() + 5),
+              (std::vector<std::string>{Event("colour", Control::ErrorEdit, "0,128,0"),
+                                        Event("text", Control::ErrorEdit), "repaint",
+                                        "status: Validate17 Running", "repaint"}));
+    EXPECT_EQ(EventsStartingWith(view.events, "status"),
+              (std::vector<std::string>{
+                  "status: Validate17 Running", "status: Validate18 Running", "status: Validate19 Running",
+                  "status: Validate20 Running", "status: Validate21 Running",
+                  "status: Validating overlapped Byte case left", "status: Validating overlapped Byte case rigth",
+                  "status: Validating overlapped Cardinal case left",
+                  "status: Validating overlapped Cardinal case rigth",
+                  "status: Validating big overlapped Cardinal case left",
+                  "status: Validating big overlapped Cardinal case rigth", "status: Validating Array copy",
+                  "status: Finished"}));
+    // Repaints: the start, each of Validate17 to 21, every shift of the Cardinal
+    // tests and every array size; never any other message handling.
+    const int cardinalShifts = limits.overlapCardinalLeftElements / 2 + limits.overlapCardinalRightElements / 2 +
+                               2 * (limits.bigOverlapShiftSpan + 1);
+    EXPECT_EQ(view.repaints, 1 + 5 + cardinalShifts + limits.arrayCopySize);
+    EXPECT_EQ(view.messageRounds, 0);
+
+    // Each array size: progress, size text, repaint, then after the move the run time.
+    const auto arrayCopy = std::find(view.events.begin(), view.events.end(), "progress max: " + size);
+    ASSERT_NE(arrayCopy, view.events.end());
+    ASSERT_GE(view.events.end() - arrayCopy, 6);
+    EXPECT_EQ(std::vector<std::string>(arrayCopy + 1, arrayCopy + 5),
+              (std::vector<std::string>{"progress: 1", Event("text", Control::ArraySizeLabeledEdit, "1"), "repaint",
+                                        Event("text", Control::RunTimeEdit, view.EditText(Control::RunTimeEdit))}));
+    EXPECT_EQ(arrayCopy[5], "progress: 2");
+}
+
+TEST_F(ValidationRunTest, DroppedLastByteFailsAtTheFirstCallOfValidate17) {
+    callRecord.Reset();
+    EXPECT_EQ(Run(test::DropsLastByte), "Move does not pass Validate17");
+    EXPECT_EQ(callRecord.calls, 1);
+    EXPECT_EQ(callRecord.lastCount, 1);
+    EXPECT_EQ(view.status, "Validate17 Running");
+    EXPECT_EQ(view.errorColour, kGreen);
+    EXPECT_EQ(view.EditText(Control::ErrorEdit), "");
+}
+
+struct FailureCase {
+    const char* name;
+    MoveFunction candidate;
+    std::string message;  // the message, or its start when it ends in "..."
+    std::string status;
+    Rgb colour;
+    std::string errorText;
+};
+
+std::string FaultStart() { return "Access violation at address ..."; }
+
+const FailureCase kFailures[] = {
+    {"MisalignedSource", test::DropsLastByteFromMisalignedSource, "Move does not pass Validate21",
+     "Validate21 Running", kGreen, ""},
+    {"MisalignedDest", test::DropsLastByteToMisalignedDest, "Move does not pass Validate21",
+     "Validate21 Running", kGreen, ""},
+    {"CrashInDirectCall", test::CrashesAlways, FaultStart(), "Validate17 Running", kGreen, ""},
+    {"RegisterBreaker", BreaksRbxOnTrivialCount, kRegistersNotPreserved, "Validate21 Running", kGreen, ""},
+    // The direct calls of Validate17 to Validate21 must survive it; the first guarded call reports it.
+    {"EveryRegisterBroken", BreaksEveryPreservedRegister, kRegistersNotPreserved, "Validate21 Running",
+     kGreen, ""},
+    {"MmxLeftDirty", LeavesMmxDirtyOnTrivialCount, kEmmsMissing, "Validate21 Running", kGreen, ""},
+    {"BackwardOnly", test::BackwardOnly, "Move does not handle overlapped Byte case left",
+     "Validating overlapped Byte case left", kRed, ""},
+    {"ForwardOnly", test::ForwardOnly, "Move does not handle overlapped Byte case rigth",
+     "Validating overlapped Byte case rigth", kRed, ""},
+    {"ForwardForBigCounts", test::ForwardForBigCounts, "Move does not handle overlapped Cardinal case rigth",
+     "Validating big overlapped Cardinal case rigth", kRed, ""},
+    {"CrashInArrayCopy", test::CrashesInArrayCopy, FaultStart(), "Validating Array copy", kGreen, ""},
+    {"WritesPastTheCount", test::WritesPastTheCount, "Move failed array copy test", "Validating Array copy",
+     kRed, "::780;0<>1"},
+    {"WrongByteInside", test::WrongByteInsideTheCount, "Move failed array copy test 777",
+     "Validating Array copy", kRed, "::3;4<>251"},
+};
+
+class ValidationFailureTest : public ValidationRunTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ValidationFailureTest, FirstFailureEndsTheRunWithItsMessage) {
+    const FailureCase& failure = GetParam();
+    const std::string message = Run(failure.candidate);
+    if (failure.message.ends_with("...")) {
+        const std::string start = failure.message.substr(0, failure.message.size() - 3);
+        EXPECT_EQ(message.substr(0, start.size()), start) << message;
+    } else {
+        EXPECT_EQ(message, failure.message);
+    }
+    EXPECT_EQ(view.status, failure.status);
+    EXPECT_EQ(view.errorColour, failure.colour);
+    EXPECT_EQ(view.EditText(Control::ErrorEdit), failure.errorText);
+    if (failure.status == "Validating Array copy") {
+        EXPECT_EQ(view.progressPosition, kArrayCopyOnlyCount);
+        EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), std::to_string(kArrayCopyOnlyCount));
+    }
+    // Nothing of the program is harmed: the next run passes.
+    EXPECT_EQ(Run(Move_RTL_IA32_1), "");
+    EXPECT_EQ(view.status, "Finished");
+}
+
+INSTANTIATE_TEST_SUITE_P(Candidates, ValidationFailureTest, testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ValidationRunTest, OverlapFailureLeavesTheProgressAtTheFailedShift) {
+    EXPECT_EQ(Run(test::ForwardOnly), "Move does not handle overlapped Byte case rigth");
+    EXPECT_EQ(view.progressPosition, 1);
+    EXPECT_EQ(view.progressMax, 127);
+
+    EXPECT_EQ(Run(test::ForwardForBigCounts), "Move does not handle overlapped Cardinal case rigth");
+    const ValidationLimits limits = ShortLimits();
+    EXPECT_EQ(view.progressPosition, limits.bigOverlapCardinalElements / 2 - limits.bigOverlapShiftSpan);
+    EXPECT_EQ(view.progressMin, 0);
+}
+
+}  // namespace
+}  // namespace ostrel

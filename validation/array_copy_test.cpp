@@ -1,0 +1,75 @@
+#include "validation/array_copy_test.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "validation/byte_blocks.h"
+#include "validation/candidate_call.h"
+#include "validation/elapsed_time.h"
+
+namespace ostrel {
+
+namespace {
+
+// ErrorEdit (emptied when the run started) turns red and shows "::position;source<>dest".
+void ShowWrongByte(MainView& view, const RunBuffers& buffers, size_t position) {
+    view.SetErrorEditColour(kRed);
+    view.SetEditText(Control::ErrorEdit, "::" + std::to_string(position) + ";" +
+                                             std::to_string(buffers.source[position]) + "<>" +
+                                             std::to_string(buffers.dest[position]));
+}
+
+}  // namespace
+
+void ValidateTrivialCases(RunBuffers& buffers) {
+    uint8_t* source = buffers.source.data();
+    uint8_t* dest = buffers.dest.data();
+    CallGuardedMove(source, dest, -10);
+    CallGuardedMove(source, source, 10);
+    CallGuardedMove(source, dest, 0);
+    CallGuardedMove(source + 1, source, 0);
+}
+
+void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
+                       std::chrono::steady_clock::time_point runStart) {
+    uint8_t* const source = buffers.source.data();
+    uint8_t* const dest = buffers.dest.data();
+    const auto checked = static_cast<size_t>(limits.arrayCopySize);
+    std::chrono::seconds shownTime{-1};
+    std::string runTimeText;
+
+    view.SetProgressMax(limits.arrayCopySize);
+    for (int32_t size = 1; size <= limits.arrayCopySize; ++size) {
+        const auto n = static_cast<size_t>(size);
+        view.SetProgressPosition(size);
+        view.SetEditText(Control::ArraySizeLabeledEdit, std::to_string(size));
+        view.RepaintNow();
+
+        FillRepeating(source, n, kCountingBytes.data(), 255);  // (i mod 255) + 1, never 0
+        std::memset(dest, 0, n);
+        CallGuardedMove(source, dest, size);
+
+        if (std::memcmp(dest, source, n) != 0) {
+            ShowWrongByte(view, buffers, static_cast<size_t>(std::mismatch(dest, dest + n, source).first - dest));
+            throw std::runtime_error("Move failed array copy test " + std::to_string(size));
+        }
+        if (!IsAllZero(dest + n, checked - n)) {
+            const auto written = std::find_if(dest + n, dest + checked, [](uint8_t b) { return b != 0; });
+            ShowWrongByte(view, buffers, static_cast<size_t>(written - dest));
+            throw std::runtime_error("Move failed array copy test");
+        }
+
+        // The text changes once a second; formatting it once per size would cost more than small moves.
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - runStart);
+        if (elapsed != shownTime) {
+            shownTime = elapsed;
+            runTimeText = ElapsedTimeText(elapsed);
+        }
+        view.SetEditText(Control::RunTimeEdit, runTimeText);
+    }
+}
+
+}  // namespace ostrel

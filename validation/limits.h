@@ -1,0 +1,43 @@
+#pragma once
+// The sizes, ranges and counts of the validation battery, in one place. The
+// defaults are the real battery; tests run the same code with smaller values.
+#include <cstdint>
+
+namespace ostrel {
+
+// Byte counts from first to last, one step at a time.
+struct CountRange {
+    int32_t first;
+    int32_t last;
+    friend bool operator==(CountRange, CountRange) = default;
+};
+
+struct ValidationLimits {
+    // Copies between separate buffers.
+    CountRange validate17{1, 2'000};
+    CountRange validate18{10'000, 11'000};
+    CountRange validate19{100'000, 100'100};
+    CountRange validate20{1'000'000, 1'000'010};
+    CountRange validate21{4'194'304, 4'194'314};
+
+    // Overlap tests: the number of elements N of the array; the small tests shift
+    // by 1 to N div 2, the big ones by N div 2 - bigOverlapShiftSpan to N div 2.
+    int32_t overlapByteElements = 255;
+    int32_t overlapCardinalLeftElements = 600;
+    int32_t overlapCardinalRightElements = 2'000;
+    int32_t bigOverlapCardinalElements = 500'000;
+    int32_t bigOverlapShiftSpan = 100;
+
+    // The array copy moves every size from 1 to this and checks the destination up
+    // to it; at most kRunBufferSize.
+    int32_t arrayCopySize = 1'100'000;
+};
+
+// Validate21 moves with every source and destination offset below this.
+inline constexpr int32_t kValidate21Offsets = 16;
+
+// The size of the run's source and destination buffers; the array copy and the
+// trivial calls stay inside them.
+inline constexpr int32_t kRunBufferSize = 2'000'000;
+
+}  // namespace ostrel

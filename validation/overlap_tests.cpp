@@ -1,0 +1,138 @@
+#include "validation/overlap_tests.h"
+
+#include <cstring>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+#include "validation/candidate_call.h"
+
+namespace ostrel {
+
+namespace {
+
+enum class Direction { Left, Right };
+
+struct Shape {
+    Direction direction;
+    int32_t elements;    // N
+    int32_t firstShift;  // the shifts run from here to N div 2
+    bool big;            // progress minimum, and the count check of the left pattern
+};
+
+// The array X[1..N] (X[0] unused) and its pristine contents X[k] = k, from which
+// it is refilled before every call.
+template <class Element>
+class OverlapArray {
+public:
+    explicit OverlapArray(int32_t elements) : pristine_(static_cast<size_t>(elements) + 1), x_(pristine_.size()) {
+        std::iota(pristine_.begin(), pristine_.end(), Element{0});
+    }
+
+    void Fill() { std::memcpy(x_.data(), pristine_.data(), x_.size() * sizeof(Element)); }
+    void Clear(int32_t first, int32_t count) {
+        std::memset(&x_[static_cast<size_t>(first)], 0, static_cast<size_t>(count) * sizeof(Element));
+    }
+    Element* At(int32_t k) { return &x_[static_cast<size_t>(k)]; }
+
+    // True when X[k] = k + offset for k = first to last (none when last < first).
+    bool Holds(int32_t first, int32_t last, int32_t offset) const {
+        if (last < first) return true;
+        return std::memcmp(&x_[static_cast<size_t>(first)], &pristine_[static_cast<size_t>(first + offset)],
+                           static_cast<size_t>(last - first + 1) * sizeof(Element)) == 0;
+    }
+
+private:
+    std::vector<Element> pristine_;
+    std::vector<Element> x_;
+};
+
+template <class Element>
+bool LeftShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
+    const int32_t n = shape.elements;
+    constexpr int32_t e = sizeof(Element);
+    for (int32_t i = 1; i <= n - 2 * s + 1; ++i) {
+        x.Fill();
+        x.Clear(i, s);
+        const int32_t count = (n - s - i + 1) * e;
+        if (shape.big && static_cast<uint32_t>(count) > static_cast<uint32_t>(n * e))
+            throw std::runtime_error("Count is to big");
+        CallGuardedMove(x.At(i + s), x.At(i), count);
+        const bool sourceTailKept = x.Holds(n - s + 1, n, 0);
+        const bool belowKept = x.Holds(1, i - 1, 0);
+        const bool moved = x.Holds(i, n - s, s);
+        if (!(sourceTailKept && belowKept && moved)) return false;
+    }
+    return true;
+}
+
+template <class Element>
+bool RightShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
+    const int32_t n = shape.elements;
+    constexpr int32_t e = sizeof(Element);
+    for (int32_t j = s + 1; j <= n - s + 1; ++j) {
+        x.Fill();
+        x.Clear(j, s);
+        CallGuardedMove(x.At(1), x.At(s + 1), (j - 1) * e);
+        const bool belowKept = x.Holds(1, s, 0);
+        const bool moved = x.Holds(s + 1, j + s - 1, -s);
+        const bool aboveKept = x.Holds(j + s, n, 0);
+        if (!(belowKept && moved && aboveKept)) return false;
+    }
+    return true;
+}
+
+template <class Element>
+bool RunOverlapTest(MainView& view, const Shape& shape) {
+    constexpr bool kRepaintEachShift = sizeof(Element) == 4;
+    const int32_t lastShift = shape.elements / 2;
+    view.SetProgressMax(lastShift);
+    if (shape.big) view.SetProgressMin(shape.firstShift);
+    view.SetProgressPosition(0);
+
+    OverlapArray<Element> x(shape.elements);
+    bool passed = true;
+    for (int32_t s = shape.firstShift; s <= lastShift && passed; ++s) {
+        passed = shape.direction == Direction::Left ? LeftShiftPasses(x, shape, s)
+                                                    : RightShiftPasses(x, shape, s);
+        view.SetProgressPosition(s);
+        if (kRepaintEachShift) view.RepaintNow();
+    }
+    if (shape.big) view.SetProgressMin(0);
+    return passed;
+}
+
+Shape Small(Direction direction, int32_t elements) { return {direction, elements, 1, false}; }
+
+Shape Big(Direction direction, const ValidationLimits& limits) {
+    const int32_t n = limits.bigOverlapCardinalElements;
+    return {direction, n, n / 2 - limits.bigOverlapShiftSpan, true};
+}
+
+}  // namespace
+
+bool ValidateOverlappedByteLeft(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint8_t>(view, Small(Direction::Left, limits.overlapByteElements));
+}
+
+bool ValidateOverlappedByteRight(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint8_t>(view, Small(Direction::Right, limits.overlapByteElements));
+}
+
+bool ValidateOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint32_t>(view, Small(Direction::Left, limits.overlapCardinalLeftElements));
+}
+
+bool ValidateOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint32_t>(view, Small(Direction::Right, limits.overlapCardinalRightElements));
+}
+
+bool ValidateBigOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint32_t>(view, Big(Direction::Left, limits));
+}
+
+bool ValidateBigOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
+    return RunOverlapTest<uint32_t>(view, Big(Direction::Right, limits));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,58 @@
+#include "validation/separate_copy_tests.h"
+
+#include <cstring>
+#include <vector>
+
+#include "validation/byte_blocks.h"
+#include "validation/candidate_call.h"
+
+namespace ostrel {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// S grows by one byte per count, byte k (from 1) holding k mod 256; D is a new
+// block of "X" each time. Both are heap blocks wherever the allocator puts them.
+bool ValidateGrowingCopies(CountRange range) {
+    Bytes source(static_cast<size_t>(range.first - 1));
+    FillRepeating(source.data(), source.size(), kCountingBytes.data(), kCountingBytes.size());
+    for (int32_t n = range.first; n <= range.last; ++n) {
+        source.push_back(static_cast<uint8_t>(n));
+        Bytes dest(static_cast<size_t>(n), 'X');
+        CallCurrentMove(source.data(), dest.data(), n);
+        if (dest != source) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Validate17(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate17); }
+bool Validate18(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate18); }
+bool Validate19(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate19); }
+bool Validate20(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate20); }
+
+bool Validate21(const ValidationLimits& limits) {
+    Bytes source;
+    Bytes dest;
+    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size) {
+        const size_t length = static_cast<size_t>(size) + kValidate21Offsets - 1;
+        source.resize(length);
+        dest.resize(length);
+        const auto value = static_cast<uint8_t>(length);
+        for (int32_t s = 0; s < kValidate21Offsets; ++s) {
+            for (int32_t d = 0; d < kValidate21Offsets; ++d) {
+                std::memset(source.data(), 0, length);
+                std::memset(dest.data(), 0, length);
+                std::memset(source.data() + s, value, static_cast<size_t>(size));
+                CallCurrentMove(source.data() + s, dest.data() + d, size);
+                if (std::memcmp(dest.data() + d, source.data() + s, static_cast<size_t>(size)) != 0)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,76 @@
+#include "validation/validation_run.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "validation/array_copy_test.h"
+#include "validation/overlap_tests.h"
+#include "validation/separate_copy_tests.h"
+
+namespace ostrel {
+
+namespace {
+
+struct SeparateCopyTest {
+    const char* name;
+    bool (*run)(const ValidationLimits&);
+};
+
+constexpr SeparateCopyTest kSeparateCopyTests[] = {
+    {"Validate17", Validate17}, {"Validate18", Validate18}, {"Validate19", Validate19},
+    {"Validate20", Validate20}, {"Validate21", Validate21},
+};
+
+struct OverlapTest {
+    const char* status;
+    bool (*run)(MainView&, const ValidationLimits&);
+    const char* failure;
+};
+
+constexpr OverlapTest kOverlapTests[] = {
+    {"Validating overlapped Byte case left", ValidateOverlappedByteLeft,
+     "Move does not handle overlapped Byte case left"},
+    {"Validating overlapped Byte case rigth", ValidateOverlappedByteRight,
+     "Move does not handle overlapped Byte case rigth"},
+    {"Validating overlapped Cardinal case left", ValidateOverlappedCardinalLeft,
+     "Move does not handle overlapped Cardinal case left"},
+    {"Validating overlapped Cardinal case rigth", ValidateOverlappedCardinalRight,
+     "Move does not handle overlapped Cardinal case rigth"},
+    {"Validating big overlapped Cardinal case left", ValidateBigOverlappedCardinalLeft,
+     "Move does not handle overlapped Cardinal case left"},
+    {"Validating big overlapped Cardinal case rigth", ValidateBigOverlappedCardinalRight,
+     "Move does not handle overlapped Cardinal case rigth"},
+};
+
+}  // namespace
+
+void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
+    view.SetErrorEditColour(kGreen);
+    view.SetEditText(Control::ErrorEdit, "");
+    view.RepaintNow();
+    const auto runStart = std::chrono::steady_clock::now();
+    RunBuffers buffers;
+
+    for (const SeparateCopyTest& test : kSeparateCopyTests) {
+        view.SetStatusText(std::string(test.name) + " Running");
+        view.RepaintNow();
+        if (!test.run(limits)) throw std::runtime_error(std::string("Move does not pass ") + test.name);
+    }
+
+    ValidateTrivialCases(buffers);
+
+    for (const OverlapTest& test : kOverlapTests) {
+        view.SetStatusText(test.status);
+        if (!test.run(view, limits)) {
+            view.SetErrorEditColour(kRed);
+            throw std::runtime_error(test.failure);
+        }
+    }
+
+    view.SetStatusText("Validating Array copy");
+    ValidateArrayCopy(view, buffers, limits, runStart);
+    view.SetStatusText("Finished");
+}
+
+}  // namespace ostrel

@@ -1,0 +1,15 @@
+#pragma once
+#include "app/main_view.h"
+#include "validation/limits.h"
+
+namespace ostrel {
+
+// The validation run of the Validate button on CurrentMoveFunction: Validate17 to
+// Validate21, the trivial calls, the six overlap tests and the array copy, in
+// that order. Leaves "Finished" in the status bar when every test passed; the
+// first failure raises an exception naming the test (a fault inside the
+// candidate included) and ends the run. Repaints the window at fixed points but
+// never lets it handle other messages.
+void ValidateButtonClick(MainView& view, const ValidationLimits& limits = {});
+
+}  // namespace ostrel
