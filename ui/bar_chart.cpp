@@ -112,7 +112,8 @@ std::vector<BarChart::Point> BarChart::Points(int series) const {
     for (const auto& [rgb, bars] : series_.at(static_cast<size_t>(series)))
         for (const QCPBarsData& point : *bars->data())
             points.push_back({point.key, point.value, QColor::fromRgb(rgb)});
-    std::stable_sort(points.begin(), points.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& a, const Point& b) { return a.x < b.x; });
     return points;
 }
 

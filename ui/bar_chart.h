@@ -4,7 +4,6 @@
 #include <qcustomplot.h>
 
 #include <QPrinter>
-
 #include <map>
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace ostrel {
 
 class BarChart : public QCustomPlot {
     Q_OBJECT
-public:
+  public:
     // seriesCount bar series, numbered from 0.
     BarChart(QWidget* parent, int seriesCount);
 
@@ -38,7 +37,7 @@ public:
     };
     std::vector<Point> Points(int series) const;
 
-private:
+  private:
     QCPBars* BarsFor(int series, const QColor& colour);
     void RescaleValueAxis();
 

@@ -6,7 +6,9 @@ namespace ostrel {
 
 namespace {
 
-bool IsSet(const char* variable) { return variable != nullptr && variable[0] != '\0'; }
+bool IsSet(const char* variable) {
+    return variable != nullptr && variable[0] != '\0';
+}
 
 }  // namespace
 
@@ -27,7 +29,8 @@ BatchSwitches ReadBatchSwitches(const std::vector<std::string>& parameters) {
 
 bool NeedsOffscreenPlatform(const BatchSwitches& switches, const char* qpaPlatform,
                             const char* display, const char* waylandDisplay) {
-    return switches.EndsProgram() && !IsSet(qpaPlatform) && !IsSet(display) && !IsSet(waylandDisplay);
+    return switches.EndsProgram() && !IsSet(qpaPlatform) && !IsSet(display) &&
+           !IsSet(waylandDisplay);
 }
 
 }  // namespace ostrel

@@ -18,7 +18,9 @@ bool CommandGuard::Run(const std::function<void()>& command) {
     return true;
 }
 
-void CommandGuard::RunShort(const std::function<void()>& command) { Report(Execute(command)); }
+void CommandGuard::RunShort(const std::function<void()>& command) {
+    Report(Execute(command));
+}
 
 CommandGuard::Outcome CommandGuard::Execute(const std::function<void()>& command) {
     try {

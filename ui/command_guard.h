@@ -9,7 +9,7 @@
 namespace ostrel {
 
 class CommandGuard {
-public:
+  public:
     using ErrorHandler = std::function<void(const std::string& message)>;
 
     // showError presents a failed command's message; cancelled runs when a
@@ -25,7 +25,7 @@ public:
 
     bool Busy() const { return busy_; }
 
-private:
+  private:
     struct Outcome {
         bool cancelled = false;
         bool failed = false;

@@ -1,15 +1,20 @@
-#include <cstdio>
+#include <exception>
 #include <iostream>
 
-#include "platform/x87.h"
 #include "app/startup.h"
+#include "platform/x87.h"
 #include "ui/command_line.h"
+#include "ui/windows.h"
 
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
     ostrel::InitializeModules();
     if (const auto exitCode = ostrel::RunInformationOptions(argc, argv, std::cout, std::cerr))
         return *exitCode;
-    std::puts("Ostrel 9.4.1: the window is not built yet; run the tests with scripts/test.sh.");
-    return 0;
+    try {
+        return ostrel::RunWindows(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "ostrel: " << error.what() << "\n";
+        return 1;
+    }
 }

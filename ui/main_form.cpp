@@ -1,13 +1,11 @@
 #include "ui/main_form.h"
 
 #include <QApplication>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyle>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -33,26 +31,26 @@ constexpr const char* kCopyHint = "Click and text is copied to clipboard";
 
 // A result edit that copies itself to the clipboard when clicked.
 class CopyOnClickEdit : public QLineEdit {
-public:
+  public:
     CopyOnClickEdit(QWidget* parent, std::function<void()> clicked)
         : QLineEdit(parent), clicked_(std::move(clicked)) {}
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QLineEdit::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            clicked_();
     }
 
-private:
+  private:
     std::function<void()> clicked_;
 };
-
-QColor ToColour(Rgb rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
 
 // The display's pace, 60 paints a second where the screen does not say.
 RepaintThrottle::Clock::duration PaintInterval() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double rate = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    const double rate =
+        screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
     return std::chrono::duration_cast<RepaintThrottle::Clock::duration>(
         std::chrono::duration<double>(1 / rate));
 }
@@ -100,14 +98,23 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRe
 
 }  // namespace
 
-TMainForm::TMainForm(const HostTexts& host, std::vector<std::string> parameters)
-    : parameters_(std::move(parameters)),
-      commands_([this](const std::string& message) { ShowError(message); },
-                [this] { close(); }),
+TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
+                     std::vector<std::string> parameters, RunSettings settings)
+    : state_(std::move(state)),
+      parameters_(std::move(parameters)),
+      settings_(std::move(settings)),
+      commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     BuildControls();
     ConnectCommands();
-    FormCreate(host);
+    FormCreate(caption);
+}
+
+TMainForm::~TMainForm() {
+    // Destroying the selector takes its focus away, which lets it settle its
+    // text; nothing of this window may answer then.
+    FunctionSelectComboBox->disconnect(this);
+    FunctionSelectComboBox->lineEdit()->disconnect(this);
 }
 
 void TMainForm::BuildControls() {
@@ -120,7 +127,8 @@ void TMainForm::BuildControls() {
 
     // The first button made is the first in tab order and has the focus.
     BenchmarkButton = MakeButton(this, "BenchmarkButton", "Benchmark", {688, 361, 81, 33});
-    BenchmarkTwiceButton = MakeButton(this, "BenchmarkTwiceButton", "Bench Twice", {688, 400, 81, 25});
+    BenchmarkTwiceButton =
+        MakeButton(this, "BenchmarkTwiceButton", "Bench Twice", {688, 400, 81, 25});
     BenchThreeTimesButton =
         MakeButton(this, "BenchThreeTimesButton", "Bench 3 Times", {688, 432, 81, 25});
     BenchmarkAllButton = MakeButton(this, "BenchmarkAllButton", "Bench All", {688, 464, 81, 25});
@@ -131,13 +139,14 @@ void TMainForm::BuildControls() {
 
     auto edit = [this](QWidget* parent, Control control, const char* name, QRect geometry,
                        const char* hint = nullptr, bool copyOnClick = false) {
-        QLineEdit* field = copyOnClick ? new CopyOnClickEdit(parent, [this, control] { CopyOnClick(control); })
-                                       : new QLineEdit(parent);
+        QLineEdit* field =
+            copyOnClick ? new CopyOnClickEdit(parent, [this, control] { CopyOnClick(control); })
+                        : new QLineEdit(parent);
         field->setObjectName(name);
         field->setGeometry(geometry);
         UseTooltipColours(*field);
         if (hint != nullptr) field->setToolTip(hint);
-        edits_[control] = field;
+        edits_[control].widget = field;
         return field;
     };
 
@@ -147,9 +156,11 @@ void TMainForm::BuildControls() {
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(0, 0, kClientSize.width(), kPanelHeight);
     Panel1 = panel;
-    SaveTestResultsSpeedButton = MakeSpeedButton(Panel1, "SaveTestResultsSpeedButton", {16, 8, 23, 22});
+    SaveTestResultsSpeedButton =
+        MakeSpeedButton(Panel1, "SaveTestResultsSpeedButton", {16, 8, 23, 22});
     SaveTestResultsSpeedButton->setToolTip("Save Text or Report");
-    SaveTestResultsSpeedButton->setIcon(ToolIcon(*this, "document-save", QStyle::SP_DialogSaveButton));
+    SaveTestResultsSpeedButton->setIcon(
+        ToolIcon(*this, "document-save", QStyle::SP_DialogSaveButton));
     PrintSpeedButton = MakeSpeedButton(Panel1, "PrintSpeedButton", {48, 8, 23, 22});
     PrintSpeedButton->setToolTip("Print Text or Report");
     PrintSpeedButton->setIcon(ToolIcon(*this, "document-print", QStyle::SP_FileDialogContentsView));
@@ -170,8 +181,11 @@ void TMainForm::BuildControls() {
     FunctionSelectComboBox->setMaxVisibleItems(kSelectorDropDownCount);
     FunctionSelectComboBox->setToolTip("Select function to validate and benchmark");
     for (const Candidate& candidate : kCandidates)
-        FunctionSelectComboBox->addItem(QString::fromUtf8(candidate.name.data(),
-                                                          static_cast<qsizetype>(candidate.name.size())));
+        FunctionSelectComboBox->addItem(QString::fromUtf8(
+            candidate.name.data(), static_cast<qsizetype>(candidate.name.size())));
+    // Typing completes inline to the first name that begins with what was typed
+    // (case ignored), so that a name typed by hand selects its candidate.
+    FunctionSelectComboBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
 
     // Results of one measurement
     QGroupBox* run = MakeGroup(this, "RunResultsGroupBox", "Run Results", {8, 48, 153, 233});
@@ -190,11 +204,14 @@ void TMainForm::BuildControls() {
     QGroupBox* statistics =
         MakeGroup(this, "RunStatisticsGroupBox", "Run Statistics", {8, 288, 153, 185});
     MakeLabel(statistics, "Label5", "NoOfMBytesPerSecTotal", kGroupLabelLeft, 16);
-    edit(statistics, Control::NoOfMBytesPerSecTotalEdit, "NoOfMBytesPerSecTotalEdit", {16, 32, 121, 21});
+    edit(statistics, Control::NoOfMBytesPerSecTotalEdit, "NoOfMBytesPerSecTotalEdit",
+         {16, 32, 121, 21});
     MakeLabel(statistics, "Label6", "NoOfMBytesPerSecMin", kGroupLabelLeft, 56);
-    edit(statistics, Control::NoOfMBytesPerSecMinEdit, "NoOfMBytesPerSecMinEdit", {16, 72, 121, 21});
+    edit(statistics, Control::NoOfMBytesPerSecMinEdit, "NoOfMBytesPerSecMinEdit",
+         {16, 72, 121, 21});
     MakeLabel(statistics, "Label9", "NoOfMBytesPerSecMax", kGroupLabelLeft, 96);
-    edit(statistics, Control::NoOfMBytesPerSecMaxEdit, "NoOfMBytesPerSecMaxEdit", {16, 112, 121, 21});
+    edit(statistics, Control::NoOfMBytesPerSecMaxEdit, "NoOfMBytesPerSecMaxEdit",
+         {16, 112, 121, 21});
     MakeLabel(statistics, "Label10", "NoOfMBytesPerSecAverage", kGroupLabelLeft, 136);
     edit(statistics, Control::NoOfMBytesPerSecAverageEdit, "NoOfMBytesPerSecAverageEdit",
          {16, 152, 121, 21}, nullptr, true);
@@ -220,8 +237,7 @@ void TMainForm::BuildControls() {
     UseTooltipColours(*ReportRichEdit);
 
     // Weighted results of the last benchmark
-    QGroupBox* benchmark =
-        MakeGroup(this, "BenchmarkResultsGroupBox", "", {664, 48, 145, 257});
+    QGroupBox* benchmark = MakeGroup(this, "BenchmarkResultsGroupBox", "", {664, 48, 145, 257});
     const struct {
         Control edit;
         const char* editName;
@@ -229,17 +245,23 @@ void TMainForm::BuildControls() {
         const char* buttonName;
         const char* hint;
     } subBenchmarks[] = {
-        {Control::SubBenchmark1Edit, "SubBenchmark1Edit", "Sub Benchmark 1", "SubBenchmark1SpeedButton", kCopyHint},
-        {Control::SubBenchmark2Edit, "SubBenchmark2Edit", "Sub Benchmark 2", "SubBenchmark2SpeedButton", kCopyHint},
-        {Control::SubBenchmark3Edit, "SubBenchmark3Edit", "Sub Benchmark 3", "SubBenchmark3SpeedButton", kCopyHint},
-        {Control::SubBenchmark4Edit, "SubBenchmark4Edit", "Sub Benchmark 4", "SubBenchmark4SpeedButton", nullptr},
-        {Control::SubBenchmark5Edit, "SubBenchmark5Edit", "Sub Benchmark 5", "SubBenchmark5SpeedButton", nullptr},
+        {Control::SubBenchmark1Edit, "SubBenchmark1Edit", "Sub Benchmark 1",
+         "SubBenchmark1SpeedButton", kCopyHint},
+        {Control::SubBenchmark2Edit, "SubBenchmark2Edit", "Sub Benchmark 2",
+         "SubBenchmark2SpeedButton", kCopyHint},
+        {Control::SubBenchmark3Edit, "SubBenchmark3Edit", "Sub Benchmark 3",
+         "SubBenchmark3SpeedButton", kCopyHint},
+        {Control::SubBenchmark4Edit, "SubBenchmark4Edit", "Sub Benchmark 4",
+         "SubBenchmark4SpeedButton", nullptr},
+        {Control::SubBenchmark5Edit, "SubBenchmark5Edit", "Sub Benchmark 5",
+         "SubBenchmark5SpeedButton", nullptr},
     };
     int top = 24;
     for (const auto& sub : subBenchmarks) {
         MakeLabel(benchmark, "", sub.label, 8, top - 15);
         edit(benchmark, sub.edit, sub.editName, {8, top, 89, 21}, sub.hint, true);
-        subBenchmarkButtons_[sub.edit] = MakeSpeedButton(benchmark, sub.buttonName, {104, top, 23, 22});
+        subBenchmarkButtons_[sub.edit] =
+            MakeSpeedButton(benchmark, sub.buttonName, {104, top, 23, 22});
         top += 40;
     }
     MakeLabel(benchmark, "Label11", "Benchmark", 8, 209);
@@ -247,22 +269,23 @@ void TMainForm::BuildControls() {
 
     // Right column and centre
     MakeLabel(this, "Label13", "Best Benchmark", 672, 312);
-    edit(this, Control::BestBenchmarkEdit, "BestBenchmarkEdit", {672, 328, 121, 21}, kCopyHint, true);
+    edit(this, Control::BestBenchmarkEdit, "BestBenchmarkEdit", {672, 328, 121, 21}, kCopyHint,
+         true);
     edit(this, Control::ErrorEdit, "ErrorEdit", {472, 376, 121, 21});
 
     // Bottom area
     MakeLabel(this, "Label7", "Array Size", 16, 480);
     edit(this, Control::SummedArraySizeEdit, "SummedArraySizeEdit", {16, 496, 785, 21});
     MakeLabel(this, "Label8", "MB/sec", 16, 520);
-    edit(this, Control::SummedNoOfMBytesPerSecEdit, "SummedNoOfMBytesPerSecEdit", {16, 536, 785, 21});
+    edit(this, Control::SummedNoOfMBytesPerSecEdit, "SummedNoOfMBytesPerSecEdit",
+         {16, 536, 785, 21});
     MakeLabel(this, "Label12", "Benchmarks", 16, 560);
     edit(this, Control::AllBenchmarkEdit, "AllBenchmarkEdit", {16, 576, 785, 21});
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new SmoothProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setGeometry(16, 608, 681, 16);
     ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(progressMin_, progressMax_);
-    ProgressBar1->setValue(progressPosition_);
+    ProgressBar1->SetPosition(progressMin_, progressMax_, progressPosition_);
     CloseBitBtn = MakeCloseButton(this);
     CloseBitBtn->setGeometry(720, 608, 75, 25);
     StatusBar1 = new QStatusBar(this);
@@ -272,14 +295,14 @@ void TMainForm::BuildControls() {
                             kStatusBarHeight);
 }
 
-void TMainForm::FormCreate(const HostTexts& host) {
+// The file names, CacheSizeBytes and the empty LogLines come with the state.
+void TMainForm::FormCreate(const CaptionTexts& caption) {
     ClearResults(*this);
     ClearReport();
     SetReportTabStops();
     SelectSelectorItem(0);
     FunctionSelectComboBoxChange();
-    state_ = MakeAppState(host);
-    setWindowTitle(QString::fromStdString(MainCaption(host)));
+    setWindowTitle(QString::fromStdString(MainCaption(caption)));
     // Batch mode: the run starts once the window is shown and the event loop runs.
     if (!parameters_.empty())
         QMetaObject::invokeMethod(this, &TMainForm::HandleBatchMessage, Qt::QueuedConnection);
@@ -289,7 +312,8 @@ void TMainForm::SetReportTabStops() {
     QTextOption option = ReportRichEdit->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
     const double pixelsPerPoint = ReportRichEdit->logicalDpiX() / 72.0;
-    for (double points : kTabStopsPoints) tabs.append(QTextOption::Tab(points * pixelsPerPoint, QTextOption::LeftTab));
+    for (double points : kTabStopsPoints)
+        tabs.append(QTextOption::Tab(points * pixelsPerPoint, QTextOption::LeftTab));
     option.setTabs(tabs);
     ReportRichEdit->document()->setDefaultTextOption(option);
 }
@@ -306,9 +330,9 @@ void TMainForm::FunctionSelectComboBoxChange() {
 }
 
 void TMainForm::ShowSelectedCandidate() {
-    const auto selected = std::find_if(kCandidates.begin(), kCandidates.end(), [](const Candidate& c) {
-        return c.routine == CurrentMoveFunction;
-    });
+    const auto selected =
+        std::find_if(kCandidates.begin(), kCandidates.end(),
+                     [](const Candidate& c) { return c.routine == CurrentMoveFunction; });
     if (selected != kCandidates.end())
         SelectSelectorItem(static_cast<int>(selected - kCandidates.begin()));
 }
@@ -317,189 +341,6 @@ void TMainForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Panel1->resize(width(), kPanelHeight);
     StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
-}
-
-// MainView
-
-QLineEdit* TMainForm::EditFor(Control edit) const {
-    const auto found = edits_.find(edit);
-    if (found == edits_.end()) throw std::logic_error("not an edit of the main window");
-    return found->second;
-}
-
-void TMainForm::SetEditText(Control edit, const std::string& text) {
-    EditFor(edit)->setText(QString::fromStdString(text));
-}
-
-std::string TMainForm::EditText(Control edit) const { return EditFor(edit)->text().toStdString(); }
-
-void TMainForm::SetErrorEditColour(Rgb colour) {
-    QLineEdit* field = EditFor(Control::ErrorEdit);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, ToColour(colour));
-    field->setPalette(palette);
-}
-
-void TMainForm::SetStatusText(const std::string& text) {
-    StatusBar1->showMessage(QString::fromStdString(text));
-}
-
-void TMainForm::SetProgressMin(int value) {
-    progressMin_ = value;
-    progressChanged_ = true;
-    ScheduleDeferred();
-}
-
-void TMainForm::SetProgressMax(int value) {
-    progressMax_ = value;
-    progressChanged_ = true;
-    ScheduleDeferred();
-}
-
-void TMainForm::SetProgressPosition(int value) {
-    progressPosition_ = value;
-    progressChanged_ = true;
-    ScheduleDeferred();
-}
-
-// The report: one line per text block. An empty document holds no line.
-void TMainForm::ClearReport() { ReportRichEdit->clear(); }
-
-void TMainForm::AddReportLine(const std::string& line) {
-    ReportRichEdit->appendPlainText(QString::fromStdString(line));
-}
-
-int TMainForm::ReportLineCount() const {
-    const QTextDocument* document = ReportRichEdit->document();
-    return document->isEmpty() ? 0 : document->blockCount();
-}
-
-std::string TMainForm::ReportLine(int index) const {
-    const QTextBlock block = ReportRichEdit->document()->findBlockByNumber(index);
-    if (!block.isValid()) throw std::out_of_range("report line index out of range");
-    return block.text().toStdString();
-}
-
-void TMainForm::ExchangeReportLines(int first, int second) {
-    QTextDocument* document = ReportRichEdit->document();
-    const QTextBlock a = document->findBlockByNumber(first);
-    const QTextBlock b = document->findBlockByNumber(second);
-    if (!a.isValid() || !b.isValid()) throw std::out_of_range("report line index out of range");
-    const QString textA = a.text();
-    const QString textB = b.text();
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    auto replace = [&](int number, const QString& text) {
-        QTextCursor line(document->findBlockByNumber(number));
-        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-        line.insertText(text);
-    };
-    replace(first, textB);
-    replace(second, textA);
-    cursor.endEditBlock();
-}
-
-int TMainForm::SelectorItemCount() const { return FunctionSelectComboBox->count(); }
-
-std::string TMainForm::SelectorItemText(int index) const {
-    return FunctionSelectComboBox->itemText(index).toStdString();
-}
-
-void TMainForm::SelectSelectorItem(int index) {
-    const QSignalBlocker quiet(FunctionSelectComboBox);
-    FunctionSelectComboBox->setCurrentIndex(index);
-    FunctionSelectComboBox->setEditText(FunctionSelectComboBox->itemText(index));
-}
-
-int TMainForm::SelectorIndex() const {
-    return FunctionSelectComboBox->findText(FunctionSelectComboBox->currentText(),
-                                            Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
-std::string TMainForm::SelectorText() const {
-    return FunctionSelectComboBox->currentText().toStdString();
-}
-
-void TMainForm::ShowPage(Control page) {
-    if (page == Control::GraphTabSheet)
-        PageControl->setCurrentWidget(GraphTabSheet);
-    else if (page == Control::ReportTabSheet)
-        PageControl->setCurrentWidget(ReportTabSheet);
-    else
-        throw std::logic_error("not a page of the main window");
-}
-
-void TMainForm::SetButtonCaption(Control button, const std::string& caption) {
-    QPushButton* target = button == Control::ValidateAllButton    ? ValidateAllButton
-                          : button == Control::BenchmarkAllButton ? BenchmarkAllButton
-                                                                  : nullptr;
-    if (target == nullptr) throw std::logic_error("not a button with a changing caption");
-    target->setText(QString::fromStdString(caption));
-}
-
-int TMainForm::SeriesNumber(Control series) const {
-    switch (series) {
-        case Control::Series1: return 0;
-        case Control::Series2: return 1;
-        case Control::Series3: return 2;
-        case Control::Series5: return 3;
-        default: throw std::logic_error("not a bar series of the chart");
-    }
-}
-
-void TMainForm::ClearSeries(Control series) {
-    Chart1->ClearSeries(SeriesNumber(series));
-    ScheduleDeferred();
-}
-
-void TMainForm::AddSeriesPoint(Control series, double x, double y, Rgb colour) {
-    Chart1->AddPoint(SeriesNumber(series), x, y, ToColour(colour));
-    ScheduleDeferred();
-}
-
-void TMainForm::SetBottomAxisMaximum(double maximum) {
-    Chart1->SetBottomAxisMaximum(maximum);
-    ScheduleDeferred();
-}
-
-void TMainForm::SetChartTitle(const std::string& title) {
-    Chart1->SetTitle(QString::fromStdString(title));
-    ScheduleDeferred();
-}
-
-void TMainForm::RepaintNow() {
-    if (throttle_.Due(RepaintThrottle::Clock::now())) PaintNow();
-}
-
-void TMainForm::ProcessMessages() {
-    ApplyDeferred();
-    QCoreApplication::processEvents();
-    if (closeRequested_) throw RunCancelled{};
-}
-
-void TMainForm::ScheduleDeferred() {
-    if (deferredScheduled_) return;
-    deferredScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
-        deferredScheduled_ = false;
-        ApplyDeferred();
-    });
-}
-
-void TMainForm::ApplyDeferred() {
-    if (progressChanged_) {
-        progressChanged_ = false;
-        ProgressBar1->setRange(progressMin_, std::max(progressMin_, progressMax_));
-        // The position stays inside the range, as the designed progress bar keeps it.
-        ProgressBar1->setValue(std::clamp(progressPosition_, ProgressBar1->minimum(), ProgressBar1->maximum()));
-    }
-    Chart1->ReplotIfChanged();
-}
-
-// Paints what has changed, and nothing else: no input is handled here.
-void TMainForm::PaintNow() {
-    ApplyDeferred();
-    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
 }
 
 }  // namespace ostrel

@@ -20,8 +20,10 @@
 #include "app/main_view.h"
 #include "ui/bar_chart.h"
 #include "ui/command_guard.h"
-#include "ui/host_texts.h"
 #include "ui/repaint_throttle.h"
+#include "ui/run_settings.h"
+#include "ui/smooth_progress_bar.h"
+#include "ui/window_caption.h"
 
 namespace ostrel {
 
@@ -29,9 +31,12 @@ class TOptionsForm;
 
 class TMainForm : public QWidget, public MainView {
     Q_OBJECT
-public:
+  public:
+    // state: the application state start-up computed for this machine;
     // parameters: the command line without the program's own path.
-    TMainForm(const HostTexts& host, std::vector<std::string> parameters);
+    TMainForm(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
+              RunSettings settings = {});
+    ~TMainForm() override;
 
     // The options window, created after this one, holds the sort column.
     void AttachOptions(TOptionsForm& options);
@@ -66,8 +71,23 @@ public:
     void RepaintNow() override;
     void ProcessMessages() override;
 
+    // Event handlers of the buttons.
+    void ValidateButtonClick();
+    void ValidateAllButtonClick();
+    void BenchmarkButtonClick();
+    void BenchmarkTwiceButtonClick();
+    void BenchThreeTimesButtonClick();
+    void BenchmarkAllButtonClick();
+    void SubBenchmark1SpeedButtonClick();
+    void SubBenchmark2SpeedButtonClick();
+    void SubBenchmark3SpeedButtonClick();
+    void SubBenchmark4SpeedButtonClick();
+    void SubBenchmark5SpeedButtonClick();
+
     // Event handlers of the window's own commands.
     void FunctionSelectComboBoxChange();
+    // Sorts the report by the options window's column; run at every pick there.
+    void SortReport();
     void SaveTestResultsSpeedButtonClick();
     void PrintSpeedButtonClick();
     void CopyChartToClipboardSpeedButtonClick();
@@ -81,28 +101,42 @@ public:
     // The one place where a failed command's message is shown.
     void ShowError(const std::string& message);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void ConnectCommands();
-    void FormCreate(const HostTexts& host);
+    void FormCreate(const CaptionTexts& caption);
 
     void ShowSelectedCandidate();
+    // The selector's text changed: by a pick from its list or by typing.
+    void SelectorChanged();
+    void SpellAsItem();
     void SetReportTabStops();
     void CopyEditToClipboard(QLineEdit& edit);
     // Copy-on-click for one of the eight result edits that copy themselves.
     void CopyOnClick(Control edit);
 
-    // Progress and chart changes wait for the next paint, so that a run's
-    // million updates cost what the paints cost.
+    // Texts, progress and chart changes wait for the next paint, so that a
+    // run's million updates cost what the paints cost.
     void ScheduleDeferred();
+    // Brings the deferred changes to the controls.
     void ApplyDeferred();
     void PaintNow();
 
-    QLineEdit* EditFor(Control edit) const;
+    // The item index of the options window's "Sort Report By", -1 for none.
+    int SortReportByItemIndex() const;
+
+    // An edit and the text it is to show at the next paint.
+    struct EditField {
+        QLineEdit* widget = nullptr;
+        std::string pending;
+        bool dirty = false;
+    };
+    EditField& FieldFor(Control edit);
+    const EditField& FieldFor(Control edit) const;
     int SeriesNumber(Control series) const;
 
     QWidget* Panel1;
@@ -116,7 +150,8 @@ private:
     QWidget* ReportTabSheet;
     BarChart* Chart1;
     QPlainTextEdit* ReportRichEdit;
-    std::map<Control, QLineEdit*> edits_;
+    std::map<Control, EditField> edits_;
+    std::vector<EditField*> dirtyEdits_;
     std::map<Control, QToolButton*> subBenchmarkButtons_;
     QPushButton* BenchmarkButton;
     QPushButton* BenchmarkTwiceButton;
@@ -125,15 +160,18 @@ private:
     QPushButton* ValidateButton;
     QPushButton* ValidateAllButton;
     QPushButton* CloseBitBtn;
-    QProgressBar* ProgressBar1;
+    SmoothProgressBar* ProgressBar1;
     QStatusBar* StatusBar1;
 
     TOptionsForm* options_ = nullptr;
     AppState state_;
     std::vector<std::string> parameters_;
+    RunSettings settings_;
     CommandGuard commands_;
     RepaintThrottle throttle_;
     bool closeRequested_ = false;
+    bool typedTextPending_ = false;
+    bool typedDuringRun_ = false;
 
     int progressMin_ = 0;
     int progressMax_ = 100;

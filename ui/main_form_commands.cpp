@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/text_file.h"
 #include "ui/batch_switches.h"
@@ -23,9 +25,31 @@ constexpr const char* kReportJobName = "Ostrel 6.4 Report";
 
 }  // namespace
 
-void TMainForm::AttachOptions(TOptionsForm& options) { options_ = &options; }
+void TMainForm::AttachOptions(TOptionsForm& options) {
+    options_ = &options;
+}
 
 void TMainForm::ConnectCommands() {
+    auto command = [this](QAbstractButton* button, void (TMainForm::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this,
+                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    };
+    command(ValidateButton, &TMainForm::ValidateButtonClick);
+    command(ValidateAllButton, &TMainForm::ValidateAllButtonClick);
+    command(BenchmarkButton, &TMainForm::BenchmarkButtonClick);
+    command(BenchmarkTwiceButton, &TMainForm::BenchmarkTwiceButtonClick);
+    command(BenchThreeTimesButton, &TMainForm::BenchThreeTimesButtonClick);
+    command(BenchmarkAllButton, &TMainForm::BenchmarkAllButtonClick);
+    command(subBenchmarkButtons_.at(Control::SubBenchmark1Edit),
+            &TMainForm::SubBenchmark1SpeedButtonClick);
+    command(subBenchmarkButtons_.at(Control::SubBenchmark2Edit),
+            &TMainForm::SubBenchmark2SpeedButtonClick);
+    command(subBenchmarkButtons_.at(Control::SubBenchmark3Edit),
+            &TMainForm::SubBenchmark3SpeedButtonClick);
+    command(subBenchmarkButtons_.at(Control::SubBenchmark4Edit),
+            &TMainForm::SubBenchmark4SpeedButtonClick);
+    command(subBenchmarkButtons_.at(Control::SubBenchmark5Edit),
+            &TMainForm::SubBenchmark5SpeedButtonClick);
     connect(SaveTestResultsSpeedButton, &QToolButton::clicked, this,
             [this] { RunCommand([this] { SaveTestResultsSpeedButtonClick(); }); });
     connect(PrintSpeedButton, &QToolButton::clicked, this,
@@ -34,11 +58,44 @@ void TMainForm::ConnectCommands() {
             [this] { RunCommand([this] { ShowOptionsSpeedButtonClick(); }); });
     connect(CopyChartToClipboardSpeedButton, &QToolButton::clicked, this,
             [this] { commands_.RunShort([this] { CopyChartToClipboardSpeedButtonClick(); }); });
-    connect(FunctionSelectComboBox, &QComboBox::editTextChanged, this, [this] {
-        // During a run the selection must not change under it.
-        if (!commands_.Run([this] { FunctionSelectComboBoxChange(); })) ShowSelectedCandidate();
+    connect(FunctionSelectComboBox, &QComboBox::currentIndexChanged, this,
+            [this] { SelectorChanged(); });
+    // The completion of a typed name comes after this signal; the change handler
+    // looks once the key has been handled.
+    connect(FunctionSelectComboBox->lineEdit(), &QLineEdit::textEdited, this, [this] {
+        typedDuringRun_ = typedDuringRun_ || commands_.Busy();
+        if (typedTextPending_) return;
+        typedTextPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            typedTextPending_ = false;
+            if (std::exchange(typedDuringRun_, false)) {
+                ShowSelectedCandidate();
+                return;
+            }
+            SpellAsItem();
+            SelectorChanged();
+        });
     });
     connect(CloseBitBtn, &QPushButton::clicked, this, &QWidget::close);
+}
+
+// A name typed in another letter case shows as the item spells it, so that
+// report lines carry the registry's name; the completion stays selected.
+void TMainForm::SpellAsItem() {
+    const int index = SelectorIndex();
+    QLineEdit& typed = *FunctionSelectComboBox->lineEdit();
+    const QString item = FunctionSelectComboBox->itemText(index);
+    if (index < 0 || typed.text() == item) return;
+    const int start = typed.hasSelectedText() ? typed.selectionStart() : typed.cursorPosition();
+    const int length = typed.selectedText().size();
+    const QSignalBlocker quiet(FunctionSelectComboBox);
+    typed.setText(item);
+    typed.setSelection(start, length);
+}
+
+void TMainForm::SelectorChanged() {
+    // During a run the selection must not change under it.
+    if (!commands_.Run([this] { FunctionSelectComboBoxChange(); })) ShowSelectedCandidate();
 }
 
 void TMainForm::RunCommand(const std::function<void()>& command) {
@@ -62,8 +119,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 void TMainForm::SaveTestResultsSpeedButtonClick() {
     if (PageControl->currentWidget() == GraphTabSheet) {
-        QMessageBox::information(this, "Information", "No save as functionality defined for this page",
-                                 QMessageBox::Ok);
+        QMessageBox::information(this, "Information",
+                                 "No save as functionality defined for this page", QMessageBox::Ok);
         return;
     }
     QFileDialog ReportSaveDialog(this);
@@ -90,7 +147,8 @@ void TMainForm::PrintSpeedButtonClick() {
         ReportRichEdit->print(&printer);
     }
     if (printer.printerState() == QPrinter::Error)
-        throw std::runtime_error("Printing on " + defaultPrinter.printerName().toStdString() + " failed");
+        throw std::runtime_error("Printing on " + defaultPrinter.printerName().toStdString() +
+                                 " failed");
 }
 
 void TMainForm::CopyChartToClipboardSpeedButtonClick() {
@@ -103,7 +161,10 @@ void TMainForm::ShowOptionsSpeedButtonClick() {
 }
 
 void TMainForm::CopyOnClick(Control edit) {
-    commands_.RunShort([this, edit] { CopyEditToClipboard(*EditFor(edit)); });
+    commands_.RunShort([this, edit] {
+        ApplyDeferred();
+        CopyEditToClipboard(*FieldFor(edit).widget);
+    });
 }
 
 void TMainForm::CopyEditToClipboard(QLineEdit& edit) {
@@ -124,6 +185,10 @@ void TMainForm::HandleBatchMessage() {
         setEnabled(false);
         ProcessMessages();
         setEnabled(true);
+        if (switches.benchAll)
+            BenchmarkAllButtonClick();
+        else
+            ValidateAllButtonClick();
         ended = true;
     });
     if (ended) close();

@@ -63,7 +63,9 @@ TOptionsForm::TOptionsForm(QWidget* parent, std::function<void()> sortReport,
     LoadOptions(OptionsFileName);
 }
 
-int TOptionsForm::SortReportByItemIndex() const { return sortItems_->checkedId(); }
+int TOptionsForm::SortReportByItemIndex() const {
+    return sortItems_->checkedId();
+}
 
 void TOptionsForm::SelectSortReportBy(int itemIndex) {
     if (QAbstractButton* item = sortItems_->button(itemIndex)) {
@@ -84,7 +86,9 @@ void TOptionsForm::SaveOptions(const std::string& fileName) {
     WriteSortReportBy(fileName, SortReportByItemIndex());
 }
 
-void TOptionsForm::SortReportByRadioGroupClick() { sortReport_(); }
+void TOptionsForm::SortReportByRadioGroupClick() {
+    sortReport_();
+}
 
 void TOptionsForm::showEvent(QShowEvent* event) {
     LoadOptions(OptionsFileName);

@@ -19,7 +19,7 @@ void WriteSortReportBy(const std::string& fileName, int itemIndex);
 
 class TOptionsForm : public QDialog {
     Q_OBJECT
-public:
+  public:
     // sortReport runs after every change of the selection; showError presents
     // a failure to write the settings file.
     TOptionsForm(QWidget* parent, std::function<void()> sortReport,
@@ -35,10 +35,10 @@ public:
     // Every way of closing (Close button, close box, Escape) ends here.
     void done(int result) override;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 
-private:
+  private:
     void SortReportByRadioGroupClick();
 
     QGroupBox* SortReportByRadioGroup;

@@ -7,7 +7,7 @@
 namespace ostrel {
 
 class RepaintThrottle {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
 
     explicit RepaintThrottle(Clock::duration interval) : interval_(interval) {}
@@ -21,7 +21,7 @@ public:
         return true;
     }
 
-private:
+  private:
     Clock::duration interval_;
     Clock::time_point last_{};
     bool painted_ = false;

@@ -24,11 +24,13 @@ struct ProgramRun {
     std::string err;
 };
 
-ProgramRun RunOstrel(const std::string& arguments) {
+// launcher: a command in front of the program, e.g. "timeout 3".
+ProgramRun RunOstrel(const std::string& arguments, const std::string& launcher = "") {
     const std::string errFile =
         (std::filesystem::temp_directory_path() / ("ostrel_err_" + std::to_string(getpid())))
             .string();
-    const std::string command = std::string(OSTREL_EXECUTABLE) + " " + arguments + " 2>" + errFile;
+    const std::string command =
+        launcher + " " + std::string(OSTREL_EXECUTABLE) + " " + arguments + " 2>" + errFile;
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -109,11 +111,13 @@ TEST(OstrelProgram, UnknownLongOptionExitsWithTwo) {
 }
 
 // After "--" nothing is an option any more; single-letter switches are the
-// batch mode's and never an error here.
+// batch mode's and never an error here: the program goes on to its window,
+// which /c alone leaves open, so the run is ended after a few seconds.
 TEST(OstrelProgram, BatchSwitchesAndArgumentsAfterDoubleDashAreNoOptions) {
-    const ProgramRun run = RunOstrel("/c -x -- --bogus");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, "");
+    const ProgramRun run = RunOstrel("/c -x -- --bogus", "timeout 5");
+    EXPECT_EQ(run.exitCode, 124) << run.err;  // still running when timeout ended it
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(run.err.find("unrecognized option"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -10,6 +10,11 @@ struct SwitchCase {
     bool c;
     bool b;
     bool v;
+    friend void PrintTo(const SwitchCase& test, std::ostream* out) {
+        *out << "{";
+        for (const std::string& parameter : test.parameters) *out << " \"" << parameter << "\"";
+        *out << " }";
+    }
 };
 
 class BatchSwitchMatching : public testing::TestWithParam<SwitchCase> {};
@@ -24,21 +29,15 @@ TEST_P(BatchSwitchMatching, FindsExactlyTheSwitchesGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parameters, BatchSwitchMatching,
-    testing::Values(SwitchCase{{}, false, false, false},
-                    SwitchCase{{"-c"}, true, false, false},
-                    SwitchCase{{"/C"}, true, false, false},
-                    SwitchCase{{"-C"}, true, false, false},
-                    SwitchCase{{"/c"}, true, false, false},
-                    SwitchCase{{"C"}, false, false, false},
-                    SwitchCase{{"/CB"}, false, false, false},
-                    SwitchCase{{"--C"}, false, false, false},
-                    SwitchCase{{"/"}, false, false, false},
-                    SwitchCase{{""}, false, false, false},
-                    SwitchCase{{"\\C"}, false, false, false},
-                    SwitchCase{{"/X", "/b"}, false, true, false},
-                    SwitchCase{{"/B", "/V"}, false, true, true},
-                    SwitchCase{{"/C", "-v"}, true, false, true},
-                    SwitchCase{{"whatever", "-V", "/c", "-B"}, true, true, true}));
+    testing::Values(
+        SwitchCase{{}, false, false, false}, SwitchCase{{"-c"}, true, false, false},
+        SwitchCase{{"/C"}, true, false, false}, SwitchCase{{"-C"}, true, false, false},
+        SwitchCase{{"/c"}, true, false, false}, SwitchCase{{"C"}, false, false, false},
+        SwitchCase{{"/CB"}, false, false, false}, SwitchCase{{"--C"}, false, false, false},
+        SwitchCase{{"/"}, false, false, false}, SwitchCase{{""}, false, false, false},
+        SwitchCase{{"\\C"}, false, false, false}, SwitchCase{{"/X", "/b"}, false, true, false},
+        SwitchCase{{"/B", "/V"}, false, true, true}, SwitchCase{{"/C", "-v"}, true, false, true},
+        SwitchCase{{"whatever", "-V", "/c", "-B"}, true, true, true}));
 
 TEST(BatchSwitches, OnlyBenchAllOrValidateAllEndTheProgram) {
     EXPECT_FALSE(ReadBatchSwitches({"/C"}).EndsProgram());

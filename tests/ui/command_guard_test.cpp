@@ -11,7 +11,7 @@ namespace ostrel {
 namespace {
 
 class Commands : public testing::Test {
-protected:
+  protected:
     std::vector<std::string> errors;
     int cancellations = 0;
     CommandGuard guard{[this](const std::string& message) { errors.push_back(message); },

@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class IniFile : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         directory_ = fs::temp_directory_path() / ("ostrel_ini_" + std::to_string(getpid()));
         fs::remove_all(directory_);
@@ -67,11 +67,16 @@ TEST_F(IniFile, QuotedValuesLoseTheirQuotes) {
 struct IntegerCase {
     const char* text;
     std::optional<int32_t> value;
+    friend void PrintTo(const IntegerCase& test, std::ostream* out) {
+        *out << '"' << test.text << '"';
+    }
 };
 
 class ProfileInteger : public testing::TestWithParam<IntegerCase> {};
 
-TEST_P(ProfileInteger, Parses) { EXPECT_EQ(ParseProfileInteger(GetParam().text), GetParam().value); }
+TEST_P(ProfileInteger, Parses) {
+    EXPECT_EQ(ParseProfileInteger(GetParam().text), GetParam().value);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ProfileInteger,
@@ -96,10 +101,15 @@ TEST_F(IniFile, WritingCreatesFileAndSection) {
 }
 
 TEST_F(IniFile, WritingReplacesTheKeyAndKeepsEveryOtherLine) {
-    Write("; settings\r\n[Other]\r\nKey=1\r\n\r\n[Options]\r\nA=1\r\nsortreportbyradiogroup=2\r\nB=2\r\n");
+    Write(
+        "; "
+        "settings\r\n[Other]\r\nKey=1\r\n\r\n[Options]\r\nA=1\r\nsortreportbyradiogroup=2\r\nB="
+        "2\r\n");
     WriteProfileInteger(path_, "options", "SortReportByRadioGroup", -1);
     EXPECT_EQ(Content(),
-              "; settings\r\n[Other]\r\nKey=1\r\n\r\n[Options]\r\nA=1\r\nSortReportByRadioGroup=-1\r\nB=2\r\n");
+              "; "
+              "settings\r\n[Other]\r\nKey=1\r\n\r\n[Options]\r\nA=1\r\nSortReportByRadioGroup=-"
+              "1\r\nB=2\r\n");
 }
 
 TEST_F(IniFile, NewKeyGoesToTheEndOfItsSection) {
@@ -130,12 +140,14 @@ TEST(ProfileLocation, BareNamesLiveInTheConfigFolder) {
     for (const char* ignored : {"", "relative"}) {
         test::ScopedEnv config("XDG_CONFIG_HOME", ignored);
         test::ScopedEnv home("HOME", "/home/someone");
-        EXPECT_EQ(ProfilePath("MoveIni.ini"), "/home/someone/.config/ostrel/MoveIni.ini") << ignored;
+        EXPECT_EQ(ProfilePath("MoveIni.ini"), "/home/someone/.config/ostrel/MoveIni.ini")
+            << ignored;
     }
 }
 
 TEST(ProfileLocation, WritingABareNameCreatesTheConfigFolder) {
-    const fs::path config = fs::temp_directory_path() / ("ostrel_config_" + std::to_string(getpid()));
+    const fs::path config =
+        fs::temp_directory_path() / ("ostrel_config_" + std::to_string(getpid()));
     fs::remove_all(config);
     test::ScopedEnv home("XDG_CONFIG_HOME", config.string());
     WriteProfileInteger("MoveIni.ini", "Options", "Key", 4);

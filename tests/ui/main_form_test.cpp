@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinterInfo>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -19,7 +20,7 @@
 #include "app/registry.h"
 #include "tests/ui/qt_support.h"
 #include "tests/ui/scoped_env.h"
-#include "ui/options_form.h"
+#include "ui/windows.h"
 
 namespace ostrel {
 namespace {
@@ -28,43 +29,77 @@ namespace fs = std::filesystem;
 
 // Every edit of the main window: exactly the fields ClearResults empties.
 const Control kEdits[] = {
-    Control::RunTimeEdit,           Control::NoOfMBytesPerSecEdit,      Control::ArraySizeLabeledEdit,
-    Control::AddressSourceEdit,     Control::AddressDestEdit,           Control::NoOfMBytesPerSecTotalEdit,
-    Control::NoOfMBytesPerSecMinEdit, Control::NoOfMBytesPerSecMaxEdit, Control::NoOfMBytesPerSecAverageEdit,
-    Control::SubBenchmark1Edit,     Control::SubBenchmark2Edit,         Control::SubBenchmark3Edit,
-    Control::SubBenchmark4Edit,     Control::SubBenchmark5Edit,         Control::BenchmarkEdit,
-    Control::BestBenchmarkEdit,     Control::ErrorEdit,                 Control::SummedArraySizeEdit,
-    Control::SummedNoOfMBytesPerSecEdit, Control::AllBenchmarkEdit,
+    Control::RunTimeEdit,
+    Control::NoOfMBytesPerSecEdit,
+    Control::ArraySizeLabeledEdit,
+    Control::AddressSourceEdit,
+    Control::AddressDestEdit,
+    Control::NoOfMBytesPerSecTotalEdit,
+    Control::NoOfMBytesPerSecMinEdit,
+    Control::NoOfMBytesPerSecMaxEdit,
+    Control::NoOfMBytesPerSecAverageEdit,
+    Control::SubBenchmark1Edit,
+    Control::SubBenchmark2Edit,
+    Control::SubBenchmark3Edit,
+    Control::SubBenchmark4Edit,
+    Control::SubBenchmark5Edit,
+    Control::BenchmarkEdit,
+    Control::BestBenchmarkEdit,
+    Control::ErrorEdit,
+    Control::SummedArraySizeEdit,
+    Control::SummedNoOfMBytesPerSecEdit,
+    Control::AllBenchmarkEdit,
 };
 
 const char* EditName(Control edit) {
     switch (edit) {
-        case Control::RunTimeEdit: return "RunTimeEdit";
-        case Control::NoOfMBytesPerSecEdit: return "NoOfMBytesPerSecEdit";
-        case Control::ArraySizeLabeledEdit: return "ArraySizeLabeledEdit";
-        case Control::AddressSourceEdit: return "AddressSourceEdit";
-        case Control::AddressDestEdit: return "AddressDestEdit";
-        case Control::NoOfMBytesPerSecTotalEdit: return "NoOfMBytesPerSecTotalEdit";
-        case Control::NoOfMBytesPerSecMinEdit: return "NoOfMBytesPerSecMinEdit";
-        case Control::NoOfMBytesPerSecMaxEdit: return "NoOfMBytesPerSecMaxEdit";
-        case Control::NoOfMBytesPerSecAverageEdit: return "NoOfMBytesPerSecAverageEdit";
-        case Control::SubBenchmark1Edit: return "SubBenchmark1Edit";
-        case Control::SubBenchmark2Edit: return "SubBenchmark2Edit";
-        case Control::SubBenchmark3Edit: return "SubBenchmark3Edit";
-        case Control::SubBenchmark4Edit: return "SubBenchmark4Edit";
-        case Control::SubBenchmark5Edit: return "SubBenchmark5Edit";
-        case Control::BenchmarkEdit: return "BenchmarkEdit";
-        case Control::BestBenchmarkEdit: return "BestBenchmarkEdit";
-        case Control::ErrorEdit: return "ErrorEdit";
-        case Control::SummedArraySizeEdit: return "SummedArraySizeEdit";
-        case Control::SummedNoOfMBytesPerSecEdit: return "SummedNoOfMBytesPerSecEdit";
-        case Control::AllBenchmarkEdit: return "AllBenchmarkEdit";
-        default: return "";
+        case Control::RunTimeEdit:
+            return "RunTimeEdit";
+        case Control::NoOfMBytesPerSecEdit:
+            return "NoOfMBytesPerSecEdit";
+        case Control::ArraySizeLabeledEdit:
+            return "ArraySizeLabeledEdit";
+        case Control::AddressSourceEdit:
+            return "AddressSourceEdit";
+        case Control::AddressDestEdit:
+            return "AddressDestEdit";
+        case Control::NoOfMBytesPerSecTotalEdit:
+            return "NoOfMBytesPerSecTotalEdit";
+        case Control::NoOfMBytesPerSecMinEdit:
+            return "NoOfMBytesPerSecMinEdit";
+        case Control::NoOfMBytesPerSecMaxEdit:
+            return "NoOfMBytesPerSecMaxEdit";
+        case Control::NoOfMBytesPerSecAverageEdit:
+            return "NoOfMBytesPerSecAverageEdit";
+        case Control::SubBenchmark1Edit:
+            return "SubBenchmark1Edit";
+        case Control::SubBenchmark2Edit:
+            return "SubBenchmark2Edit";
+        case Control::SubBenchmark3Edit:
+            return "SubBenchmark3Edit";
+        case Control::SubBenchmark4Edit:
+            return "SubBenchmark4Edit";
+        case Control::SubBenchmark5Edit:
+            return "SubBenchmark5Edit";
+        case Control::BenchmarkEdit:
+            return "BenchmarkEdit";
+        case Control::BestBenchmarkEdit:
+            return "BestBenchmarkEdit";
+        case Control::ErrorEdit:
+            return "ErrorEdit";
+        case Control::SummedArraySizeEdit:
+            return "SummedArraySizeEdit";
+        case Control::SummedNoOfMBytesPerSecEdit:
+            return "SummedNoOfMBytesPerSecEdit";
+        case Control::AllBenchmarkEdit:
+            return "AllBenchmarkEdit";
+        default:
+            return "";
     }
 }
 
 class MainWindow : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { test::TestApplication(); }
 
     void SetUp() override {
@@ -76,18 +111,15 @@ protected:
         fs::current_path(directory_);
         config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
         SelectMoveFunction(5);  // the window must select candidate 0 itself
-        form = std::make_unique<TMainForm>(test::TestHost(), std::vector<std::string>{});
-        options = std::make_unique<TOptionsForm>(form.get(), [] {}, [this](const std::string& m) {
-            form->ShowError(m);
-        });
-        form->AttachOptions(*options);
+        windows = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
+                                            std::vector<std::string>{});
+        form = &windows->main;
         form->show();
         QCoreApplication::processEvents();
     }
 
     void TearDown() override {
-        options.reset();
-        form.reset();
+        windows.reset();
         fs::current_path(previous_);
         config_.reset();
         fs::remove_all(base_);
@@ -101,14 +133,23 @@ protected:
     }
     QLineEdit& Edit(Control edit) { return Find<QLineEdit>(EditName(edit)); }
     QComboBox& Selector() { return Find<QComboBox>("FunctionSelectComboBox"); }
+    // Types into the selector as a user does (it has the focus), then lets the
+    // window handle what follows the keys.
+    void Type(const char* text) {
+        QApplication::setActiveWindow(form);
+        Selector().setFocus();
+        Selector().lineEdit()->selectAll();
+        QTest::keyClicks(Selector().lineEdit(), text);
+        QTest::qWait(20);
+    }
     QColor ErrorEditColour() { return Edit(Control::ErrorEdit).palette().color(QPalette::Base); }
 
     fs::path base_;
     fs::path directory_;  // the current directory, where logs and results go
     fs::path previous_;
     std::unique_ptr<test::ScopedEnv> config_;
-    std::unique_ptr<TMainForm> form;
-    std::unique_ptr<TOptionsForm> options;
+    std::unique_ptr<Windows> windows;
+    TMainForm* form = nullptr;
 };
 
 TEST_F(MainWindow, OpensEmptyWithCandidateZeroAndTheGraphInFront) {
@@ -175,7 +216,8 @@ TEST_F(MainWindow, ControlsStandWhereTheyAreDesigned) {
     EXPECT_EQ(Find("BenchmarkAllButton").toolTip(), "Benchmark All");
     EXPECT_EQ(Find("SubBenchmark3Edit").toolTip(), "Click and text is copied to clipboard");
     EXPECT_EQ(Find("SubBenchmark4Edit").toolTip(), "");
-    EXPECT_EQ(Find("FunctionSelectComboBox").toolTip(), "Select function to validate and benchmark");
+    EXPECT_EQ(Find("FunctionSelectComboBox").toolTip(),
+              "Select function to validate and benchmark");
     EXPECT_EQ(Find<QTabWidget>("PageControl").tabText(0), "Graph");
     EXPECT_EQ(Find<QTabWidget>("PageControl").tabText(1), "Report");
     EXPECT_EQ(Find("SaveTestResultsSpeedButton").focusPolicy(), Qt::NoFocus);
@@ -213,7 +255,8 @@ TEST_F(MainWindow, ReportTabStopsLineUpTheColumns) {
     const double pixelsPerPoint = Find("ReportRichEdit").logicalDpiX() / 72.0;
     const double stops[] = {90, 105, 140, 175, 210, 245, 290};
     for (int column = 0; column < 7; ++column)
-        EXPECT_NEAR(line.cursorToX(2 * column + 2) - line.cursorToX(0), stops[column] * pixelsPerPoint, 1.0)
+        EXPECT_NEAR(line.cursorToX(2 * column + 2) - line.cursorToX(0),
+                    stops[column] * pixelsPerPoint, 1.0)
             << column;
 }
 
@@ -258,8 +301,7 @@ TEST_F(MainWindow, FreeTextInTheSelectorKeepsTheCandidateAndItsName) {
     Selector().setCurrentIndex(3);
     form->SetEditText(Control::RunTimeEdit, "1.0");
     test::ModalWatcher watcher;
-    Selector().setEditText("no such routine");
-    QTest::qWait(50);
+    Type("no such routine");
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, "Invalid function");
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
@@ -267,6 +309,17 @@ TEST_F(MainWindow, FreeTextInTheSelectorKeepsTheCandidateAndItsName) {
     EXPECT_EQ(form->SelectorText(), "Move_KYR_IA32_10");
     EXPECT_EQ(form->SelectorIndex(), 3);
     EXPECT_EQ(Edit(Control::RunTimeEdit).text(), "");
+}
+
+TEST_F(MainWindow, ATypedNameSelectsItsCandidateAsTheListSpellsIt) {
+    test::ModalWatcher watcher;
+    Type("move_zep_sse3");
+    EXPECT_TRUE(watcher.boxes.empty());
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[11].routine);
+    EXPECT_EQ(form->SelectorText(), "Move_ZEP_SSE3_1");
+    Type("Move_ZEP_SSE2");
+    EXPECT_EQ(CurrentMoveFunction, kCandidates[12].routine);
+    EXPECT_TRUE(watcher.boxes.empty());
 }
 
 TEST_F(MainWindow, ACommandStartedDuringARunIsIgnored) {
@@ -280,8 +333,11 @@ TEST_F(MainWindow, ACommandStartedDuringARunIsIgnored) {
     form->RunCommand([&] {
         Find<QToolButton>("SaveTestResultsSpeedButton").click();
         Selector().setCurrentIndex(6);
+        EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
+        Type("Move_ZEP");
         form->ProcessMessages();
     });
+    QTest::qWait(20);
     EXPECT_FALSE(dialogOpened);
     EXPECT_EQ(CurrentMoveFunction, kCandidates[0].routine);
     EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
@@ -302,7 +358,7 @@ TEST_F(MainWindow, ClosingDuringARunEndsTheRunAndTheWindow) {
     test::ModalWatcher watcher;
     int rounds = 0;
     form->RunCommand([&] {
-        QTimer::singleShot(0, form.get(), [this] { form->close(); });
+        QTimer::singleShot(0, form, [this] { form->close(); });
         for (rounds = 0; rounds < 1000; ++rounds) form->ProcessMessages();
     });
     EXPECT_LT(rounds, 5);
@@ -330,7 +386,8 @@ TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
         }
         EXPECT_GE(counter.paints, 1);  // painted at once, without the event loop
     });
-    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // At most one paint per display frame (60 a second) during the run, plus the final one.
     EXPECT_LE(counter.paints, static_cast<int>(elapsed * 60) + 2);
     EXPECT_EQ(size.text(), "20000");
@@ -355,8 +412,10 @@ bool CopiesItself(Control edit) {
         case Control::SubBenchmark5Edit:
         case Control::BenchmarkEdit:
         case Control::BestBenchmarkEdit:
-        case Control::NoOfMBytesPerSecAverageEdit: return true;
-        default: return false;
+        case Control::NoOfMBytesPerSecAverageEdit:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -477,6 +536,41 @@ TEST_F(MainWindow, PrintingWithoutAPrinterSaysSo) {
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, "There is no default printer installed");
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+}
+
+// Benchmark lines: name, address digit, five weighted results, the sum.
+const std::string kSlow = "Move_RTL_PAS_1\t0\t100\t200\t300\t40\t50\t690";
+const std::string kFast = "Move_RTL_IA32_1\t0\t900\t100\t200\t40\t50\t1290";
+
+TEST_F(MainWindow, EveryPickInTheOptionsWindowSortsTheReportAtOnce) {
+    form->AddReportLine(kSlow);
+    form->AddReportLine(kFast);
+    form->AddReportLine("Move_QX_IA32_1\tFailed");
+    test::ModalWatcher watcher;
+    std::vector<std::string> afterPicks;
+    watcher.onModal = [&](QWidget& modal) {
+        auto* dialog = qobject_cast<TOptionsForm*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        for (int item : {2, 0, 5}) {
+            dialog->findChildren<QRadioButton*>()[item]->click();
+            afterPicks.push_back(form->ReportLine(0));
+        }
+        dialog->findChild<QPushButton*>("CloseBitBtn")->click();
+    };
+    Find<QToolButton>("ShowOptionsSpeedButton").click();
+    EXPECT_EQ(afterPicks, (std::vector<std::string>{kSlow, kFast, kFast}));
+    EXPECT_EQ(form->ReportLine(2), "Move_QX_IA32_1\tFailed");
+    EXPECT_TRUE(fs::exists(base_ / "config" / "ostrel" / "MoveIni.ini"));
+}
+
+TEST_F(MainWindow, WithNothingSelectedSortingLeavesTheReportAlone) {
+    windows->options.SelectSortReportBy(-1);
+    form->AddReportLine(kSlow);
+    form->AddReportLine(kFast);
+    form->SortReport();
+    EXPECT_EQ(form->ReportLine(0), kSlow);
+    windows->options.SelectSortReportBy(5);
+    EXPECT_EQ(form->ReportLine(0), kFast);
 }
 
 TEST_F(MainWindow, TheCloseButtonClosesTheWindow) {

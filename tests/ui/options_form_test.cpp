@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class OptionsWindow : public testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { test::TestApplication(); }
 
     void SetUp() override {
@@ -44,10 +44,12 @@ protected:
     }
     std::unique_ptr<TOptionsForm> MakeForm() {
         return std::make_unique<TOptionsForm>(
-            nullptr, [this] { ++sorts; }, [this](const std::string& message) { errors.push_back(message); });
+            nullptr, [this] { ++sorts; },
+            [this](const std::string& message) { errors.push_back(message); });
     }
     // Shows the window modally, runs pick inside, then closes it with its Close button.
-    void ShowAndClose(TOptionsForm& form, const std::function<void()>& pick = [] {}) {
+    void ShowAndClose(
+        TOptionsForm& form, const std::function<void()>& pick = [] {}) {
         QTimer::singleShot(0, &form, [&] {
             pick();
             form.findChild<QPushButton*>("CloseBitBtn")->click();
@@ -93,6 +95,9 @@ TEST_F(OptionsWindow, WithoutSettingsFileBenchmarkIsSelectedAndClosingWritesIt) 
 struct StoredCase {
     const char* value;
     int itemIndex;
+    friend void PrintTo(const StoredCase& test, std::ostream* out) {
+        *out << '"' << test.value << '"';
+    }
 };
 
 class StoredValue : public OptionsWindow, public testing::WithParamInterface<StoredCase> {};

@@ -6,23 +6,20 @@ QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
-    return application;
+    // Never destroyed: at exit Qt's own globals may be gone before it.
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
-HostTexts TestHost() {
-    HostTexts host;
-    host.compilerText = "GCC 12.2.0";
-    host.buildSettingsText = "R- Q- O+";
-    host.programVersionText = "9.4.1";
-    host.targetName = "Blended_SSE2";
-    host.cpuFeatureText = "Intel MMX SSE SSE2 SSE3";
-    host.fileNameStem = "Blended_SSE2_Intel_F6_M15";
-    host.osVersionText = "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64";
-    host.cpuDescriptionText = "Test CPU";
-    host.programFileName = "ostrel";
-    host.l2KB = 2048;
-    return host;
+CaptionTexts TestCaption() {
+    return {"GCC 12.2.0", "R- Q- O+", "Blended_SSE2", "Intel MMX SSE SSE2 SSE3"};
+}
+
+AppState TestState() {
+    return MakeAppState(
+        "Blended_SSE2_Intel_F6_M15", "9.4.1", 2048,
+        {"ostrel", "9.4.1", "R- Q- O+", "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64",
+         "Test CPU", "Intel MMX SSE SSE2 SSE3"});
 }
 
 ModalWatcher::ModalWatcher() {

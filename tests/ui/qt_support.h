@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/host_texts.h"
+#include "app/app_state.h"
+#include "ui/window_caption.h"
 
 namespace ostrel::test {
 
@@ -16,12 +17,13 @@ namespace ostrel::test {
 QApplication& TestApplication();
 
 // What a machine of class Blended_SSE2 would tell.
-HostTexts TestHost();
+CaptionTexts TestCaption();
+AppState TestState();
 
 // While it lives, every modal window that opens is handed to onModal; by
 // default message boxes are recorded (title and text) and closed.
 class ModalWatcher {
-public:
+  public:
     struct Box {
         QMessageBox::Icon icon;
         std::string title;
@@ -32,7 +34,7 @@ public:
     std::vector<Box> boxes;
     std::function<void(QWidget&)> onModal;
 
-private:
+  private:
     void Check();
     QTimer timer_;
 };

@@ -1,0 +1,158 @@
+// The batch mode, driven as the program drives it: the window starts the run
+// from its event loop after it is shown.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "app/registry.h"
+#include "platform/text_file.h"
+#include "tests/benchmark/stepping_counter.h"
+#include "tests/ui/qt_support.h"
+#include "tests/ui/scoped_env.h"
+#include "tests/validation/short_limits.h"
+#include "ui/windows.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BatchMode : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { test::TestApplication(); }
+
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("ostrel_batch_" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "work");
+        previous_ = fs::current_path();
+        fs::current_path(base_ / "work");
+        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
+    }
+    void TearDown() override {
+        windows_.reset();
+        fs::current_path(previous_);
+        config_.reset();
+        fs::remove_all(base_);
+    }
+
+    // Starts the program's windows with these parameters and lets the event
+    // loop run until done() holds (by default: the window has closed).
+    TMainForm& Start(std::vector<std::string> parameters, std::function<bool()> done = {}) {
+        RunSettings settings;
+        settings.validation = test::ShortLimits();
+        settings.bench.counter = &counter_;
+        settings.bench.repetitions = test::kShortRepetitions;
+        settings.bench.sleep = [](uint32_t) {};
+        windows_ = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
+                                             std::move(parameters), std::move(settings));
+        windows_->main.show();
+        if (!done) done = [this] { return !windows_->main.isVisible(); };
+        EXPECT_TRUE(QTest::qWaitFor(done, 120'000));
+        return windows_->main;
+    }
+
+    const AppState& State() const { return windows_->main.State(); }
+    // For runs that stay open: long enough for the deferred start to have run.
+    static bool Settled() {
+        QTest::qWait(50);
+        return true;
+    }
+    static void Touch(const std::string& name) { std::ofstream(name) << "old line\r\n"; }
+
+    fs::path base_;
+    fs::path previous_;
+    std::unique_ptr<test::ScopedEnv> config_;
+    std::unique_ptr<Windows> windows_;
+    test::SteppingCounter counter_{1'000'000'000, 1'000};
+};
+
+const AppState kState = test::TestState();
+
+TEST_F(BatchMode, NoParametersStartNoBatch) {
+    Touch(kState.ValidationFileName);
+    Touch(kState.BenchmarkFileName);
+    TMainForm& form = Start({}, Settled);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(FileExists(kState.ValidationFileName));
+    EXPECT_TRUE(FileExists(kState.BenchmarkFileName));
+}
+
+TEST_F(BatchMode, ALetterWithoutPrefixMatchesNothing) {
+    Touch(kState.ValidationFileName);
+    TMainForm& form = Start({"C"}, Settled);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(FileExists(kState.ValidationFileName));
+    EXPECT_EQ(form.ReportLineCount(), 0);
+}
+
+TEST_F(BatchMode, SwitchCDeletesBothLogsKeepsTheResultsAndStaysOpen) {
+    Touch(kState.ValidationFileName);
+    Touch(kState.BenchmarkFileName);
+    Touch(kState.ResultsFileName);
+    TMainForm& form = Start({"/c"}, Settled);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(FileExists(kState.ValidationFileName));
+    EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
+    EXPECT_TRUE(FileExists(kState.ResultsFileName));
+    EXPECT_EQ(form.ReportLineCount(), 0);
+}
+
+TEST_F(BatchMode, BenchAllRunsAloneWhenBothAreGivenAndEndsTheProgram) {
+    TMainForm& form = Start({"/B", "/V"});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(FileExists(kState.ValidationFileName));
+    ASSERT_TRUE(FileExists(kState.BenchmarkFileName));
+    const auto log = LoadLines(kState.BenchmarkFileName);
+    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    EXPECT_NE(log[0].find("] Running \"ostrel\" benchmark version 9.4.1"), std::string::npos);
+    ASSERT_EQ(form.ReportLineCount(), kCandidateCount);
+    for (int i = 0; i < kCandidateCount; ++i) {
+        const std::string line = form.ReportLine(i);
+        EXPECT_EQ(log[static_cast<size_t>(2 + i)], line);
+        EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7) << line;
+    }
+    EXPECT_EQ(log.back(), "");
+}
+
+TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
+    Touch(kState.ValidationFileName);
+    Touch(kState.BenchmarkFileName);
+    Touch(kState.ResultsFileName);
+    TMainForm& form = Start({"/C", "-v"});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
+    EXPECT_TRUE(FileExists(kState.ResultsFileName));
+    const auto log = LoadLines(kState.ValidationFileName);
+    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    EXPECT_NE(
+        log[0].find(
+            "] Running \"ostrel\" validation version 9.4.1 with compiler settings: \"R- Q- O+\"."),
+        std::string::npos);
+    EXPECT_EQ(log[1],
+              "OS: \"Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64\". CPU :\"Test CPU / "
+              "Intel MMX SSE SSE2 SSE3\".");
+    for (int i = 0; i < kCandidateCount; ++i) {
+        const std::string name(kCandidates[static_cast<size_t>(i)].name);
+        const std::string& line = log[static_cast<size_t>(2 + i)];
+        EXPECT_TRUE(line == name + "\tPassed" || line == name + "\tFailed") << line;
+    }
+    EXPECT_EQ(log[2], "Move_RTL_IA32_1\tPassed");
+    EXPECT_EQ(log.back(), "");
+}
+
+TEST_F(BatchMode, AFailedLogWriteShowsTheErrorAndTheProgramStaysOpen) {
+    fs::create_directory(kState.ValidationFileName);  // a folder where the log should go
+    test::ModalWatcher watcher;
+    TMainForm& form = Start({"/V"}, [&] { return !watcher.boxes.empty(); });
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_NE(watcher.boxes[0].text.find(kState.ValidationFileName), std::string::npos);
+    EXPECT_EQ(form.ReportLineCount(), kCandidateCount);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,64 @@
+// The main window's validation and benchmark commands, with the run settings
+// it was made with, and the report's sorting by the options window's column.
+#include "benchmark/benchmark_commands.h"
+#include "benchmark/report_sort.h"
+#include "ui/main_form.h"
+#include "ui/options_form.h"
+#include "validation/validate_all.h"
+#include "validation/validation_run.h"
+
+namespace ostrel {
+
+void TMainForm::ValidateButtonClick() {
+    ostrel::ValidateButtonClick(*this, settings_.validation);
+}
+
+void TMainForm::ValidateAllButtonClick() {
+    ostrel::ValidateAllButtonClick(*this, state_, [this](MainView& view) {
+        ostrel::ValidateButtonClick(view, settings_.validation);
+    });
+}
+
+void TMainForm::BenchmarkButtonClick() {
+    ostrel::BenchmarkButtonClick(
+        *this, state_, [this] { return SortReportByItemIndex(); }, settings_.bench);
+}
+
+void TMainForm::BenchmarkTwiceButtonClick() {
+    ostrel::BenchmarkTwiceButtonClick(*this, state_, settings_.bench);
+}
+
+void TMainForm::BenchThreeTimesButtonClick() {
+    ostrel::BenchThreeTimesButtonClick(*this, state_, settings_.bench);
+}
+
+void TMainForm::BenchmarkAllButtonClick() {
+    ostrel::BenchmarkAllButtonClick(
+        *this, state_, [this] { return SortReportByItemIndex(); }, settings_.bench);
+}
+
+void TMainForm::SubBenchmark1SpeedButtonClick() {
+    ostrel::SubBenchmark1SpeedButtonClick(*this, state_, settings_.bench);
+}
+void TMainForm::SubBenchmark2SpeedButtonClick() {
+    ostrel::SubBenchmark2SpeedButtonClick(*this, state_, settings_.bench);
+}
+void TMainForm::SubBenchmark3SpeedButtonClick() {
+    ostrel::SubBenchmark3SpeedButtonClick(*this, state_, settings_.bench);
+}
+void TMainForm::SubBenchmark4SpeedButtonClick() {
+    ostrel::SubBenchmark4SpeedButtonClick(*this, state_, settings_.bench);
+}
+void TMainForm::SubBenchmark5SpeedButtonClick() {
+    ostrel::SubBenchmark5SpeedButtonClick(*this, state_, settings_.bench);
+}
+
+int TMainForm::SortReportByItemIndex() const {
+    return options_ != nullptr ? options_->SortReportByItemIndex() : -1;
+}
+
+void TMainForm::SortReport() {
+    commands_.RunShort([this] { ostrel::SortReport(*this, SortReportByItemIndex()); });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,229 @@
+// The main window as the window seam: what validation and benchmarking do to
+// its controls.
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <stdexcept>
+
+#include "ui/main_form.h"
+
+namespace ostrel {
+
+namespace {
+
+QColor ToColour(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+}  // namespace
+
+TMainForm::EditField& TMainForm::FieldFor(Control edit) {
+    const auto found = edits_.find(edit);
+    if (found == edits_.end()) throw std::logic_error("not an edit of the main window");
+    return found->second;
+}
+
+const TMainForm::EditField& TMainForm::FieldFor(Control edit) const {
+    return const_cast<TMainForm*>(this)->FieldFor(edit);
+}
+
+void TMainForm::SetEditText(Control edit, const std::string& text) {
+    EditField& field = FieldFor(edit);
+    field.pending = text;
+    if (!field.dirty) {
+        field.dirty = true;
+        dirtyEdits_.push_back(&field);
+    }
+    ScheduleDeferred();
+}
+
+std::string TMainForm::EditText(Control edit) const {
+    const EditField& field = FieldFor(edit);
+    return field.dirty ? field.pending : field.widget->text().toStdString();
+}
+
+void TMainForm::SetErrorEditColour(Rgb colour) {
+    QLineEdit* field = FieldFor(Control::ErrorEdit).widget;
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, ToColour(colour));
+    field->setPalette(palette);
+}
+
+void TMainForm::SetStatusText(const std::string& text) {
+    StatusBar1->showMessage(QString::fromStdString(text));
+}
+
+void TMainForm::SetProgressMin(int value) {
+    progressMin_ = value;
+    progressChanged_ = true;
+    ScheduleDeferred();
+}
+
+void TMainForm::SetProgressMax(int value) {
+    progressMax_ = value;
+    progressChanged_ = true;
+    ScheduleDeferred();
+}
+
+void TMainForm::SetProgressPosition(int value) {
+    progressPosition_ = value;
+    progressChanged_ = true;
+    ScheduleDeferred();
+}
+
+// The report: one line per text block. An empty document holds no line.
+void TMainForm::ClearReport() {
+    ReportRichEdit->clear();
+}
+
+void TMainForm::AddReportLine(const std::string& line) {
+    ReportRichEdit->appendPlainText(QString::fromStdString(line));
+}
+
+int TMainForm::ReportLineCount() const {
+    const QTextDocument* document = ReportRichEdit->document();
+    return document->isEmpty() ? 0 : document->blockCount();
+}
+
+std::string TMainForm::ReportLine(int index) const {
+    const QTextBlock block = ReportRichEdit->document()->findBlockByNumber(index);
+    if (!block.isValid()) throw std::out_of_range("report line index out of range");
+    return block.text().toStdString();
+}
+
+void TMainForm::ExchangeReportLines(int first, int second) {
+    QTextDocument* document = ReportRichEdit->document();
+    const QTextBlock a = document->findBlockByNumber(first);
+    const QTextBlock b = document->findBlockByNumber(second);
+    if (!a.isValid() || !b.isValid()) throw std::out_of_range("report line index out of range");
+    const QString textA = a.text();
+    const QString textB = b.text();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    auto replace = [&](int number, const QString& text) {
+        QTextCursor line(document->findBlockByNumber(number));
+        line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        line.insertText(text);
+    };
+    replace(first, textB);
+    replace(second, textA);
+    cursor.endEditBlock();
+}
+
+int TMainForm::SelectorItemCount() const {
+    return FunctionSelectComboBox->count();
+}
+
+std::string TMainForm::SelectorItemText(int index) const {
+    return FunctionSelectComboBox->itemText(index).toStdString();
+}
+
+void TMainForm::SelectSelectorItem(int index) {
+    const QSignalBlocker quiet(FunctionSelectComboBox);
+    FunctionSelectComboBox->setCurrentIndex(index);
+    FunctionSelectComboBox->setEditText(FunctionSelectComboBox->itemText(index));
+}
+
+int TMainForm::SelectorIndex() const {
+    return FunctionSelectComboBox->findText(FunctionSelectComboBox->currentText(),
+                                            Qt::MatchFixedString);
+}
+
+std::string TMainForm::SelectorText() const {
+    return FunctionSelectComboBox->currentText().toStdString();
+}
+
+void TMainForm::ShowPage(Control page) {
+    if (page == Control::GraphTabSheet)
+        PageControl->setCurrentWidget(GraphTabSheet);
+    else if (page == Control::ReportTabSheet)
+        PageControl->setCurrentWidget(ReportTabSheet);
+    else
+        throw std::logic_error("not a page of the main window");
+}
+
+void TMainForm::SetButtonCaption(Control button, const std::string& caption) {
+    QPushButton* target = button == Control::ValidateAllButton    ? ValidateAllButton
+                          : button == Control::BenchmarkAllButton ? BenchmarkAllButton
+                                                                  : nullptr;
+    if (target == nullptr) throw std::logic_error("not a button with a changing caption");
+    target->setText(QString::fromStdString(caption));
+}
+
+int TMainForm::SeriesNumber(Control series) const {
+    switch (series) {
+        case Control::Series1:
+            return 0;
+        case Control::Series2:
+            return 1;
+        case Control::Series3:
+            return 2;
+        case Control::Series5:
+            return 3;
+        default:
+            throw std::logic_error("not a bar series of the chart");
+    }
+}
+
+void TMainForm::ClearSeries(Control series) {
+    Chart1->ClearSeries(SeriesNumber(series));
+    ScheduleDeferred();
+}
+
+void TMainForm::AddSeriesPoint(Control series, double x, double y, Rgb colour) {
+    Chart1->AddPoint(SeriesNumber(series), x, y, ToColour(colour));
+    ScheduleDeferred();
+}
+
+void TMainForm::SetBottomAxisMaximum(double maximum) {
+    Chart1->SetBottomAxisMaximum(maximum);
+    ScheduleDeferred();
+}
+
+void TMainForm::SetChartTitle(const std::string& title) {
+    Chart1->SetTitle(QString::fromStdString(title));
+    ScheduleDeferred();
+}
+
+void TMainForm::RepaintNow() {
+    if (throttle_.Due(RepaintThrottle::Clock::now())) PaintNow();
+}
+
+void TMainForm::ProcessMessages() {
+    ApplyDeferred();
+    QCoreApplication::processEvents();
+    if (closeRequested_) throw RunCancelled{};
+}
+
+void TMainForm::ScheduleDeferred() {
+    if (deferredScheduled_) return;
+    deferredScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        deferredScheduled_ = false;
+        ApplyDeferred();
+    });
+}
+
+void TMainForm::ApplyDeferred() {
+    for (EditField* field : dirtyEdits_) {
+        field->dirty = false;
+        field->widget->setText(QString::fromStdString(field->pending));
+        field->widget->setCursorPosition(0);  // long lists show from their start
+    }
+    dirtyEdits_.clear();
+    if (progressChanged_) {
+        progressChanged_ = false;
+        ProgressBar1->SetPosition(progressMin_, progressMax_, progressPosition_);
+    }
+    Chart1->ReplotIfChanged();
+}
+
+// Paints what has changed, and nothing else: no input is handled here.
+void TMainForm::PaintNow() {
+    ApplyDeferred();
+    QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,39 @@
+#include "ui/windows.h"
+
+#include <stdlib.h>
+
+#include <QApplication>
+
+#include "app/startup.h"
+#include "ui/batch_switches.h"
+#include "ui/designed_look.h"
+
+namespace ostrel {
+
+Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
+                 RunSettings settings)
+    : main(caption, std::move(state), std::move(parameters), std::move(settings)),
+      options(
+          &main, [this] { main.SortReport(); },
+          [this](const std::string& message) { main.ShowError(message); }) {
+    main.AttachOptions(options);
+}
+
+int RunWindows(int argc, char** argv) {
+    // Qt takes its own options out of argv; the batch switches are read first.
+    const std::vector<std::string> parameters(argv + 1, argv + argc);
+    if (NeedsOffscreenPlatform(ReadBatchSwitches(parameters), getenv("QT_QPA_PLATFORM"),
+                               getenv("DISPLAY"), getenv("WAYLAND_DISPLAY")))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Ostrel");
+    QApplication::setStyle("Fusion");
+    QApplication::setFont(DesignedFont());
+
+    Windows windows(HostCaptionTexts(), HostAppState(), parameters);
+    windows.main.show();
+    return QApplication::exec();
+}
+
+}  // namespace ostrel

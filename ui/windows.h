@@ -1,0 +1,27 @@
+#pragma once
+// The program's two windows, made in start-up order: the main window, then the
+// hidden options window, which loads the sort column.
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "ui/main_form.h"
+#include "ui/options_form.h"
+#include "ui/window_caption.h"
+
+namespace ostrel {
+
+struct Windows {
+    Windows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
+            RunSettings settings = {});
+
+    TMainForm main;
+    TOptionsForm options;
+};
+
+// The windows' part of the program, after the module initialisations: the Qt
+// application, the windows, and the event loop until the main window closes.
+// Returns the exit code.
+int RunWindows(int argc, char** argv);
+
+}  // namespace ostrel
