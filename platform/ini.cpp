@@ -24,9 +24,11 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The name of a "[section]" line, or nothing for any other line.
@@ -61,7 +63,8 @@ struct Location {
     size_t sectionEnd = 0;          // one past the section's last non-blank line
 };
 
-Location Find(const std::vector<std::string>& lines, std::string_view section, std::string_view key) {
+Location Find(const std::vector<std::string>& lines, std::string_view section,
+              std::string_view key) {
     Location found;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (const auto name = SectionName(lines[i])) {
@@ -91,8 +94,8 @@ std::string HomeDirectory() {
 
 std::string ProfileDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
-    const std::string base = config != nullptr && config[0] == '/' ? std::string(config)
-                                                                    : HomeDirectory() + "/.config";
+    const std::string base =
+        config != nullptr && config[0] == '/' ? std::string(config) : HomeDirectory() + "/.config";
     return base + "/ostrel";
 }
 
@@ -128,7 +131,8 @@ std::optional<int32_t> ParseProfileInteger(std::string_view text) {
     }
     if (text.empty() || text.front() == '-' || text.front() == '+') return std::nullopt;
     int64_t magnitude = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
     if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     const int64_t value = negative ? -magnitude : magnitude;
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
@@ -137,7 +141,8 @@ std::optional<int32_t> ParseProfileInteger(std::string_view text) {
 
 int32_t ReadProfileInteger(const std::string& fileName, std::string_view section,
                            std::string_view key, int32_t defaultValue) {
-    return ParseProfileInteger(ReadProfileString(fileName, section, key, "")).value_or(defaultValue);
+    return ParseProfileInteger(ReadProfileString(fileName, section, key, ""))
+        .value_or(defaultValue);
 }
 
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
