@@ -27,10 +27,13 @@ BatchSwitches ReadBatchSwitches(const std::vector<std::string>& parameters) {
             HasBatchSwitch(parameters, 'V')};
 }
 
+bool HasDisplay(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
+    return IsSet(qpaPlatform) || IsSet(display) || IsSet(waylandDisplay);
+}
+
 bool NeedsOffscreenPlatform(const BatchSwitches& switches, const char* qpaPlatform,
                             const char* display, const char* waylandDisplay) {
-    return switches.EndsProgram() && !IsSet(qpaPlatform) && !IsSet(display) &&
-           !IsSet(waylandDisplay);
+    return switches.EndsProgram() && !HasDisplay(qpaPlatform, display, waylandDisplay);
 }
 
 }  // namespace ostrel

@@ -19,6 +19,9 @@ struct BatchSwitches {
 
 BatchSwitches ReadBatchSwitches(const std::vector<std::string>& parameters);
 
+// A display to open the window on, or a platform the user chose for Qt.
+bool HasDisplay(const char* qpaPlatform, const char* display, const char* waylandDisplay);
+
 // A batch run that ends by itself needs no screen: without a display (and
 // without a platform chosen by the user) it runs on Qt's offscreen platform.
 bool NeedsOffscreenPlatform(const BatchSwitches& switches, const char* qpaPlatform,

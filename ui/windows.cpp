@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <stdexcept>
+
 #include <QApplication>
 
 #include "app/startup.h"
@@ -22,9 +24,16 @@ Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::s
 int RunWindows(int argc, char** argv) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
-    if (NeedsOffscreenPlatform(ReadBatchSwitches(parameters), getenv("QT_QPA_PLATFORM"),
-                               getenv("DISPLAY"), getenv("WAYLAND_DISPLAY")))
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    const char* display = getenv("DISPLAY");
+    const char* wayland = getenv("WAYLAND_DISPLAY");
+    if (NeedsOffscreenPlatform(ReadBatchSwitches(parameters), platform, display, wayland)) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    } else if (!HasDisplay(platform, display, wayland)) {
+        // Qt would abort; say what is missing instead.
+        throw std::runtime_error(
+            "no display to open the window on (DISPLAY is not set); -B and -V run without one");
+    }
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");

@@ -52,7 +52,11 @@ TEST(BatchSwitches, OffscreenOnlyForARunWithoutAnyDisplay) {
     EXPECT_FALSE(NeedsOffscreenPlatform(run, nullptr, ":0", nullptr));
     EXPECT_FALSE(NeedsOffscreenPlatform(run, nullptr, nullptr, "wayland-0"));
     EXPECT_FALSE(NeedsOffscreenPlatform(run, "xcb", nullptr, nullptr));
-    // Interactive use needs a screen: without one Qt says so and stops.
+    EXPECT_FALSE(HasDisplay(nullptr, nullptr, nullptr));
+    EXPECT_FALSE(HasDisplay("", "", ""));
+    EXPECT_TRUE(HasDisplay(nullptr, ":0", nullptr));
+    EXPECT_TRUE(HasDisplay("offscreen", nullptr, nullptr));
+    // Interactive use needs a screen: without one the program says so and ends.
     EXPECT_FALSE(NeedsOffscreenPlatform(ReadBatchSwitches({"/C"}), nullptr, nullptr, nullptr));
     EXPECT_FALSE(NeedsOffscreenPlatform(ReadBatchSwitches({}), nullptr, nullptr, nullptr));
 }
