@@ -144,6 +144,18 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     EXPECT_EQ(log.back(), "");
 }
 
+TEST_F(BatchMode, ClosingTheWindowDuringTheRunEndsItWithoutALog) {
+    test::ModalWatcher watcher;
+    QTimer::singleShot(300, [this] { windows_->main.close(); });
+    TMainForm& form = Start({"/B"});
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
+    // Bench All had begun and did not come to its end.
+    EXPECT_EQ(form.findChild<QPushButton*>("BenchmarkAllButton")->text(), "Running");
+    EXPECT_LT(form.ReportLineCount(), kCandidateCount);
+    EXPECT_TRUE(watcher.boxes.empty());
+}
+
 TEST_F(BatchMode, AFailedLogWriteShowsTheErrorAndTheProgramStaysOpen) {
     fs::create_directory(kState.ValidationFileName);  // a folder where the log should go
     test::ModalWatcher watcher;
