@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/registry.h"
+#include "perf/quiet_view.h"
 #include "platform/x87.h"
 #include "validation/array_copy_test.h"
 #include "validation/validation_run.h"
@@ -23,37 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace ostrel;
 
-class NullView : public MainView {
-public:
-    void SetEditText(Control, const std::string&) override {}
-    std::string EditText(Control) const override { return {}; }
-    void SetErrorEditColour(Rgb) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetProgressMin(int) override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void ClearReport() override {}
-    void AddReportLine(const std::string&) override {}
-    int ReportLineCount() const override { return 0; }
-    std::string ReportLine(int) const override { return {}; }
-    void ExchangeReportLines(int, int) override {}
-    int SelectorItemCount() const override { return 0; }
-    std::string SelectorItemText(int) const override { return {}; }
-    void SelectSelectorItem(int) override {}
-    int SelectorIndex() const override { return -1; }
-    std::string SelectorText() const override { return {}; }
-    void ShowPage(Control) override {}
-    void SetButtonCaption(Control, const std::string&) override {}
-    void ClearSeries(Control) override {}
-    void AddSeriesPoint(Control, double, double, Rgb) override {}
-    void SetBottomAxisMaximum(double) override {}
-    void SetChartTitle(const std::string&) override {}
-    void RepaintNow() override {}
-    void ProcessMessages() override {}
-};
-
 // Prints how long each step of a run took, the step being named by the status text.
-class StepTimingView : public NullView {
+class StepTimingView : public QuietView {
 public:
     void SetStatusText(const std::string& text) override {
         Finish();
@@ -107,7 +79,7 @@ double HarnessArrayCopy(int32_t maxSize) {
     ValidationLimits limits;
     limits.arrayCopySize = maxSize;
     RunBuffers buffers;
-    NullView view;
+    QuietView view;
     SelectMoveFunction(0);  // Move_RTL_IA32_1
     const auto start = Clock::now();
     ValidateArrayCopy(view, buffers, limits, start);

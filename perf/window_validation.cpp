@@ -13,6 +13,7 @@
 
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/quiet_view.h"
 #include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/windows.h"
@@ -23,36 +24,6 @@ namespace {
 using namespace ostrel;
 
 // Takes everything a run shows and keeps nothing.
-class NullView : public MainView {
-  public:
-    void SetEditText(Control, const std::string&) override {}
-    std::string EditText(Control) const override { return {}; }
-    void SetErrorEditColour(Rgb) override {}
-    void SetStatusText(const std::string&) override {}
-    void SetProgressMin(int) override {}
-    void SetProgressMax(int) override {}
-    void SetProgressPosition(int) override {}
-    void ClearReport() override {}
-    void AddReportLine(const std::string&) override {}
-    int ReportLineCount() const override { return 0; }
-    std::string ReportLine(int) const override { return {}; }
-    void ExchangeReportLines(int, int) override {}
-    int SelectorItemCount() const override { return kCandidateCount; }
-    std::string SelectorItemText(int index) const override {
-        return std::string(kCandidates.at(static_cast<size_t>(index)).name);
-    }
-    void SelectSelectorItem(int) override {}
-    int SelectorIndex() const override { return 0; }
-    std::string SelectorText() const override { return {}; }
-    void ShowPage(Control) override {}
-    void SetButtonCaption(Control, const std::string&) override {}
-    void ClearSeries(Control) override {}
-    void AddSeriesPoint(Control, double, double, Rgb) override {}
-    void SetBottomAxisMaximum(double) override {}
-    void SetChartTitle(const std::string&) override {}
-    void RepaintNow() override {}
-    void ProcessMessages() override {}
-};
 
 double SecondsOf(MainView& view, const ValidationLimits& limits) {
     const auto start = std::chrono::steady_clock::now();
@@ -90,7 +61,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
     windows.main.SelectSelectorItem(candidate);
     SelectMoveFunction(candidate);
-    NullView null;
+    QuietView null;
 
     std::printf("%s, %s battery, %d round(s): seconds per validation\n",
                 std::string(kCandidates.at(static_cast<size_t>(candidate)).name).c_str(),
