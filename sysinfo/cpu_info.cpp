@@ -206,8 +206,12 @@ CpuTarget ClassifyCpu(const CpuInfo& cpu) {
         return dualCore ? CpuTarget::AMD_64X2 : CpuTarget::AMD_64;
     }
     if (cpu.Vendor == CpuVendor::Intel && cpu.Family == 6) {
-        if (cpu.Model == 13) return CpuTarget::Dothan;
-        if (cpu.Model == 14) return CpuTarget::Yonah;
+        // Model keeps the base model of family 6 (file names rely on it); only
+        // the extended model tells the real Dothan (0x0D) and Yonah (0x0E) from
+        // today's parts whose base model is 13 or 14.
+        const uint32_t extendedModel = cpu.BaseModel + ((cpu.Signature >> 16) & 0xF) * 16;
+        if (extendedModel == 0x0D) return CpuTarget::Dothan;
+        if (extendedModel == 0x0E) return CpuTarget::Yonah;
     }
     if (cpu.Vendor == CpuVendor::Intel && cpu.Family == 15) {
         if (cpu.Model < 3) return CpuTarget::Northwood;

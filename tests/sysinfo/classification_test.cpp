@@ -4,6 +4,7 @@
 
 #include "recorded_cpu.h"
 #include "sysinfo/cpu_info.h"
+#include "sysinfo/file_name_stem.h"
 
 namespace ostrel {
 namespace {
@@ -58,9 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ClassCase{"Dothan", "GenuineIntel", 0x6D8, 0, kSse2Level, CpuTarget::Dothan},
         ClassCase{"Yonah", "GenuineIntel", 0x6E8, kSse3, kSse2Level, CpuTarget::Yonah},
-        // Family 6 never adds the extended model: this one counts as model 14.
-        ClassCase{"Family6ExtendedModelIgnored", "GenuineIntel", 0x106E5, kSse3, kSse2Level,
-                  CpuTarget::Yonah},
+        // Current parts with base model 13 or 14: the extended model tells them
+        // from the real Dothan and Yonah.
+        ClassCase{"CoffeeLakeIsNoYonah", "GenuineIntel", 0x906EA, kSse3, kSse2Level,
+                  CpuTarget::Blended_SSE2},
+        ClassCase{"SkylakeIsNoYonah", "GenuineIntel", 0x506E3, kSse3, kSse2Level,
+                  CpuTarget::Blended_SSE2},
+        ClassCase{"SandyBridgeEIsNoDothan", "GenuineIntel", 0x206D7, kSse3, kSse2Level,
+                  CpuTarget::Blended_SSE2},
+        ClassCase{"IvyBridgeEIsNoDothan", "GenuineIntel", 0x306D4, kSse3, kSse2Level,
+                  CpuTarget::Blended_SSE2},
+        ClassCase{"Family6ExtendedModel1", "GenuineIntel", 0x106E5, kSse3, kSse2Level,
+                  CpuTarget::Blended_SSE2},
         ClassCase{"NorthwoodModel0", "GenuineIntel", 0xF0A, 0, kSse2Level, CpuTarget::Northwood},
         ClassCase{"NorthwoodModel2", "GenuineIntel", 0xF29, 0, kSse2Level, CpuTarget::Northwood},
         ClassCase{"NorthwoodWithoutFlags", "GenuineIntel", 0xF29, 0, 0, CpuTarget::Northwood},
@@ -98,6 +108,15 @@ INSTANTIATE_TEST_SUITE_P(
         ClassCase{"IntelX2Signature", "GenuineIntel", 0x40FB2, kSse3, kSse2Level,
                   CpuTarget::Blended_SSE2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A current part keeps its 4-bit Model and names its logs by the generic class.
+TEST(Classification, CurrentIntelKeepsModelAndGenericStem) {
+    RecordedCpu recorded("GenuineIntel", 1);
+    recorded.Leaf1(0x906EA, 0, kSse3, kSse2Level);
+    const CpuInfo cpu = IdentifyCpu(recorded);
+    EXPECT_EQ(cpu.Model, 14);
+    EXPECT_EQ(FileNameStem(cpu, ClassifyCpu(cpu)), "Blended_SSE2_Intel_F6_M14");
+}
 
 }  // namespace
 }  // namespace ostrel
