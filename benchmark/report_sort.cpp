@@ -21,13 +21,19 @@ std::string KeyText(const std::string& line, int column) {
 }
 
 // A decimal number in the user's notation: sign, digits, separator, exponent; nothing else.
-double ParseDecimal(std::string text, char decimalSeparator) {
-    const bool notation = std::all_of(text.begin(), text.end(), [&](char c) {
-        return (c >= '0' && c <= '9') || c == decimalSeparator || c == '+' || c == '-' ||
-               c == 'e' || c == 'E';
-    });
-    if (text.empty() || !notation) return 0;
-    std::replace(text.begin(), text.end(), decimalSeparator, '.');
+double ParseDecimal(std::string_view notation, std::string_view decimalSeparator) {
+    std::string text;
+    for (size_t i = 0; i < notation.size();) {
+        if (!decimalSeparator.empty() && notation.substr(i).starts_with(decimalSeparator)) {
+            text += '.';
+            i += decimalSeparator.size();
+            continue;
+        }
+        const char c = notation[i++];
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'e' || c == 'E')) return 0;
+        text += c;
+    }
+    if (text.empty()) return 0;
     const char* first = text.data();
     const char* last = text.data() + text.size();
     if (*first == '+' && ++first != last && *first == '-') return 0;  // one sign only
@@ -45,11 +51,11 @@ int FindNthChar(const std::string& text, char c, int n) {
     return -1;
 }
 
-double SortKey(const std::string& line, int column, char decimalSeparator) {
+double SortKey(const std::string& line, int column, std::string_view decimalSeparator) {
     return ParseDecimal(KeyText(line, column), decimalSeparator);
 }
 
-void SortReportByColumn(MainView& view, int column, char decimalSeparator) {
+void SortReportByColumn(MainView& view, int column, std::string_view decimalSeparator) {
     bool swapped;
     do {
         swapped = false;
@@ -65,7 +71,7 @@ void SortReportByColumn(MainView& view, int column, char decimalSeparator) {
     } while (swapped);
 }
 
-void SortReport(MainView& view, int sortReportByIndex, char decimalSeparator) {
+void SortReport(MainView& view, int sortReportByIndex, std::string_view decimalSeparator) {
     if (view.ReportLineCount() < 2) return;
     if (sortReportByIndex >= 0 && sortReportByIndex <= 5)
         SortReportByColumn(view, sortReportByIndex + 1, decimalSeparator);

@@ -1,10 +1,10 @@
 #include "benchmark/text_forms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <iterator>
 
 namespace ostrel {
 
@@ -31,31 +31,43 @@ std::string AddressText(const void* address) {
     return AddressText(reinterpret_cast<uintptr_t>(address));
 }
 
-std::string FixedText(long double value, int decimals, char separator) {
+std::string FixedText(long double value, int decimals, std::string_view separator) {
+    // to_chars, unlike printf, ignores the process's locale, which Qt sets.
     // Rounded to 9 significant digits first, to learn how many integer digits the value keeps.
-    char scientific[48];
-    std::snprintf(scientific, sizeof scientific, "%.*Le", kSignificantDigits - 1, value);
-    const int exponent = std::atoi(std::strchr(scientific, 'e') + 1);
+    char scientific[64];
+    const char* scientificEnd = std::to_chars(scientific, scientific + sizeof scientific, value,
+                                              std::chars_format::scientific, kSignificantDigits - 1)
+                                    .ptr;
+    const char* e = std::find(static_cast<const char*>(scientific), scientificEnd, 'e');
+    const char* exponentDigits = e + 1 + (e[1] == '+' ? 1 : 0);
+    int exponent = 0;
+    std::from_chars(exponentDigits, scientificEnd, exponent);
     const int shown = std::min(decimals, kSignificantDigits - 1 - exponent);
 
-    std::string text;
+    std::string digits;
     if (shown >= 0) {
         char fixed[64];
-        std::snprintf(fixed, sizeof fixed, "%.*Lf", shown, value);
-        text = fixed;
+        digits.assign(fixed, std::to_chars(fixed, fixed + sizeof fixed, value,
+                                           std::chars_format::fixed, shown)
+                                 .ptr);
     } else {
         // More integer digits than significant ones: the 9 digits, then zeros.
-        for (const char* c = scientific; *c != 'e'; ++c)
-            if (*c != '.') text += *c;
-        text.append(static_cast<size_t>(exponent - (kSignificantDigits - 1)), '0');
+        std::copy_if(static_cast<const char*>(scientific), e, std::back_inserter(digits), [](char c) { return c != '.'; });
+        digits.append(static_cast<size_t>(exponent - (kSignificantDigits - 1)), '0');
     }
     // Decimals below the ninth significant digit are zeros.
     const int printed = std::max(shown, 0);
     if (decimals > printed) {
-        if (printed == 0) text += '.';
-        text.append(static_cast<size_t>(decimals - printed), '0');
+        if (printed == 0) digits += '.';
+        digits.append(static_cast<size_t>(decimals - printed), '0');
     }
-    std::replace(text.begin(), text.end(), '.', separator);
+    std::string text;
+    for (char c : digits) {
+        if (c == '.')
+            text += separator;
+        else
+            text += c;
+    }
     return text;
 }
 

@@ -2,6 +2,7 @@
 // How the benchmarking subsystem writes numbers and addresses.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/locale_text.h"
 
@@ -15,7 +16,9 @@ std::string AddressText(uintptr_t address);
 std::string AddressText(const void* address);
 
 // Plain decimal notation with at most 9 significant digits and exactly `decimals`
-// decimals; digits beyond the ninth significant one are zeros.
-std::string FixedText(long double value, int decimals, char separator = DecimalSeparator());
+// decimals; digits beyond the ninth significant one are zeros. The same
+// whatever locale the process has set.
+std::string FixedText(long double value, int decimals,
+                      std::string_view separator = DecimalSeparator());
 
 }  // namespace ostrel

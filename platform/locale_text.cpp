@@ -33,9 +33,9 @@ std::string ShortDateText(std::time_t when) { return Format(when, D_FMT); }
 
 std::string LongTimeText(std::time_t when) { return Format(when, T_FMT); }
 
-char DecimalSeparator() {
+std::string DecimalSeparator() {
     const char* radix = nl_langinfo_l(RADIXCHAR, UserLocale());
-    return radix != nullptr && radix[0] != '\0' ? radix[0] : '.';
+    return radix != nullptr && radix[0] != '\0' ? radix : ".";
 }
 
 }  // namespace ostrel

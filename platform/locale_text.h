@@ -9,7 +9,8 @@ namespace ostrel {
 std::string ShortDateText(std::time_t when);
 // The user's long time format, e.g. "10:33:47 AM" (en_US) or "10:33:47" (de_DE).
 std::string LongTimeText(std::time_t when);
-// The decimal separator of the user's numbers, e.g. '.' or ','.
-char DecimalSeparator();
+// The decimal separator of the user's numbers, whole: "." or "," or a
+// character of several bytes such as U+066B.
+std::string DecimalSeparator();
 
 }  // namespace ostrel

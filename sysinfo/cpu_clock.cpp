@@ -34,7 +34,10 @@ double MeasureClockHz(const ClockSource& clock) {
     int64_t t2 = clock.Counter();
     while (t2 < t1 + frequency / 4) t2 = clock.Counter();
     const uint64_t c2 = clock.TimeStamp();
-    const uint64_t cyclesTimesFrequency = (c2 - c1) * static_cast<uint64_t>(frequency);
+    // 128 bits: at 1 GHz counter frequency a 64-bit product wraps after some 6 s
+    // of a 3 GHz time-stamp counter, and a busy machine can stall that long.
+    const unsigned __int128 cyclesTimesFrequency =
+        static_cast<unsigned __int128>(c2 - c1) * static_cast<uint64_t>(frequency);
     return static_cast<double>(static_cast<long double>(cyclesTimesFrequency) /
                                static_cast<long double>(t2 - t1));
 }

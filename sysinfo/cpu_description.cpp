@@ -21,13 +21,19 @@ std::string Format(const char* format, Args... args) {
 }
 
 // "%.1f" with the given decimal separator, whatever the C locale says.
-std::string OneDecimal(double value, char decimalSeparator) {
+std::string OneDecimal(double value, std::string_view decimalSeparator) {
     char text[64];
     const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 1);
     std::string formatted(text, result.ptr);
     if (const size_t point = formatted.find('.'); point != std::string::npos)
-        formatted[point] = decimalSeparator;
+        formatted.replace(point, 1, decimalSeparator);
     return formatted;
+}
+
+// Blanks, the C0 controls and DEL.
+bool IsBlankOrControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte <= ' ' || byte == 0x7F;
 }
 
 // The 48 characters of leaves 0x80000002 to 0x80000004 up to the first NUL,
@@ -39,9 +45,7 @@ std::string BrandText(const CpuidSource& cpuid) {
         brand += RegisterText({regs.eax, regs.ebx, regs.ecx, regs.edx});
     }
     brand.resize(std::min(brand.find('\0'), brand.size()));
-    const auto first =
-        std::ranges::find_if(brand, [](char c) { return static_cast<unsigned char>(c) > ' '; });
-    return std::string(first, brand.end());
+    return std::string(std::ranges::find_if_not(brand, IsBlankOrControl), brand.end());
 }
 
 // The vendor text and the signature fields, behind the processor's name when it has one.
@@ -82,7 +86,7 @@ std::string CountsText(const ProcessorCounts& counts) {
 }  // namespace
 
 std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, double clockHz,
-                        char decimalSeparator) {
+                        std::string_view decimalSeparator) {
     const CpuidRegs leaf0 = cpuid.Query(0, 0);
     const std::string vendor = VendorText(leaf0);
     const std::string signature = leaf0.eax >= 1 ? SignatureText(cpuid, vendor) : std::string();

@@ -1,6 +1,7 @@
 #pragma once
 // The one-line description of the processor that heads every log block.
 #include <string>
+#include <string_view>
 
 #include "sysinfo/cpuid.h"
 #include "sysinfo/processor_counts.h"
@@ -8,11 +9,11 @@
 namespace ostrel {
 
 // The description from CPUID answers, the processor counts and a measured
-// clock, with decimalSeparator in the MHz figure. For example
+// clock, with decimalSeparator (whole, of any length) in the MHz figure. For example
 // "AMD EPYC (AuthenticAMD, type 0, family 08F, model 01, stepping 2), 2994.4 MHz, 15 CPU cores, 1
 // physical CPUs".
 std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, double clockHz,
-                        char decimalSeparator);
+                        std::string_view decimalSeparator);
 
 // The host processor's description in the user's locale. The first call
 // measures the clock (about 0.75 s); every call probes the processors anew.

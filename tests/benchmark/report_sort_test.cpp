@@ -23,7 +23,7 @@ TEST(FindNthChar, OneBasedPositionOrMinusOne) {
 struct KeyCase {
     const char* line;
     int column;
-    char separator;
+    const char* separator;
     double key;
 };
 
@@ -38,20 +38,20 @@ constexpr const char* kLine = "Move_X\t0\t12\t34\t56\t78\t90\t1000";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortKeyOf,
-    testing::Values(KeyCase{kLine, 1, '.', 12}, KeyCase{kLine, 3, '.', 56},
-                    KeyCase{kLine, 5, '.', 90}, KeyCase{kLine, 6, '.', 1000},
-                    KeyCase{"1234", 6, '.', 1234},  // no tab: the whole line
-                    KeyCase{"1234", 1, '.', 0}, KeyCase{"", 6, '.', 0}, KeyCase{"", 1, '.', 0},
-                    KeyCase{"Move_X\tFailed", 6, '.', 0}, KeyCase{"Move_X\tPassed", 1, '.', 0},
-                    KeyCase{"a\tb\t7\t", 1, '.', 7},  // the field ends at the final tab
-                    KeyCase{"a\tb\t7", 1, '.', 0},    // no tab after it
-                    KeyCase{"a\tb\t\t", 1, '.', 0}, KeyCase{"x\t0\t12.5\t", 1, '.', 12.5},
-                    KeyCase{"x\t0\t12,5\t", 1, ',', 12.5}, KeyCase{"x\t0\t12,5\t", 1, '.', 0},
-                    KeyCase{"x\t0\t12.5\t", 1, ',', 0}, KeyCase{"x\t1e3", 6, '.', 1000},
-                    KeyCase{"x\t-4", 6, '.', -4}, KeyCase{"x\t+4", 6, '.', 4},
-                    KeyCase{"x\tinf", 6, '.', 0}, KeyCase{"x\tnan", 6, '.', 0},
-                    KeyCase{"x\t 4", 6, '.', 0}, KeyCase{"x\t4x", 6, '.', 0},
-                    KeyCase{"x\t1.2.3", 6, '.', 0}, KeyCase{"x\t+-4", 6, '.', 0}));
+    testing::Values(KeyCase{kLine, 1, ".", 12}, KeyCase{kLine, 3, ".", 56},
+                    KeyCase{kLine, 5, ".", 90}, KeyCase{kLine, 6, ".", 1000},
+                    KeyCase{"1234", 6, ".", 1234},  // no tab: the whole line
+                    KeyCase{"1234", 1, ".", 0}, KeyCase{"", 6, ".", 0}, KeyCase{"", 1, ".", 0},
+                    KeyCase{"Move_X\tFailed", 6, ".", 0}, KeyCase{"Move_X\tPassed", 1, ".", 0},
+                    KeyCase{"a\tb\t7\t", 1, ".", 7},  // the field ends at the final tab
+                    KeyCase{"a\tb\t7", 1, ".", 0},    // no tab after it
+                    KeyCase{"a\tb\t\t", 1, ".", 0}, KeyCase{"x\t0\t12.5\t", 1, ".", 12.5},
+                    KeyCase{"x\t0\t12,5\t", 1, ",", 12.5}, KeyCase{"x\t0\t12,5\t", 1, ".", 0},
+                    KeyCase{"x\t0\t12.5\t", 1, ",", 0}, KeyCase{"x\t1e3", 6, ".", 1000},
+                    KeyCase{"x\t-4", 6, ".", -4}, KeyCase{"x\t+4", 6, ".", 4},
+                    KeyCase{"x\tinf", 6, ".", 0}, KeyCase{"x\tnan", 6, ".", 0},
+                    KeyCase{"x\t 4", 6, ".", 0}, KeyCase{"x\t4x", 6, ".", 0},
+                    KeyCase{"x\t1.2.3", 6, ".", 0}, KeyCase{"x\t+-4", 6, ".", 0}));
 
 class SortTest : public testing::Test {
   protected:
@@ -65,17 +65,17 @@ std::string Bench(const std::string& name, const std::string& sub3, const std::s
 
 TEST_F(SortTest, LargestFirstByTheChosenColumn) {
     Page({Bench("a", "5", "30"), Bench("b", "9", "10"), Bench("c", "7", "20")});
-    SortReport(view, 5, '.');
+    SortReport(view, 5, ".");
     EXPECT_EQ(view.report, (std::vector<std::string>{Bench("a", "5", "30"), Bench("c", "7", "20"),
                                                      Bench("b", "9", "10")}));
-    SortReport(view, 2, '.');  // "Subbenchmark 3": field 5
+    SortReport(view, 2, ".");  // "Subbenchmark 3": field 5
     EXPECT_EQ(view.report, (std::vector<std::string>{Bench("b", "9", "10"), Bench("c", "7", "20"),
                                                      Bench("a", "5", "30")}));
 }
 
 TEST_F(SortTest, EqualKeysKeepTheirOrder) {
     Page({Bench("a", "1", "5"), Bench("b", "1", "5"), Bench("c", "1", "7"), Bench("d", "1", "5")});
-    SortReportByColumn(view, 6, '.');
+    SortReportByColumn(view, 6, ".");
     EXPECT_EQ(view.report, (std::vector<std::string>{Bench("c", "1", "7"), Bench("a", "1", "5"),
                                                      Bench("b", "1", "5"), Bench("d", "1", "5")}));
 }
@@ -83,7 +83,7 @@ TEST_F(SortTest, EqualKeysKeepTheirOrder) {
 TEST_F(SortTest, FailedAndPassedLinesSinkInOrder) {
     Page({"x\tFailed", Bench("a", "1", "10"), "y\tPassed", Bench("b", "1", "20"), "typed text",
           "z\tFailed"});
-    SortReport(view, 5, '.');
+    SortReport(view, 5, ".");
     EXPECT_EQ(view.report,
               (std::vector<std::string>{Bench("b", "1", "20"), Bench("a", "1", "10"), "x\tFailed",
                                         "y\tPassed", "typed text", "z\tFailed"}));
@@ -91,15 +91,15 @@ TEST_F(SortTest, FailedAndPassedLinesSinkInOrder) {
 
 TEST_F(SortTest, SumColumnReadsALineWithoutTabWhole) {
     Page({"5", Bench("a", "1", "3"), "10"});
-    SortReport(view, 5, '.');
+    SortReport(view, 5, ".");
     EXPECT_EQ(view.report, (std::vector<std::string>{"10", "5", Bench("a", "1", "3")}));
 }
 
 TEST_F(SortTest, AnotherDecimalSeparatorCountsZero) {
     Page({"a\t1,5", "b\t1.25", "c\t0.5"});
-    SortReportByColumn(view, 6, '.');
+    SortReportByColumn(view, 6, ".");
     EXPECT_EQ(view.report, (std::vector<std::string>{"b\t1.25", "c\t0.5", "a\t1,5"}));
-    SortReportByColumn(view, 6, ',');
+    SortReportByColumn(view, 6, ",");
     EXPECT_EQ(view.report, (std::vector<std::string>{"a\t1,5", "b\t1.25", "c\t0.5"}));
 }
 
@@ -107,13 +107,13 @@ TEST_F(SortTest, NoColumnSelectedOrShortPageDoesNothing) {
     const std::vector<std::string> page = {Bench("a", "1", "1"), Bench("b", "2", "2")};
     for (int index : {-1, 6, 99}) {
         Page(page);
-        SortReport(view, index, '.');
+        SortReport(view, index, ".");
         EXPECT_EQ(view.report, page) << index;
     }
     for (std::vector<std::string> shortPage :
          {std::vector<std::string>{}, std::vector<std::string>{"x\t5"}}) {
         Page(shortPage);
-        for (int index = -1; index <= 5; ++index) SortReport(view, index, '.');
+        for (int index = -1; index <= 5; ++index) SortReport(view, index, ".");
         EXPECT_EQ(view.report, shortPage);
     }
 }

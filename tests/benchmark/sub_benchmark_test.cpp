@@ -101,7 +101,7 @@ TEST_P(SweepTest, ZeroRunTimeGivesZeroThroughput) {
     EXPECT_EQ(sweep.run(view, state, tools), 0);
     EXPECT_EQ(view.EditText(Control::SummedNoOfMBytesPerSecEdit),
               test::Summed(std::vector<int64_t>(sweep.sizes.size(), 0)));
-    EXPECT_EQ(view.EditText(Control::RunTimeEdit), "0" + std::string(1, DecimalSeparator()) + "0");
+    EXPECT_EQ(view.EditText(Control::RunTimeEdit), "0" + DecimalSeparator() + "0");
     EXPECT_EQ(view.EditText(Control::NoOfMBytesPerSecMinEdit), "0");
     EXPECT_EQ(view.EditText(Control::NoOfMBytesPerSecMaxEdit), "0");
     EXPECT_EQ(view.EditText(Control::NoOfMBytesPerSecAverageEdit), "0");

@@ -1,6 +1,10 @@
 #include "benchmark/text_forms.h"
+#include "tests/support/generated_locale.h"
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
 
 namespace ostrel {
 namespace {
@@ -15,7 +19,7 @@ class FixedTextOf : public testing::TestWithParam<FixedCase> {};
 
 TEST_P(FixedTextOf, PlainNotationWithNineSignificantDigits) {
     const FixedCase& c = GetParam();
-    EXPECT_EQ(FixedText(c.value, c.decimals, '.'), c.text);
+    EXPECT_EQ(FixedText(c.value, c.decimals, "."), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,10 +37,27 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{0.000123456789L, 9, "0.000123457"}));
 
 TEST(FixedText, UsesTheGivenDecimalSeparator) {
-    EXPECT_EQ(FixedText(12.5L, 1, ','), "12,5");
-    EXPECT_EQ(FixedText(1234567.0L, 0, ','), "1234567");
-    EXPECT_EQ(FixedText(0, 1, ','), "0,0");
-    EXPECT_EQ(FixedText(0.25L, 1, DecimalSeparator()), std::string("0") + DecimalSeparator() + "2");
+    EXPECT_EQ(FixedText(12.5L, 1, ","), "12,5");
+    EXPECT_EQ(FixedText(1234567.0L, 0, ","), "1234567");
+    EXPECT_EQ(FixedText(0, 1, ","), "0,0");
+    EXPECT_EQ(FixedText(0.25L, 1, DecimalSeparator()), "0" + DecimalSeparator() + "2");
+    EXPECT_EQ(FixedText(12.5L, 1, "\u066B"), "12\u066B5");  // two bytes in UTF-8
+    EXPECT_EQ(FixedText(0, 2, "\u066B"), "0\u066B00");
+}
+
+// Qt sets the process's locale from the environment; the text must not follow it.
+TEST(FixedText, IgnoresTheProcessLocale) {
+    ASSERT_TRUE(test::GenerateLocale("de_DE.UTF-8", "de_DE"));
+    struct CommaLocale {
+        CommaLocale() { std::setlocale(LC_ALL, "de_DE.UTF-8"); }
+        ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
+    } comma;
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+    ASSERT_STREQ(probe, "1,5");
+    EXPECT_EQ(FixedText(999999999.5L, 0, ","), "1000000000");
+    EXPECT_EQ(FixedText(1234567891.0L, 2, ","), "1234567890,00");
+    EXPECT_EQ(FixedText(12.25L, 1, "."), "12.2");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "platform/program_path.h"
+#include "tests/support/generated_locale.h"
 
 namespace ostrel {
 namespace {
@@ -19,9 +20,17 @@ TEST(LocaleText, DateAndTimeHaveTheUsersShape) {
     EXPECT_NE(date.find("12"), std::string::npos) << date;
 }
 
-TEST(LocaleText, DecimalSeparatorIsOneCharacter) {
-    const char separator = DecimalSeparator();
-    EXPECT_TRUE(separator == '.' || separator == ',') << separator;
+TEST(LocaleText, DecimalSeparatorOfTheEnvironment) {
+    const std::string separator = DecimalSeparator();
+    EXPECT_TRUE(separator == "." || separator == ",") << separator;
+}
+
+// A separator of two UTF-8 bytes is given whole. The user's locale is read
+// once per process; CTest runs every test in a process of its own.
+TEST(LocaleText, DecimalSeparatorOfSeveralBytesIsWhole) {
+    ASSERT_TRUE(test::GenerateLocale("xx_XX.UTF-8", "de_DE", U'\u066B'));
+    setenv("LC_ALL", "xx_XX.UTF-8", 1);
+    EXPECT_EQ(DecimalSeparator(), "\u066B");
 }
 
 TEST(ProgramPath, FileNameWithoutDirectory) {

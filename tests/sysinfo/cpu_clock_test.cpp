@@ -61,6 +61,28 @@ INSTANTIATE_TEST_SUITE_P(Clocks, MeasureClock,
                                          ClockCase{1'000'000'000, 250'000'000,
                                                    5}));  // coarse steps
 
+// The process is stalled for 10 s inside the measured quarter second: 3e10
+// cycles times 1e9 counts per second is beyond 64 bits.
+class StalledClock final : public ClockSource {
+  public:
+    int64_t CounterFrequency() const override { return kFrequency; }
+    int64_t Counter() const override {
+        if (++readings_ == kStallAt) now_ += 10 * kFrequency;
+        return now_ += 1'000;
+    }
+    uint64_t TimeStamp() const override { return 3 * static_cast<uint64_t>(now_); }
+
+  private:
+    static constexpr int64_t kFrequency = 1'000'000'000;
+    static constexpr int kStallAt = 600'000;  // past the half second of warming up
+    mutable int64_t now_ = 0;
+    mutable int readings_ = 0;
+};
+
+TEST(MeasureClock, ALongStallDoesNotWrapTheProduct) {
+    EXPECT_DOUBLE_EQ(MeasureClockHz(StalledClock()), 3e9);
+}
+
 class FailingClock final : public ClockSource {
   public:
     int64_t CounterFrequency() const override { return 1'000'000'000; }

@@ -16,7 +16,7 @@ constexpr double kClock = 2'000'000'000;
 const RecordedMachine kOneProcessor({0});
 
 std::string Describe(const RecordedCpu& cpu, const ProcessorProbe& machine = kOneProcessor,
-                     double clockHz = kClock, char separator = '.') {
+                     double clockHz = kClock, const char* separator = ".") {
     return DescribeCpu(cpu, machine, clockHz, separator);
 }
 
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "BrandTrimmed",
             WithBrand(RecordedCpu("GenuineIntel", 2, 0x80000004), 0xF29,
-                      std::string_view("  \t\x01   Intel(R) Pentium(R) 4 CPU 2.80GHz\0junk", 45)),
+                      std::string_view("  \t\x01 \x7F  Intel(R) Pentium(R) 4 CPU 2.80GHz\0junk", 46)),
             "Intel(R) Pentium(R) 4 CPU 2.80GHz (GenuineIntel, type 0, family 00F, model 02, "
             "stepping 9), 2000.0 MHz"},
         LineCase{
@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DescriptionClock, OneDecimalWithTheLocalesSeparator) {
     const RecordedCpu cpu("GenuineIntel", 0);
     EXPECT_EQ(Describe(cpu, kOneProcessor, 2'994'372'000.0), ", 2994.4 MHz");
-    EXPECT_EQ(Describe(cpu, kOneProcessor, 2'994'372'000.0, ','), ", 2994,4 MHz");
+    EXPECT_EQ(Describe(cpu, kOneProcessor, 2'994'372'000.0, ","), ", 2994,4 MHz");
+    EXPECT_EQ(Describe(cpu, kOneProcessor, 2'994'372'000.0, "\u066B"), ", 2994\u066B4 MHz");
     EXPECT_EQ(Describe(cpu, kOneProcessor, 999'949'999.0), ", 999.9 MHz");
     EXPECT_EQ(Describe(cpu, kOneProcessor, 999'950'001.0), ", 1000.0 MHz");
 }
