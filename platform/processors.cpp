@@ -1,6 +1,7 @@
 #include "platform/processors.h"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <memory>
@@ -31,6 +32,12 @@ std::vector<int> AllowedProcessors() {
             if (CPU_ISSET_S(cpu, size, set.get())) processors.push_back(cpu);
         return processors;
     }
+}
+
+int OnlineProcessorCount() {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    if (online < 1) RaiseLastOsError();
+    return static_cast<int>(online);
 }
 
 }  // namespace ostrel

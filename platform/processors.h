@@ -8,4 +8,8 @@ namespace ostrel {
 // Raises OsError when the system cannot tell.
 std::vector<int> AllowedProcessors();
 
+// The logical processors the machine has online, whatever the affinity set.
+// Raises OsError when the system cannot tell.
+int OnlineProcessorCount();
+
 }  // namespace ostrel

@@ -111,6 +111,7 @@ struct CountCase {
     ProcessorCounts counts;
     const char* suffix;
     int probes;
+    std::vector<uint32_t> allowed = {};  // the affinity mask; empty: every processor
 };
 
 RecordedCpu Intel(uint32_t highestLeaf, uint32_t logicalPerPackage, bool multiThreading,
@@ -129,11 +130,37 @@ RecordedCpu Amd(uint32_t logicalPerPackage, bool multiThreading, uint32_t highes
     return cpu;
 }
 
+// A leaf 0xB or 0x1F layout on top of Intel(): {level type, logical processors}.
+constexpr uint32_t kThreadLevel = 1, kCoreLevel = 2, kDieLevel = 5;
+RecordedCpu WithLevels(RecordedCpu cpu, uint32_t leaf,
+                       std::vector<std::pair<uint32_t, uint32_t>> levels) {
+    cpu.Levels(leaf, std::move(levels));
+    return cpu;
+}
+
+// A Zen processor (family 0x19): leaf 1 says HTT with logicalPerPackage,
+// 0x80000008 the threads of a package less 1, 0x8000001E the threads of a core less 1.
+RecordedCpu Zen(uint32_t logicalPerPackage, uint32_t threadsField, uint32_t coreThreadsField,
+                bool topologyExtensions = true, uint32_t signature = 0xA20F10) {
+    RecordedCpu cpu("AuthenticAMD", 0x10, 0x80000020);
+    cpu.Leaf1(signature, logicalPerPackage << 16, 0, kMultiThreading);
+    cpu.Record(0x80000001, {0, 0, topologyExtensions ? 1u << 22 : 0, 0});
+    cpu.Record(0x80000008, {0, 0, threadsField, 0});
+    cpu.Record(0x8000001E, {0, coreThreadsField << 8, 0, 0});
+    return cpu;
+}
+
+std::vector<uint32_t> Ids(uint32_t count) {
+    std::vector<uint32_t> ids(count);
+    for (uint32_t i = 0; i < count; ++i) ids[i] = i;
+    return ids;
+}
+
 class Counting : public testing::TestWithParam<CountCase> {};
 
 TEST_P(Counting, CountsAndSuffix) {
     const CountCase& c = GetParam();
-    const RecordedMachine machine(c.apicIds);
+    const RecordedMachine machine(c.apicIds, c.allowed);
     const bool amd = VendorText(c.cpu.Query(0, 0)) == "AuthenticAMD";
     EXPECT_EQ(amd ? CountProcessorsAmd(c.cpu, machine) : CountProcessorsIntel(c.cpu, machine),
               c.counts);
@@ -196,6 +223,46 @@ INSTANTIATE_TEST_SUITE_P(
                   {2, 1, 1},
                   ", 2 physical CPUs",
                   0},
+        // Leaf 4 and leaf 1 count what the layout can address (8 cores, 16
+        // threads); leaf 0xB counts the 6 cores and 12 threads there are.
+        CountCase{"SixCoresTwelveThreadsByLeafB",
+                  WithLevels(Intel(0x16, 16, true, 7), 0xB, {{kThreadLevel, 2}, {kCoreLevel, 12}}),
+                  Ids(12),
+                  {12, 2, 6},
+                  ", 12 logical CPUs, 6 CPU cores, 1 physical CPUs",
+                  1},
+        // Leaf 0x1F knows the dies of a package; it wins over 0xB.
+        CountCase{"Leaf1FBeforeLeafB",
+                  WithLevels(WithLevels(Intel(0x1F, 128, true, 63), 0x1F,
+                                        {{kThreadLevel, 2}, {kCoreLevel, 16}, {kDieLevel, 32}}),
+                             0xB, {{kThreadLevel, 2}, {kCoreLevel, 16}}),
+                  Ids(64),
+                  {64, 2, 16},
+                  ", 64 logical CPUs, 32 CPU cores, 2 physical CPUs",
+                  1},
+        // A processor that has leaf 0xB but leaves it empty: leaves 4 and 1.
+        CountCase{"EmptyLeafB",
+                  Intel(0xB, 2, true, 1),
+                  {0, 1},
+                  {2, 1, 2},
+                  ", 2 CPU cores, 1 physical CPUs",
+                  0},
+        // The hyper-threads are off: only even APIC IDs, whatever leaf 0xB says.
+        CountCase{"LeafBThreadsNotActive",
+                  WithLevels(Intel(0x16, 16, true, 7), 0xB, {{kThreadLevel, 2}, {kCoreLevel, 12}}),
+                  {0, 2, 4, 6, 8, 10},
+                  {6, 1, 6},
+                  ", 6 CPU cores, 1 physical CPUs",
+                  1},
+        // taskset -c 0-3 on 16 processors: the counts are the machine's, the
+        // probe runs on the four allowed ones.
+        CountCase{"RestrictedAffinity",
+                  WithLevels(Intel(0x16, 16, true, 7), 0xB, {{kThreadLevel, 2}, {kCoreLevel, 16}}),
+                  {0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15},
+                  {16, 2, 8},
+                  ", 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
+                  1,
+                  {8, 9, 10, 11}},
         // More processors than a 64-bit mask holds.
         CountCase{
             "ManyProcessors",
@@ -249,6 +316,42 @@ INSTANTIATE_TEST_SUITE_P(
                               {0, 2},
                               {2, 1, 2},
                               ", 2 CPU cores, 1 physical CPUs",
+                              1},
+                    // Zen: leaf 0x80000008 counts threads, leaf 0x8000001E those of a core.
+                    CountCase{"ZenSixCoresTwelveThreads",
+                              Zen(12, 11, 1),
+                              Ids(12),
+                              {12, 2, 6},
+                              ", 12 logical CPUs, 6 CPU cores, 1 physical CPUs",
+                              1},
+                    CountCase{"ZenTwoPackages",
+                              Zen(16, 15, 1),
+                              Ids(32),
+                              {32, 2, 8},
+                              ", 32 logical CPUs, 16 CPU cores, 2 physical CPUs",
+                              1},
+                    // Without the topology extensions flag: leaf 0x80000008 alone.
+                    CountCase{"ZenWithoutTopologyExtensions",
+                              Zen(12, 11, 1, false),
+                              Ids(12),
+                              {12, 1, 12},
+                              ", 12 CPU cores, 1 physical CPUs",
+                              0},
+                    // Family 0x15 counts cores in leaf 0x80000008 and the cores of a
+                    // compute unit in 0x8000001E: the leaf 0x80000008 reading stands.
+                    CountCase{"BulldozerEightCores",
+                              Zen(8, 7, 1, true, 0x600F20),
+                              Ids(8),
+                              {8, 1, 8},
+                              ", 8 CPU cores, 1 physical CPUs",
+                              0},
+                    // Leaf 0xB where the processor has it.
+                    CountCase{"AmdLeafB",
+                              WithLevels(Zen(16, 15, 1), 0xB,
+                                         {{kThreadLevel, 2}, {kCoreLevel, 16}}),
+                              Ids(16),
+                              {16, 2, 8},
+                              ", 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
                               1},
                     // A virtual machine of 15 processors whose package claims 16.
                     CountCase{"FifteenOfSixteen",

@@ -1,5 +1,7 @@
 // The real processor and machine the tests run on.
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -88,7 +90,7 @@ TEST(ZepCpuInfo, CopiesEveryFieldButTheBaseModel) {
 // Pinned threads read the APIC IDs the kernel knows for those processors.
 TEST(HostMachine, ProbeReadsEachProcessorsApicId) {
     const std::vector<int> processors = AllowedProcessors();
-    ASSERT_EQ(HostMachine().LogicalCount(), processors.size());
+    ASSERT_EQ(HostMachine().LogicalCount(), static_cast<uint32_t>(sysconf(_SC_NPROCESSORS_ONLN)));
     const std::vector<uint32_t> ids =
         HostMachine().InitialApicIds(HostMachine().LogicalCount());
     ASSERT_EQ(ids.size(), processors.size());
@@ -97,6 +99,23 @@ TEST(HostMachine, ProbeReadsEachProcessorsApicId) {
         if (known.contains(processors[i])) {
             EXPECT_EQ(ids[i], known.at(processors[i]) & 0xFF) << "processor " << processors[i];
         }
+}
+
+// Under a narrower affinity mask (taskset, a container's CPU set) the count is
+// still the machine's; the probe runs where the process may run.
+TEST(HostMachine, CountsTheMachineUnderARestrictedAffinity) {
+    const std::vector<int> all = AllowedProcessors();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(all.back(), &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    const uint32_t count = HostMachine().LogicalCount();
+    const size_t probed = HostMachine().InitialApicIds(count).size();
+    CPU_ZERO(&set);
+    for (int cpu : all) CPU_SET(cpu, &set);
+    ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+    EXPECT_EQ(count, static_cast<uint32_t>(sysconf(_SC_NPROCESSORS_ONLN)));
+    EXPECT_EQ(probed, 1u);
 }
 
 // The one test that spends the real 0.75 s: the first description measures,

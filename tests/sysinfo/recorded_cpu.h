@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace ostrel::testing_support {
 
 // A processor that replays recorded CPUID answers. A leaf answers with its
 // recorded answers in turn, repeating the last one; an unrecorded leaf
-// answers zeros.
+// answers zeros. Sub-leaves other than 0 answer only for leaves recorded
+// with sub-leaves (zeros past the recorded ones).
 class RecordedCpu final : public CpuidSource {
   public:
     bool available = true;
@@ -32,7 +34,17 @@ class RecordedCpu final : public CpuidSource {
     }
 
     RecordedCpu& Record(uint32_t leaf, CpuidRegs regs) {
-        answers_[leaf].push_back(regs);
+        answers_[{leaf, 0}].push_back(regs);
+        return *this;
+    }
+    // Leaf 0xB or 0x1F: one sub-leaf per level, {level type, logical
+    // processors at that level}, innermost first; an invalid level after them.
+    RecordedCpu& Levels(uint32_t leaf, std::vector<std::pair<uint32_t, uint32_t>> levels) {
+        withSubleaves_.insert(leaf);
+        for (uint32_t i = 0; i < levels.size(); ++i)
+            answers_[{leaf, i}].push_back({1, levels[i].second, (levels[i].first << 8) | i, 0});
+        answers_[{leaf, static_cast<uint32_t>(levels.size())}].push_back(
+            {0, 0, static_cast<uint32_t>(levels.size()), 0});
         return *this;
     }
     // Leaf 1 with the signature, EBX, ECX and EDX.
@@ -65,13 +77,14 @@ class RecordedCpu final : public CpuidSource {
     bool X87Present() const override { return x87; }
     bool XmmUsable() const override { return xmm; }
     CpuidRegs Query(uint32_t leaf, uint32_t subleaf) const override {
-        if (subleaf != 0) throw std::logic_error("only sub-leaf 0 is recorded");
+        if (subleaf != 0 && !withSubleaves_.contains(leaf))
+            throw std::logic_error("no sub-leaves recorded for this leaf");
         if (leaf == throwAtLeaf) throw std::runtime_error("recorded failure");
         if (leaf == faultAtLeaf) {
             return {*nowhere_, 0, 0, 0};
         }
         const size_t execution = executions_[leaf]++;
-        const auto found = answers_.find(leaf);
+        const auto found = answers_.find({leaf, subleaf});
         if (found == answers_.end()) return {};
         const std::vector<CpuidRegs>& answers = found->second;
         return answers[std::min(execution, answers.size() - 1)];
@@ -91,21 +104,31 @@ class RecordedCpu final : public CpuidSource {
   private:
     // Volatile itself, so the compiler cannot see the null and drop the read.
     static inline const volatile uint32_t* volatile nowhere_ = nullptr;
-    std::map<uint32_t, std::vector<CpuidRegs>> answers_;
+    std::map<std::pair<uint32_t, uint32_t>, std::vector<CpuidRegs>> answers_;
+    std::set<uint32_t> withSubleaves_;
     mutable std::map<uint32_t, size_t> executions_;
 };
 
-// A machine whose operating system reports a number of processors with the
-// given initial APIC IDs.
+// A machine whose operating system has a number of processors online with
+// the given initial APIC IDs, and the process's affinity mask: the numbers of
+// the processors it may run on (all when empty).
 class RecordedMachine final : public ProcessorProbe {
   public:
-    explicit RecordedMachine(std::vector<uint32_t> apicIds) : apicIds_(std::move(apicIds)) {}
+    explicit RecordedMachine(std::vector<uint32_t> apicIds, std::vector<uint32_t> allowed = {})
+        : apicIds_(std::move(apicIds)), allowed_(std::move(allowed)) {
+        if (allowed_.empty())
+            for (uint32_t i = 0; i < apicIds_.size(); ++i) allowed_.push_back(i);
+    }
 
     uint32_t LogicalCount() const override { return static_cast<uint32_t>(apicIds_.size()); }
+    // Only a processor of the mask can run a pinned thread.
     std::vector<uint32_t> InitialApicIds(uint32_t count) const override {
         ++probes;
         requested = count;
-        return {apicIds_.begin(), apicIds_.begin() + std::min<size_t>(count, apicIds_.size())};
+        std::vector<uint32_t> ids;
+        for (uint32_t processor : allowed_)
+            if (ids.size() < count) ids.push_back(apicIds_.at(processor));
+        return ids;
     }
 
     mutable int probes = 0;
@@ -113,6 +136,7 @@ class RecordedMachine final : public ProcessorProbe {
 
   private:
     std::vector<uint32_t> apicIds_;
+    std::vector<uint32_t> allowed_;
 };
 
 // Leaf 1 register bits.
