@@ -13,7 +13,7 @@ std::vector<std::string> LogHeaderLines(const std::string& runKind, const LogEnv
         "[" + date + " " + time + "] Running \"" + environment.programFileName + "\" " + runKind +
             " version " + environment.programVersion + " with compiler settings: \"" +
             environment.buildSettings + "\".",
-        "OS: \"" + environment.osVersion + "\". CPU :\"" + environment.cpuDescription + " / " +
+        "OS: \"" + environment.osVersion + "\". CPU :\"" + environment.cpuDescription() + " / " +
             environment.cpuFeatures + "\".",
     };
 }

@@ -9,13 +9,28 @@
 
 namespace ostrel {
 
+// A text given as it is, or one computed only when it is asked for.
+class DeferredText {
+  public:
+    DeferredText() = default;
+    DeferredText(std::string text) : compute_([text = std::move(text)] { return text; }) {}
+    DeferredText(const char* text) : DeferredText(std::string(text)) {}
+    explicit DeferredText(std::function<std::string()> compute) : compute_(std::move(compute)) {}
+
+    // Raises what the computation raises.
+    std::string operator()() const { return compute_ ? compute_() : std::string(); }
+
+  private:
+    std::function<std::string()> compute_;
+};
+
 // What the header of a block says about the program and the machine.
 struct LogEnvironment {
     std::string programFileName;  // without directory
     std::string programVersion;   // ProgramVersionText
     std::string buildSettings;    // BuildSettingsText
     std::string osVersion;        // OsVersionText
-    std::string cpuDescription;   // CpuDescriptionText
+    DeferredText cpuDescription;  // CpuDescriptionText: 0.75 s, so asked for at the first header
     std::string cpuFeatures;      // CpuFeatureText
 };
 

@@ -20,7 +20,7 @@ void InitializeModules() {
 
 LogEnvironment HostLogEnvironment() {
     return {ProgramFileName(), ProgramVersionText(), BuildSettingsText(),
-            OsVersionText(),   CpuDescriptionText(), CpuFeatureText()};
+            OsVersionText(),   DeferredText(CpuDescriptionText), CpuFeatureText()};
 }
 
 AppState HostAppState() {

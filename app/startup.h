@@ -9,7 +9,8 @@ namespace ostrel {
 // non-temporal limit.
 void InitializeModules();
 
-// What the log headers say about this program and machine (measures the clock once).
+// What the log headers say about this program and machine; the processor
+// description is computed when the first header is written.
 LogEnvironment HostLogEnvironment();
 
 // The application state of the main window, from the host's processor class and caches.

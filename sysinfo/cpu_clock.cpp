@@ -1,5 +1,7 @@
 #include "sysinfo/cpu_clock.h"
 
+#include <atomic>
+
 #include "platform/counter.h"
 #include "platform/os_error.h"
 
@@ -42,9 +44,21 @@ double MeasureClockHz(const ClockSource& clock) {
                                static_cast<long double>(t2 - t1));
 }
 
+namespace {
+std::atomic<bool> clockMeasured = false;
+}  // namespace
+
 double MeasureCpuClockHz() {
-    static const double hz = MeasureClockHz(HostClock());
+    static const double hz = [] {
+        const double measured = MeasureClockHz(HostClock());
+        clockMeasured = true;
+        return measured;
+    }();
     return hz;
+}
+
+bool CpuClockMeasured() {
+    return clockMeasured;
 }
 
 uint64_t ReadTimeStampCounter() {

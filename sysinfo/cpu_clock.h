@@ -22,6 +22,9 @@ double MeasureClockHz(const ClockSource& clock);
 // a failing counter raises OsError), the same value afterwards.
 double MeasureCpuClockHz();
 
+// Whether MeasureCpuClockHz has measured in this process.
+bool CpuClockMeasured();
+
 uint64_t ReadTimeStampCounter();
 
 }  // namespace ostrel

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "platform/locale_text.h"
@@ -97,7 +99,12 @@ std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, d
 }
 
 std::string CpuDescriptionText() {
-    return DescribeCpu(HostProcessor(), HostMachine(), MeasureCpuClockHz(), DecimalSeparator());
+    static std::mutex mutex;
+    static std::optional<std::string> kept;
+    const std::lock_guard lock(mutex);
+    if (!kept)
+        kept = DescribeCpu(HostProcessor(), HostMachine(), MeasureCpuClockHz(), DecimalSeparator());
+    return *kept;
 }
 
 }  // namespace ostrel

@@ -15,9 +15,10 @@ namespace ostrel {
 std::string DescribeCpu(const CpuidSource& cpuid, const ProcessorProbe& probe, double clockHz,
                         std::string_view decimalSeparator);
 
-// The host processor's description in the user's locale. The first call
-// measures the clock (about 0.75 s); every call probes the processors anew.
-// Raises OsError when the counter or the probe fails.
+// The host processor's description in the user's locale, computed on the
+// first call (the clock measurement takes about 0.75 s, the probe starts a
+// thread per processor) and kept from then on. Raises OsError when the counter
+// or the probe fails; the next call tries again.
 std::string CpuDescriptionText();
 
 }  // namespace ostrel

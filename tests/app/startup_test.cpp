@@ -4,6 +4,8 @@
 
 #include "candidates/kyr/kyr_family.h"
 #include "candidates/zep/zep_family.h"
+#include "sysinfo/cpu_clock.h"
+#include "sysinfo/cpu_description.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/environment.h"
 #include "sysinfo/file_name_stem.h"
@@ -26,7 +28,18 @@ TEST(Startup, HostStateNamesTheLogsAfterTheProcessorClass) {
     EXPECT_EQ(state.Environment.programVersion, "9.4.1");
     EXPECT_EQ(state.Environment.buildSettings, "R- Q- O+");
     EXPECT_EQ(state.Environment.programFileName, "app_tests");
-    EXPECT_FALSE(state.Environment.cpuDescription.empty());
+}
+
+// The description (clock measurement and probe threads) waits for the first
+// log header, and is kept from then on.
+TEST(Startup, TheProcessorDescriptionWaitsUntilAHeaderAsksForIt) {
+    InitializeModules();
+    const AppState state = HostAppState();
+    EXPECT_FALSE(CpuClockMeasured());
+    const std::string description = state.Environment.cpuDescription();
+    EXPECT_TRUE(CpuClockMeasured());
+    EXPECT_EQ(description, CpuDescriptionText());
+    EXPECT_NE(description.find(" MHz"), std::string::npos) << description;
 }
 
 }  // namespace
