@@ -1,5 +1,6 @@
 #include "ui/batch_switches.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ostrel {
@@ -10,16 +11,21 @@ bool IsSet(const char* variable) {
     return variable != nullptr && variable[0] != '\0';
 }
 
+bool IsSwitch(const std::string& parameter, char letter) {
+    const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
+    return parameter.size() == 2 && (parameter[0] == '-' || parameter[0] == '/') &&
+           upper(parameter[1]) == upper(letter);
+}
+
 }  // namespace
 
 bool HasBatchSwitch(const std::vector<std::string>& parameters, char letter) {
-    const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
-    for (const std::string& parameter : parameters) {
-        if (parameter.size() == 2 && (parameter[0] == '-' || parameter[0] == '/') &&
-            upper(parameter[1]) == upper(letter))
-            return true;
-    }
-    return false;
+    return std::ranges::any_of(parameters,
+                               [&](const std::string& parameter) { return IsSwitch(parameter, letter); });
+}
+
+bool IsBatchSwitch(const std::string& parameter) {
+    return IsSwitch(parameter, 'C') || IsSwitch(parameter, 'B') || IsSwitch(parameter, 'V');
 }
 
 BatchSwitches ReadBatchSwitches(const std::vector<std::string>& parameters) {

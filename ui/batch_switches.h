@@ -9,6 +9,9 @@ namespace ostrel {
 // True when one parameter is "-" or "/" followed by exactly that letter.
 bool HasBatchSwitch(const std::vector<std::string>& parameters, char letter);
 
+// Whether the parameter is one of the switches C, B and V.
+bool IsBatchSwitch(const std::string& parameter);
+
 struct BatchSwitches {
     bool deleteLogs = false;   // C
     bool benchAll = false;     // B

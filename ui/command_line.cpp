@@ -1,16 +1,77 @@
 #include "ui/command_line.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
-#include <string_view>
 
 #include "sysinfo/environment.h"
 #include "sysinfo/system_report.h"
+#include "ui/batch_switches.h"
 
 namespace ostrel {
 
 namespace {
 
 constexpr std::string_view kProgram = "ostrel";
+constexpr std::string_view kEndOfOptions = "--";
+
+constexpr LongOption kLongOptions[] = {
+    {"--sysinfo", "", "print the processor and system information and exit"},
+    {"--help", "", "print this help and exit"},
+    {"--version", "", "print the program version and exit"},
+};
+
+const LongOption* FindOption(std::span<const LongOption> options, std::string_view name) {
+    const auto found = std::ranges::find(options, name, &LongOption::name);
+    return found == options.end() ? nullptr : &*found;
+}
+
+// The length of the valid UTF-8 sequence of several bytes at the start of
+// text, 0 when there is none.
+size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    size_t length = 0;
+    char32_t code = 0, least = 0;
+    if (lead >= 0xC0 && lead < 0xE0) {
+        length = 2, code = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3, code = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4, code = lead & 0x07, least = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    return code >= least && code <= 0x10FFFF && !surrogate ? length : 0;
+}
+
+// The argument as it can be shown on one line of a UTF-8 terminal.
+std::string Printable(std::string_view argument) {
+    std::string shown;
+    for (size_t i = 0; i < argument.size();) {
+        const auto byte = static_cast<unsigned char>(argument[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            shown += argument[i++];
+        } else if (const size_t length = Utf8SequenceLength(argument.substr(i))) {
+            shown += argument.substr(i, length);
+            i += length;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+            ++i;
+        }
+    }
+    return shown;
+}
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V]\n"
@@ -23,42 +84,106 @@ void PrintHelp(std::ostream& out) {
         << "  -B         run Bench All, then exit\n"
         << "  -V         run Validate all, then exit (ignored with -B)\n"
         << "\n"
-        << "Options:\n"
-        << "  --sysinfo  print the processor and system information and exit\n"
-        << "  --help     print this help and exit\n"
-        << "  --version  print the program version and exit\n";
+        << "Options:\n";
+    for (const LongOption& option : LongOptions()) {
+        std::string name(option.name);
+        if (!option.value.empty()) name += " " + std::string(option.value);
+        out << "  " << name << std::string(name.size() < 11 ? 11 - name.size() : 1, ' ')
+            << option.help << "\n";
+    }
+}
+
+// Runs one information option; its exit code.
+int RunInformationOption(std::string_view name, std::ostream& out, std::ostream& err) {
+    try {
+        if (name == "--help") {
+            PrintHelp(out);
+        } else if (name == "--version") {
+            out << "Ostrel " << ProgramVersionText() << "\n";
+        } else {
+            for (const std::string& line : SystemInformationLines()) out << line << "\n";
+        }
+    } catch (const std::exception& error) {
+        err << kProgram << ": " << error.what() << "\n";
+        return 1;
+    }
+    // A closed or full output must not pass for a printed one.
+    errno = 0;
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << kProgram << ": cannot write to standard output"
+            << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace
 
-std::optional<int> RunInformationOptions(int argc, char** argv, std::ostream& out,
-                                         std::ostream& err) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument = argv[i];
-        if (argument == "--") return std::nullopt;
-        if (!argument.starts_with("--")) continue;
-        if (argument == "--help") {
-            PrintHelp(out);
-            return 0;
+std::span<const LongOption> LongOptions() {
+    return kLongOptions;
+}
+
+bool CommandLine::Has(std::string_view name) const {
+    return std::ranges::any_of(options, [&](const Given& given) { return given.name == name; });
+}
+
+std::optional<std::string> CommandLine::Value(std::string_view name) const {
+    const auto last = std::ranges::find(options.rbegin(), options.rend(), name, &Given::name);
+    if (last == options.rend()) return std::nullopt;
+    return last->value;
+}
+
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
+                            std::span<const LongOption> options) {
+    CommandLine commandLine;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (!optionsEnded && argument == kEndOfOptions) {
+            optionsEnded = true;
+            continue;
         }
-        if (argument == "--version") {
-            out << "Ostrel " << ProgramVersionText() << "\n";
-            return 0;
-        }
-        if (argument == "--sysinfo") {
-            try {
-                for (const std::string& line : SystemInformationLines()) out << line << "\n";
-            } catch (const std::exception& error) {
-                err << kProgram << ": " << error.what() << "\n";
-                return 1;
+        if (!optionsEnded && argument.starts_with("--")) {
+            const size_t equals = argument.find('=');
+            const std::string_view name = std::string_view(argument).substr(0, equals);
+            const LongOption* option = FindOption(options, name);
+            // "--help=x" is no form of --help.
+            if (option != nullptr && option->value.empty() && equals != std::string::npos)
+                option = nullptr;
+            if (option != nullptr) {
+                if (option->value.empty()) {
+                    commandLine.options.push_back({option->name, {}});
+                } else if (equals != std::string::npos) {
+                    commandLine.options.push_back({option->name, argument.substr(equals + 1)});
+                } else if (i + 1 < arguments.size()) {
+                    commandLine.options.push_back({option->name, arguments[++i]});
+                } else {
+                    commandLine.problems.push_back("option '" + std::string(name) + "' needs " +
+                                                   std::string(option->value));
+                }
+                continue;
             }
-            return 0;
         }
-        err << kProgram << ": unrecognized option '" << argument << "'\n"
-            << "Try '" << kProgram << " --help' for more information.\n";
-        return 2;
+        if (!IsBatchSwitch(argument)) commandLine.unknown.push_back(argument);
     }
-    return std::nullopt;
+    return commandLine;
+}
+
+void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream& err) {
+    for (const std::string& argument : unknown)
+        err << kProgram << ": ignoring unknown argument '" << Printable(argument) << "'\n";
+}
+
+std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
+                                         std::ostream& err) {
+    const auto information = std::ranges::find_if(commandLine.options, [](const auto& given) {
+        return given.name == "--help" || given.name == "--version" || given.name == "--sysinfo";
+    });
+    if (information == commandLine.options.end()) return std::nullopt;
+    WarnUnknownArguments(commandLine.unknown, err);
+    return RunInformationOption(information->name, out, err);
 }
 
 }  // namespace ostrel

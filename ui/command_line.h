@@ -1,16 +1,56 @@
 #pragma once
+// The program's command line: its long options (one table in command_line.cpp,
+// where a new option is one more line), the batch switches (-C, /B, ...), and
+// the arguments that match neither, which are ignored with a warning.
 #include <optional>
 #include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace ostrel {
 
-// The long options that print something instead of opening the window:
-// --sysinfo, --help, --version, and an error (exit code 2) for any other
-// argument beginning with "--". Arguments before a lone "--" are looked at;
-// everything else (the batch switches -C, /B, ...) is left to the window.
-// Returns the exit code when an option was handled, nothing when the program
-// goes on.
-std::optional<int> RunInformationOptions(int argc, char** argv, std::ostream& out,
+struct LongOption {
+    std::string_view name;   // with its two dashes: "--sysinfo"
+    std::string_view value;  // the name of its value ("FILE"), empty when it takes none
+    std::string_view help;   // one line for --help
+};
+
+// Every long option the program knows.
+std::span<const LongOption> LongOptions();
+
+// What an argument list means to the program.
+struct CommandLine {
+    struct Given {
+        std::string_view name;
+        std::string value;
+    };
+    std::vector<Given> options;         // the long options given, in order
+    std::vector<std::string> unknown;   // the arguments that match nothing
+    std::vector<std::string> problems;  // a long option without its value
+
+    bool Has(std::string_view name) const;
+    // The value of the last time the option is given; nothing when it is not.
+    std::optional<std::string> Value(std::string_view name) const;
+};
+
+// Long options are looked for up to a lone "--", with their value as the next
+// argument or after "=" ("--candidates=FILE"). An argument that is neither one
+// of them, nor their value, nor a batch switch, nor that "--" matches nothing.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
+                            std::span<const LongOption> options = LongOptions());
+
+// One line for each argument that matches nothing:
+// "ostrel: ignoring unknown argument '<arg>'", bytes that are not UTF-8 and
+// control characters shown as \xHH.
+void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream& err);
+
+// The options that print something instead of running the program: the first
+// of --help, --version and --sysinfo that is given runs, after the warnings
+// for unknown arguments. Returns its exit code (1 when its output cannot be
+// written or --sysinfo fails), nothing when none of them is given.
+std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
                                          std::ostream& err);
 
 }  // namespace ostrel

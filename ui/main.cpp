@@ -9,7 +9,15 @@
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
     ostrel::InitializeModules();
-    if (const auto exitCode = ostrel::RunInformationOptions(argc, argv, std::cout, std::cerr))
+    const ostrel::CommandLine commandLine =
+        ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!commandLine.problems.empty()) {
+        for (const std::string& problem : commandLine.problems)
+            std::cerr << "ostrel: " << problem << "\n";
+        std::cerr << "Try 'ostrel --help' for more information.\n";
+        return 2;
+    }
+    if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr))
         return *exitCode;
     try {
         return ostrel::RunWindows(argc, argv);

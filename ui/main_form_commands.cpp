@@ -103,6 +103,10 @@ void TMainForm::RunCommand(const std::function<void()>& command) {
 }
 
 void TMainForm::ShowError(const std::string& message) {
+    if (settings_.showError) {
+        settings_.showError(message);
+        return;
+    }
     QMessageBox::critical(this, "Ostrel", QString::fromStdString(message));
 }
 

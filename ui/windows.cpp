@@ -2,15 +2,58 @@
 
 #include <stdlib.h>
 
-#include <stdexcept>
-
 #include <QApplication>
+#include <iostream>
+#include <stdexcept>
 
 #include "app/startup.h"
 #include "ui/batch_switches.h"
+#include "ui/command_line.h"
 #include "ui/designed_look.h"
+#include "ui/display_choice.h"
 
 namespace ostrel {
+
+namespace {
+
+// Holds back Qt's messages while it opens its platform. When it had to fall
+// back they are dropped (complaints about the platforms it could not open,
+// about the offscreen one's surroundings): the program says itself what it
+// could not open.
+class PlatformMessages {
+  public:
+    PlatformMessages() { previous_ = qInstallMessageHandler(&Hold); }
+    ~PlatformMessages() { Release(false); }
+
+    void Release(bool fellBack) {
+        if (previous_ == nullptr) return;
+        qInstallMessageHandler(previous_);
+        for (const Held& message : fellBack ? std::vector<Held>{} : held_) {
+            const QMessageLogContext context(nullptr, 0, nullptr, message.category.c_str());
+            previous_(message.type, context, message.text);
+        }
+        held_.clear();
+        previous_ = nullptr;
+    }
+
+  private:
+    struct Held {
+        QtMsgType type;
+        std::string category;
+        QString text;
+    };
+    static void Hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            previous_(type, context, text);
+            return;
+        }
+        held_.push_back({type, context.category != nullptr ? context.category : "", text});
+    }
+    static inline QtMessageHandler previous_ = nullptr;
+    static inline std::vector<Held> held_;
+};
+
+}  // namespace
 
 Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
                  RunSettings settings)
@@ -21,28 +64,48 @@ Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::s
     main.AttachOptions(options);
 }
 
+int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
+                RunSettings settings, std::ostream* unseenErrors) {
+    bool failed = false;
+    if (unseenErrors != nullptr) {
+        settings.showError = [&failed, unseenErrors](const std::string& message) {
+            *unseenErrors << "ostrel: " << message << std::endl;
+            failed = true;
+            QCoreApplication::exit(1);
+        };
+    }
+    Windows windows(caption, std::move(state), std::move(parameters), std::move(settings));
+    windows.main.show();
+    const int exitCode = QApplication::exec();
+    return failed ? 1 : exitCode;
+}
+
 int RunWindows(int argc, char** argv) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
-    const char* platform = getenv("QT_QPA_PLATFORM");
-    const char* display = getenv("DISPLAY");
-    const char* wayland = getenv("WAYLAND_DISPLAY");
-    if (NeedsOffscreenPlatform(ReadBatchSwitches(parameters), platform, display, wayland)) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    } else if (!HasDisplay(platform, display, wayland)) {
-        // Qt would abort; say what is missing instead.
-        throw std::runtime_error(
-            "no display to open the window on (DISPLAY is not set); -B and -V run without one");
-    }
+    const BatchSwitches switches = ReadBatchSwitches(parameters);
+    const PlatformChoice choice =
+        ChoosePlatform(switches, {getenv("QT_QPA_PLATFORM"), getenv("DISPLAY"),
+                                  getenv("WAYLAND_DISPLAY"), getenv("XDG_SESSION_TYPE"),
+                                  DisplayOption(argc, argv)});
+    setenv("QT_QPA_PLATFORM", choice.platforms.c_str(), 1);
 
+    PlatformMessages platformMessages;
     QApplication application(argc, argv);
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    const bool fellBack = FellBack(choice, platform);
+    platformMessages.Release(fellBack);
+
+    // What is left once Qt has taken its options.
+    WarnUnknownArguments(ReadCommandLine({argv + 1, argv + argc}).unknown, std::cerr);
+    if (fellBack && !switches.EndsProgram())
+        throw std::runtime_error(CannotOpenDisplayMessage(choice));
+
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");
     QApplication::setFont(DesignedFont());
-
-    Windows windows(HostCaptionTexts(), HostAppState(), parameters);
-    windows.main.show();
-    return QApplication::exec();
+    return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, {},
+                       platform == "offscreen" ? &std::cerr : nullptr);
 }
 
 }  // namespace ostrel

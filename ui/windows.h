@@ -1,6 +1,7 @@
 #pragma once
 // The program's two windows, made in start-up order: the main window, then the
 // hidden options window, which loads the sort column.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,17 @@ struct Windows {
     TOptionsForm options;
 };
 
+// The windows and the event loop until the main window closes; returns the
+// exit code. With unseenErrors (on the offscreen platform, where nobody sees a
+// box) a failed command's message goes there as "ostrel: <message>" instead of
+// into an error box, and the program ends with exit code 1.
+int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
+                RunSettings settings, std::ostream* unseenErrors);
+
 // The windows' part of the program, after the module initialisations: the Qt
-// application, the windows, and the event loop until the main window closes.
-// Returns the exit code.
+// platform, the application, the warnings for unknown arguments, the windows
+// and the event loop. Returns the exit code; raises when the window's display
+// cannot be opened.
 int RunWindows(int argc, char** argv);
 
 }  // namespace ostrel

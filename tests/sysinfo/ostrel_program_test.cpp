@@ -24,13 +24,14 @@ struct ProgramRun {
     std::string err;
 };
 
-// launcher: a command in front of the program, e.g. "timeout 3".
+// launcher: a command in front of the program, e.g. "timeout 3"; arguments may
+// end in redirections of the program's standard output.
 ProgramRun RunOstrel(const std::string& arguments, const std::string& launcher = "") {
     const std::string errFile =
         (std::filesystem::temp_directory_path() / ("ostrel_err_" + std::to_string(getpid())))
             .string();
-    const std::string command =
-        launcher + " " + std::string(OSTREL_EXECUTABLE) + " " + arguments + " 2>" + errFile;
+    const std::string command = launcher + " " + std::string(OSTREL_EXECUTABLE) + " " +
+                                arguments + " 2>" + errFile;
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -101,23 +102,70 @@ TEST(OstrelProgram, HelpAndVersion) {
     EXPECT_EQ(help.err, "");
 }
 
-TEST(OstrelProgram, UnknownLongOptionExitsWithTwo) {
-    const ProgramRun run = RunOstrel("-C --bogus --sysinfo");
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.out.empty());
+// An argument that matches nothing is ignored with a warning; the option runs.
+TEST(OstrelProgram, UnknownArgumentsAreIgnoredWithAWarning) {
+    const ProgramRun run = RunOstrel("-C --bogus \"$(printf '\\377--')\" --version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::vector<std::string>{"Ostrel " + ProgramVersionText()});
     EXPECT_EQ(run.err,
-              "ostrel: unrecognized option '--bogus'\n"
-              "Try 'ostrel --help' for more information.\n");
+              "ostrel: ignoring unknown argument '--bogus'\n"
+              "ostrel: ignoring unknown argument '\\xFF--'\n");
 }
 
-// After "--" nothing is an option any more; single-letter switches are the
-// batch mode's and never an error here: the program goes on to its window,
-// which /c alone leaves open, so the run is ended after a few seconds.
+// After "--" nothing is an option any more; the switches are the batch mode's:
+// the program goes on to its window, which /c alone leaves open, so the run is
+// ended after a few seconds.
 TEST(OstrelProgram, BatchSwitchesAndArgumentsAfterDoubleDashAreNoOptions) {
-    const ProgramRun run = RunOstrel("/c -x -- --bogus", "timeout 5");
+    const ProgramRun run = RunOstrel("/c -x -- --help", "QT_QPA_PLATFORM=offscreen timeout 5");
     EXPECT_EQ(run.exitCode, 124) << run.err;  // still running when timeout ended it
     EXPECT_TRUE(run.out.empty());
-    EXPECT_EQ(run.err.find("unrecognized option"), std::string::npos) << run.err;
+    // (Qt may add its own warnings about the offscreen platform's surroundings.)
+    EXPECT_TRUE(run.err.ends_with("ostrel: ignoring unknown argument '-x'\n"
+                                  "ostrel: ignoring unknown argument '--help'\n"))
+        << run.err;
+}
+
+// A closed or full standard output is an error, not a silent success.
+TEST(OstrelProgram, AFailedWriteOfTheInformationIsAnError) {
+    for (const char* option : {"--help", "--version", "--sysinfo"}) {
+        const ProgramRun full = RunOstrel(std::string(option) + " >/dev/full");
+        EXPECT_EQ(full.exitCode, 1) << option;
+        EXPECT_EQ(full.err, "ostrel: cannot write to standard output: No space left on device\n")
+            << option;
+        const ProgramRun closed = RunOstrel(std::string(option) + " >&-");
+        EXPECT_EQ(closed.exitCode, 1) << option;
+        EXPECT_EQ(closed.err, "ostrel: cannot write to standard output: Bad file descriptor\n")
+            << option;
+    }
+}
+
+// A display that does not answer or a platform Qt does not know ends the
+// window with a message, not with Qt's abort; -B and -V go on without it.
+TEST(OstrelProgram, ADeadOrBogusDisplay) {
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+    struct DisplayCase {
+        std::string launcher, arguments, err;
+    };
+    const DisplayCase cases[] = {
+        {noDisplay + "DISPLAY=:99", "", "ostrel: cannot open the display :99\n"},
+        {noDisplay, "-display :99", "ostrel: cannot open the display :99\n"},
+        {noDisplay + "QT_QPA_PLATFORM=bogus", "", "ostrel: cannot open the display bogus\n"},
+        {noDisplay + "WAYLAND_DISPLAY=nowhere", "", "ostrel: cannot open the display nowhere\n"},
+    };
+    for (const DisplayCase& c : cases) {
+        const ProgramRun run = RunOstrel(c.arguments, c.launcher);
+        EXPECT_EQ(run.exitCode, 1) << c.launcher << c.arguments;
+        EXPECT_EQ(run.err, c.err) << c.launcher << c.arguments;
+    }
+    // Still validating when timeout ends it (in a folder of its own for the log).
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ostrel_dead_display_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const ProgramRun batch =
+        RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=:99 timeout 3");
+    std::filesystem::remove_all(folder);
+    EXPECT_EQ(batch.exitCode, 124) << batch.err;
+    EXPECT_EQ(batch.err, "");
 }
 
 }  // namespace
