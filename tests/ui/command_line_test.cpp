@@ -1,0 +1,127 @@
+#include "ui/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace ostrel {
+namespace {
+
+// A table like the program's, with an option that takes a value.
+constexpr LongOption kOptions[] = {
+    {"--flag", "", "a flag"},
+    {"--file", "FILE", "a file"},
+};
+
+struct ReadCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> options;  // name, value
+    std::vector<std::string> unknown;
+    std::vector<std::string> problems = {};
+};
+
+class ReadingTheCommandLine : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadingTheCommandLine, SortsEveryArgument) {
+    const ReadCase& c = GetParam();
+    const CommandLine line = ReadCommandLine(c.arguments, kOptions);
+    std::vector<std::pair<std::string, std::string>> options;
+    for (const auto& given : line.options) options.emplace_back(given.name, given.value);
+    EXPECT_EQ(options, c.options);
+    EXPECT_EQ(line.unknown, c.unknown);
+    EXPECT_EQ(line.problems, c.problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadingTheCommandLine,
+    testing::Values(
+        ReadCase{"Nothing", {}, {}, {}},
+        ReadCase{"Flag", {"--flag"}, {{"--flag", ""}}, {}},
+        ReadCase{"ValueNextOrAfterEquals",
+                 {"--file", "a.so", "--file=b=c.so"},
+                 {{"--file", "a.so"}, {"--file", "b=c.so"}},
+                 {}},
+        ReadCase{"ValueMissing", {"--file"}, {}, {}, {"option '--file' needs FILE"}},
+        // The value is taken as it is, even when it looks like an option.
+        ReadCase{"ValueLikeAnOption", {"--file", "--flag"}, {{"--file", "--flag"}}, {}},
+        ReadCase{"FlagWithAValueIsNoFlag", {"--flag=1"}, {}, {"--flag=1"}},
+        ReadCase{"BatchSwitchesAreKnown", {"-C", "/b", "-v", "C", "/CB", "--C", "-"}, {},
+                 {"C", "/CB", "--C", "-"}},
+        ReadCase{"UnknownLongOption", {"--bogus", "--flag"}, {{"--flag", ""}}, {"--bogus"}},
+        ReadCase{"NoOptionsAfterDoubleDash", {"--", "--flag", "/V", "--"}, {}, {"--flag", "--"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HasAndTheLastValue) {
+    const CommandLine line = ReadCommandLine({"--file", "a", "--flag", "--file", "b"}, kOptions);
+    EXPECT_TRUE(line.Has("--flag"));
+    EXPECT_FALSE(ReadCommandLine({}, kOptions).Has("--flag"));
+    EXPECT_EQ(line.Value("--file"), "b");
+    EXPECT_EQ(line.Value("--flag"), "");
+    EXPECT_EQ(ReadCommandLine({"--flag"}, kOptions).Value("--file"), std::nullopt);
+}
+
+struct ShownCase {
+    const char* name;
+    std::string argument;
+    std::string shown;
+};
+
+class UnknownArgumentWarning : public testing::TestWithParam<ShownCase> {};
+
+// One line each; what a terminal cannot show as it is goes escaped.
+TEST_P(UnknownArgumentWarning, ShowsTheArgumentOnOneLine) {
+    std::ostringstream err;
+    WarnUnknownArguments({GetParam().argument}, err);
+    EXPECT_EQ(err.str(), "ostrel: ignoring unknown argument '" + GetParam().shown + "'\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, UnknownArgumentWarning,
+    testing::Values(ShownCase{"Plain", "--bogus", "--bogus"},
+                    ShownCase{"Utf8Kept", "--gr\u00F6\u00DFe-\u066B-\U0001F600", "--gr\u00F6\u00DFe-\u066B-\U0001F600"},
+                    ShownCase{"InvalidByte", "a\xFF" "b", "a\\xFFb"},
+                    ShownCase{"CutSequence", "\xC3", "\\xC3"},
+                    ShownCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
+                    ShownCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+                    ShownCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+                    ShownCase{"Controls", "a\tb\nc\x1B[0m\x7F", "a\\x09b\\x0Ac\\x1B[0m\\x7F"},
+                    ShownCase{"Empty", "", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A stream whose every write fails, like a full device.
+class FullDevice : public std::streambuf {
+  protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+};
+
+TEST(InformationOptions, AFailedWriteIsAnError) {
+    for (const char* option : {"--help", "--version"}) {
+        FullDevice device;
+        std::ostream out(&device);
+        std::ostringstream err;
+        EXPECT_EQ(RunInformationOptions(ReadCommandLine({option}), out, err), 1) << option;
+        EXPECT_TRUE(err.str().starts_with("ostrel: cannot write to standard output")) << err.str();
+    }
+}
+
+TEST(InformationOptions, TheFirstGivenRunsAfterTheWarnings) {
+    std::ostringstream out, err;
+    EXPECT_EQ(RunInformationOptions(ReadCommandLine({"-B", "--what", "--version", "--help"}), out,
+                                    err),
+              0);
+    EXPECT_TRUE(out.str().starts_with("Ostrel ")) << out.str();
+    EXPECT_EQ(err.str(), "ostrel: ignoring unknown argument '--what'\n");
+    EXPECT_EQ(RunInformationOptions(ReadCommandLine({"-B", "--what"}), out, err), std::nullopt);
+}
+
+TEST(InformationOptions, HelpListsEveryLongOption) {
+    std::ostringstream out, err;
+    ASSERT_EQ(RunInformationOptions(ReadCommandLine({"--help"}), out, err), 0);
+    for (const LongOption& option : LongOptions())
+        EXPECT_NE(out.str().find("  " + std::string(option.name)), std::string::npos)
+            << option.name;
+}
+
+}  // namespace
+}  // namespace ostrel
