@@ -80,8 +80,9 @@ std::string CountsText(const ProcessorCounts& counts) {
     if (counts.ThreadsPerCore > 1) text += Format(", %u logical CPUs", counts.LogicalCount);
     if (counts.CoresPerPackage > 1)
         text += Format(", %u CPU cores", counts.LogicalCount / counts.ThreadsPerCore);
-    text += Format(", %u physical CPUs",
-                   counts.LogicalCount / (counts.ThreadsPerCore * counts.CoresPerPackage));
+    // A package with some of its processors offline is a package all the same.
+    const uint32_t perPackage = counts.ThreadsPerCore * counts.CoresPerPackage;
+    text += Format(", %u physical CPUs", (counts.LogicalCount + perPackage - 1) / perPackage);
     return text;
 }
 

@@ -231,6 +231,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {12, 2, 6},
                   ", 12 logical CPUs, 6 CPU cores, 1 physical CPUs",
                   1},
+        // Four of a package's sixteen processors offline: still one package.
+        CountCase{"APackageWithProcessorsOffline",
+                  WithLevels(Intel(0x16, 16, true, 7), 0xB, {{kThreadLevel, 2}, {kCoreLevel, 16}}),
+                  Ids(12),
+                  {12, 2, 8},
+                  ", 12 logical CPUs, 6 CPU cores, 1 physical CPUs",
+                  1},
         // Leaf 0x1F knows the dies of a package; it wins over 0xB.
         CountCase{"Leaf1FBeforeLeafB",
                   WithLevels(WithLevels(Intel(0x1F, 128, true, 63), 0x1F,
