@@ -11,11 +11,13 @@ namespace ostrel {
 // sortReportByIndex is the item index of the options window's "Sort Report By" group:
 // 0 to 4 the sub-benchmarks, 5 the sum; any other index (nothing selected) does
 // nothing, and so does a page of fewer than 2 lines.
-void SortReport(MainView& view, int sortReportByIndex, std::string_view decimalSeparator = DecimalSeparator());
+void SortReport(MainView& view, int sortReportByIndex,
+                std::string_view decimalSeparator = DecimalSeparator());
 
 // A stable bubble sort of the report lines by column 1 to 5 (fields 3 to 7) or 6 (the
 // text after the last tab); each comparison reads both lines afresh.
-void SortReportByColumn(MainView& view, int column, std::string_view decimalSeparator = DecimalSeparator());
+void SortReportByColumn(MainView& view, int column,
+                        std::string_view decimalSeparator = DecimalSeparator());
 
 // The 1-based position of the n-th occurrence of c in text, or -1 when there are fewer.
 int FindNthChar(const std::string& text, char c, int n);

@@ -47,12 +47,13 @@ std::string FixedText(long double value, int decimals, std::string_view separato
     std::string digits;
     if (shown >= 0) {
         char fixed[64];
-        digits.assign(fixed, std::to_chars(fixed, fixed + sizeof fixed, value,
-                                           std::chars_format::fixed, shown)
-                                 .ptr);
+        digits.assign(
+            fixed,
+            std::to_chars(fixed, fixed + sizeof fixed, value, std::chars_format::fixed, shown).ptr);
     } else {
         // More integer digits than significant ones: the 9 digits, then zeros.
-        std::copy_if(static_cast<const char*>(scientific), e, std::back_inserter(digits), [](char c) { return c != '.'; });
+        std::copy_if(static_cast<const char*>(scientific), e, std::back_inserter(digits),
+                     [](char c) { return c != '.'; });
         digits.append(static_cast<size_t>(exponent - (kSignificantDigits - 1)), '0');
     }
     // Decimals below the ninth significant digit are zeros.

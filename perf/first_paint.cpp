@@ -80,10 +80,11 @@ double TimeOneStart(const char* program, bool eager) {
     posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, output[0]);
     const std::string start = std::to_string(NowNs());
-    const char* arguments[] = {program, "--child", eager ? "eager" : "lazy", start.c_str(), nullptr};
+    const char* arguments[] = {program, "--child", eager ? "eager" : "lazy", start.c_str(),
+                               nullptr};
     pid_t child = 0;
-    const int error = posix_spawn(&child, program, &actions, nullptr,
-                                  const_cast<char**>(arguments), environ);
+    const int error =
+        posix_spawn(&child, program, &actions, nullptr, const_cast<char**>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     if (error != 0) {

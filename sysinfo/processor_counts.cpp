@@ -12,7 +12,7 @@ namespace ostrel {
 namespace {
 
 constexpr std::chrono::milliseconds kProbeTimeout{1000};
-constexpr uint32_t kMultiThreadingBit = 1u << 28;     // leaf 1 EDX
+constexpr uint32_t kMultiThreadingBit = 1u << 28;      // leaf 1 EDX
 constexpr uint32_t kTopologyExtensionsBit = 1u << 22;  // leaf 0x80000001 ECX
 constexpr uint32_t kFirstZenFamily = 0x17;
 // Level types of the extended topology leaves.
@@ -25,9 +25,7 @@ uint32_t InitialApicId() {
 
 class SystemMachine final : public ProcessorProbe {
   public:
-    uint32_t LogicalCount() const override {
-        return static_cast<uint32_t>(OnlineProcessorCount());
-    }
+    uint32_t LogicalCount() const override { return static_cast<uint32_t>(OnlineProcessorCount()); }
     std::vector<uint32_t> InitialApicIds(uint32_t count) const override {
         std::vector<int> processors = AllowedProcessors();
         processors.resize(std::min<size_t>(count, processors.size()));

@@ -20,8 +20,8 @@ bool IsSwitch(const std::string& parameter, char letter) {
 }  // namespace
 
 bool HasBatchSwitch(const std::vector<std::string>& parameters, char letter) {
-    return std::ranges::any_of(parameters,
-                               [&](const std::string& parameter) { return IsSwitch(parameter, letter); });
+    return std::ranges::any_of(
+        parameters, [&](const std::string& parameter) { return IsSwitch(parameter, letter); });
 }
 
 bool IsBatchSwitch(const std::string& parameter) {

@@ -84,10 +84,9 @@ int RunWindows(int argc, char** argv) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     const BatchSwitches switches = ReadBatchSwitches(parameters);
-    const PlatformChoice choice =
-        ChoosePlatform(switches, {getenv("QT_QPA_PLATFORM"), getenv("DISPLAY"),
-                                  getenv("WAYLAND_DISPLAY"), getenv("XDG_SESSION_TYPE"),
-                                  DisplayOption(argc, argv)});
+    const PlatformChoice choice = ChoosePlatform(
+        switches, {getenv("QT_QPA_PLATFORM"), getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"),
+                   getenv("XDG_SESSION_TYPE"), DisplayOption(argc, argv)});
     setenv("QT_QPA_PLATFORM", choice.platforms.c_str(), 1);
 
     PlatformMessages platformMessages;

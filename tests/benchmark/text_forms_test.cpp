@@ -1,10 +1,11 @@
 #include "benchmark/text_forms.h"
-#include "tests/support/generated_locale.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdio>
+
+#include "tests/support/generated_locale.h"
 
 namespace ostrel {
 namespace {

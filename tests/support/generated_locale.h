@@ -38,10 +38,10 @@ inline bool GenerateLocale(const std::string& name, const std::string& source,
         char code[16];
         std::snprintf(code, sizeof code, "<U%04X>", static_cast<unsigned>(decimalPoint));
         definition << "LC_NUMERIC\ndecimal_point \"" << code
-               << "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
+                   << "\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n";
     }
-    const std::string command = "localedef -i '" + input + "' -f UTF-8 '" +
-                                (folder / name).string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "localedef -i '" + input + "' -f UTF-8 '" + (folder / name).string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return false;
     setenv("LOCPATH", folder.c_str(), 1);
     return true;

@@ -74,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{
             "BrandTrimmed",
             WithBrand(RecordedCpu("GenuineIntel", 2, 0x80000004), 0xF29,
-                      std::string_view("  \t\x01 \x7F  Intel(R) Pentium(R) 4 CPU 2.80GHz\0junk", 46)),
+                      std::string_view("  \t\x01 \x7F  Intel(R) Pentium(R) 4 CPU 2.80GHz\0junk",
+                                       46)),
             "Intel(R) Pentium(R) 4 CPU 2.80GHz (GenuineIntel, type 0, family 00F, model 02, "
             "stepping 9), 2000.0 MHz"},
         LineCase{
@@ -353,13 +354,13 @@ INSTANTIATE_TEST_SUITE_P(
                               ", 8 CPU cores, 1 physical CPUs",
                               0},
                     // Leaf 0xB where the processor has it.
-                    CountCase{"AmdLeafB",
-                              WithLevels(Zen(16, 15, 1), 0xB,
-                                         {{kThreadLevel, 2}, {kCoreLevel, 16}}),
-                              Ids(16),
-                              {16, 2, 8},
-                              ", 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
-                              1},
+                    CountCase{
+                        "AmdLeafB",
+                        WithLevels(Zen(16, 15, 1), 0xB, {{kThreadLevel, 2}, {kCoreLevel, 16}}),
+                        Ids(16),
+                        {16, 2, 8},
+                        ", 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
+                        1},
                     // A virtual machine of 15 processors whose package claims 16.
                     CountCase{"FifteenOfSixteen",
                               Amd(16, true, 0x80000008, 14),

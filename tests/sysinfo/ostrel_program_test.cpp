@@ -30,8 +30,8 @@ ProgramRun RunOstrel(const std::string& arguments, const std::string& launcher =
     const std::string errFile =
         (std::filesystem::temp_directory_path() / ("ostrel_err_" + std::to_string(getpid())))
             .string();
-    const std::string command = launcher + " " + std::string(OSTREL_EXECUTABLE) + " " +
-                                arguments + " 2>" + errFile;
+    const std::string command =
+        launcher + " " + std::string(OSTREL_EXECUTABLE) + " " + arguments + " 2>" + errFile;
     ProgramRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;
@@ -120,8 +120,9 @@ TEST(OstrelProgram, BatchSwitchesAndArgumentsAfterDoubleDashAreNoOptions) {
     EXPECT_EQ(run.exitCode, 124) << run.err;  // still running when timeout ended it
     EXPECT_TRUE(run.out.empty());
     // (Qt may add its own warnings about the offscreen platform's surroundings.)
-    EXPECT_TRUE(run.err.ends_with("ostrel: ignoring unknown argument '-x'\n"
-                                  "ostrel: ignoring unknown argument '--help'\n"))
+    EXPECT_TRUE(
+        run.err.ends_with("ostrel: ignoring unknown argument '-x'\n"
+                          "ostrel: ignoring unknown argument '--help'\n"))
         << run.err;
 }
 
@@ -158,8 +159,8 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
         EXPECT_EQ(run.err, c.err) << c.launcher << c.arguments;
     }
     // Still validating when timeout ends it (in a folder of its own for the log).
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("ostrel_dead_display_" + std::to_string(getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("ostrel_dead_display_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const ProgramRun batch =
         RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=:99 timeout 3");

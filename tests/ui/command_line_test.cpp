@@ -36,8 +36,7 @@ TEST_P(ReadingTheCommandLine, SortsEveryArgument) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadingTheCommandLine,
     testing::Values(
-        ReadCase{"Nothing", {}, {}, {}},
-        ReadCase{"Flag", {"--flag"}, {{"--flag", ""}}, {}},
+        ReadCase{"Nothing", {}, {}, {}}, ReadCase{"Flag", {"--flag"}, {{"--flag", ""}}, {}},
         ReadCase{"ValueNextOrAfterEquals",
                  {"--file", "a.so", "--file=b=c.so"},
                  {{"--file", "a.so"}, {"--file", "b=c.so"}},
@@ -46,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The value is taken as it is, even when it looks like an option.
         ReadCase{"ValueLikeAnOption", {"--file", "--flag"}, {{"--file", "--flag"}}, {}},
         ReadCase{"FlagWithAValueIsNoFlag", {"--flag=1"}, {}, {"--flag=1"}},
-        ReadCase{"BatchSwitchesAreKnown", {"-C", "/b", "-v", "C", "/CB", "--C", "-"}, {},
+        ReadCase{"BatchSwitchesAreKnown",
+                 {"-C", "/b", "-v", "C", "/CB", "--C", "-"},
+                 {},
                  {"C", "/CB", "--C", "-"}},
         ReadCase{"UnknownLongOption", {"--bogus", "--flag"}, {{"--flag", ""}}, {"--bogus"}},
         ReadCase{"NoOptionsAfterDoubleDash", {"--", "--flag", "/V", "--"}, {}, {"--flag", "--"}}),
@@ -79,8 +80,12 @@ TEST_P(UnknownArgumentWarning, ShowsTheArgumentOnOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UnknownArgumentWarning,
     testing::Values(ShownCase{"Plain", "--bogus", "--bogus"},
-                    ShownCase{"Utf8Kept", "--gr\u00F6\u00DFe-\u066B-\U0001F600", "--gr\u00F6\u00DFe-\u066B-\U0001F600"},
-                    ShownCase{"InvalidByte", "a\xFF" "b", "a\\xFFb"},
+                    ShownCase{"Utf8Kept", "--gr\u00F6\u00DFe-\u066B-\U0001F600",
+                              "--gr\u00F6\u00DFe-\u066B-\U0001F600"},
+                    ShownCase{"InvalidByte",
+                              "a\xFF"
+                              "b",
+                              "a\\xFFb"},
                     ShownCase{"CutSequence", "\xC3", "\\xC3"},
                     ShownCase{"Overlong", "\xC0\xAF", "\\xC0\\xAF"},
                     ShownCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
@@ -107,9 +112,9 @@ TEST(InformationOptions, AFailedWriteIsAnError) {
 
 TEST(InformationOptions, TheFirstGivenRunsAfterTheWarnings) {
     std::ostringstream out, err;
-    EXPECT_EQ(RunInformationOptions(ReadCommandLine({"-B", "--what", "--version", "--help"}), out,
-                                    err),
-              0);
+    EXPECT_EQ(
+        RunInformationOptions(ReadCommandLine({"-B", "--what", "--version", "--help"}), out, err),
+        0);
     EXPECT_TRUE(out.str().starts_with("Ostrel ")) << out.str();
     EXPECT_EQ(err.str(), "ostrel: ignoring unknown argument '--what'\n");
     EXPECT_EQ(RunInformationOptions(ReadCommandLine({"-B", "--what"}), out, err), std::nullopt);
