@@ -140,16 +140,29 @@ TEST(OstrelProgram, AFailedWriteOfTheInformationIsAnError) {
     }
 }
 
+// A display number no X server of this machine listens on (other test runs
+// may have an Xvfb on :99).
+std::string DeadDisplay() {
+    std::ifstream listening("/proc/net/unix");
+    const std::string sockets(std::istreambuf_iterator<char>(listening), {});
+    for (int number = 5000 + getpid() % 1000;; ++number) {
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        if (!std::filesystem::exists(socket) && sockets.find(socket + "\n") == std::string::npos)
+            return ":" + std::to_string(number);
+    }
+}
+
 // A display that does not answer or a platform Qt does not know ends the
 // window with a message, not with Qt's abort; -B and -V go on without it.
 TEST(OstrelProgram, ADeadOrBogusDisplay) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
+    const std::string dead = DeadDisplay();
     struct DisplayCase {
         std::string launcher, arguments, err;
     };
     const DisplayCase cases[] = {
-        {noDisplay + "DISPLAY=:99", "", "ostrel: cannot open the display :99\n"},
-        {noDisplay, "-display :99", "ostrel: cannot open the display :99\n"},
+        {noDisplay + "DISPLAY=" + dead, "", "ostrel: cannot open the display " + dead + "\n"},
+        {noDisplay, "-display " + dead, "ostrel: cannot open the display " + dead + "\n"},
         {noDisplay + "QT_QPA_PLATFORM=bogus", "", "ostrel: cannot open the display bogus\n"},
         {noDisplay + "WAYLAND_DISPLAY=nowhere", "", "ostrel: cannot open the display nowhere\n"},
     };
@@ -163,7 +176,7 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
                                          ("ostrel_dead_display_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const ProgramRun batch =
-        RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=:99 timeout 3");
+        RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=" + dead + " timeout 3");
     std::filesystem::remove_all(folder);
     EXPECT_EQ(batch.exitCode, 124) << batch.err;
     EXPECT_EQ(batch.err, "");
