@@ -17,10 +17,15 @@ namespace {
 constexpr std::string_view kProgram = "ostrel";
 constexpr std::string_view kEndOfOptions = "--";
 
+void PrintHelp(std::ostream& out);
+void PrintVersion(std::ostream& out);
+void PrintSystemInformation(std::ostream& out);
+
 constexpr LongOption kLongOptions[] = {
-    {"--sysinfo", "", "print the processor and system information and exit"},
-    {"--help", "", "print this help and exit"},
-    {"--version", "", "print the program version and exit"},
+    {"--sysinfo", "", "print the processor and system information and exit",
+     PrintSystemInformation},
+    {"--help", "", "print this help and exit", PrintHelp},
+    {"--version", "", "print the program version and exit", PrintVersion},
 };
 
 const LongOption* FindOption(std::span<const LongOption> options, std::string_view name) {
@@ -93,16 +98,18 @@ void PrintHelp(std::ostream& out) {
     }
 }
 
+void PrintVersion(std::ostream& out) {
+    out << "Ostrel " << ProgramVersionText() << "\n";
+}
+
+void PrintSystemInformation(std::ostream& out) {
+    for (const std::string& line : SystemInformationLines()) out << line << "\n";
+}
+
 // Runs one information option; its exit code.
-int RunInformationOption(std::string_view name, std::ostream& out, std::ostream& err) {
+int RunInformationOption(const LongOption& option, std::ostream& out, std::ostream& err) {
     try {
-        if (name == "--help") {
-            PrintHelp(out);
-        } else if (name == "--version") {
-            out << "Ostrel " << ProgramVersionText() << "\n";
-        } else {
-            for (const std::string& line : SystemInformationLines()) out << line << "\n";
-        }
+        option.print(out);
     } catch (const std::exception& error) {
         err << kProgram << ": " << error.what() << "\n";
         return 1;
@@ -178,12 +185,13 @@ void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream&
 
 std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
                                          std::ostream& err) {
-    const auto information = std::ranges::find_if(commandLine.options, [](const auto& given) {
-        return given.name == "--help" || given.name == "--version" || given.name == "--sysinfo";
-    });
-    if (information == commandLine.options.end()) return std::nullopt;
-    WarnUnknownArguments(commandLine.unknown, err);
-    return RunInformationOption(information->name, out, err);
+    for (const CommandLine::Given& given : commandLine.options) {
+        const LongOption* option = FindOption(LongOptions(), given.name);
+        if (option == nullptr || option->print == nullptr) continue;
+        WarnUnknownArguments(commandLine.unknown, err);
+        return RunInformationOption(*option, out, err);
+    }
+    return std::nullopt;
 }
 
 }  // namespace ostrel

@@ -15,6 +15,9 @@ struct LongOption {
     std::string_view name;   // with its two dashes: "--sysinfo"
     std::string_view value;  // the name of its value ("FILE"), empty when it takes none
     std::string_view help;   // one line for --help
+    // For an option that prints something instead of running the program
+    // (--help, --version, --sysinfo): what it prints. May raise.
+    void (*print)(std::ostream& out) = nullptr;
 };
 
 // Every long option the program knows.
@@ -47,9 +50,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
 void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream& err);
 
 // The options that print something instead of running the program: the first
-// of --help, --version and --sysinfo that is given runs, after the warnings
-// for unknown arguments. Returns its exit code (1 when its output cannot be
-// written or --sysinfo fails), nothing when none of them is given.
+// of them that is given runs, after the warnings for unknown arguments.
+// Returns its exit code (1 when it fails or its output cannot be written),
+// nothing when none of them is given.
 std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
                                          std::ostream& err);
 

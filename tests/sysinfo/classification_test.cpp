@@ -21,6 +21,7 @@ struct ClassCase {
     uint32_t ecx, edx;
     CpuTarget target;
     bool xmmUsable = true;
+    friend void PrintTo(const ClassCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class Classification : public testing::TestWithParam<ClassCase> {};

@@ -26,6 +26,7 @@ struct LineCase {
     const char* name;
     RecordedCpu cpu;
     const char* line;
+    friend void PrintTo(const LineCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class DescriptionLine : public testing::TestWithParam<LineCase> {};
@@ -113,6 +114,7 @@ struct CountCase {
     const char* suffix;
     int probes;
     std::vector<uint32_t> allowed = {};  // the affinity mask; empty: every processor
+    friend void PrintTo(const CountCase& test, std::ostream* out) { *out << test.name; }
 };
 
 RecordedCpu Intel(uint32_t highestLeaf, uint32_t logicalPerPackage, bool multiThreading,

@@ -19,6 +19,7 @@ struct ReadCase {
     std::vector<std::pair<std::string, std::string>> options;  // name, value
     std::vector<std::string> unknown;
     std::vector<std::string> problems = {};
+    friend void PrintTo(const ReadCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class ReadingTheCommandLine : public testing::TestWithParam<ReadCase> {};
@@ -66,6 +67,7 @@ struct ShownCase {
     const char* name;
     std::string argument;
     std::string shown;
+    friend void PrintTo(const ShownCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class UnknownArgumentWarning : public testing::TestWithParam<ShownCase> {};

@@ -11,6 +11,7 @@ struct ChoiceCase {
     DisplaySettings settings;
     const char* platforms;
     const char* display;
+    friend void PrintTo(const ChoiceCase& test, std::ostream* out) { *out << test.name; }
 };
 
 class PlatformChoosing : public testing::TestWithParam<ChoiceCase> {};
