@@ -147,6 +147,7 @@ void TMainForm::BuildControls() {
         UseTooltipColours(*field);
         if (hint != nullptr) field->setToolTip(hint);
         edits_[control].widget = field;
+        edits_[control].hasHint = hint != nullptr;
         return field;
     };
 

@@ -11,6 +11,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "ui/repaint_throttle.h"
 #include "ui/run_settings.h"
 #include "ui/smooth_progress_bar.h"
+#include "ui/validation_input_lock.h"
 #include "ui/window_caption.h"
 
 namespace ostrel {
@@ -110,6 +112,7 @@ class TMainForm : public QWidget, public MainView {
     void ConnectCommands();
     void FormCreate(const CaptionTexts& caption);
 
+    ValidationInputLock LockInputForValidation();
     void ShowSelectedCandidate();
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
@@ -134,7 +137,11 @@ class TMainForm : public QWidget, public MainView {
         QLineEdit* widget = nullptr;
         std::string pending;
         bool dirty = false;
+        bool hasHint = false;
+        // The repaint request for which the text last changed.
+        int64_t changedForRequest = -2;
     };
+    void ShowWholeTextIfCut(EditField& field);
     EditField& FieldFor(Control edit);
     const EditField& FieldFor(Control edit) const;
     int SeriesNumber(Control series) const;
@@ -169,6 +176,9 @@ class TMainForm : public QWidget, public MainView {
     RunSettings settings_;
     CommandGuard commands_;
     RepaintThrottle throttle_;
+    // Something new to read since the last repaint request; the requests so far.
+    bool news_ = false;
+    int64_t repaintRequests_ = 0;
     bool closeRequested_ = false;
     bool typedTextPending_ = false;
     bool typedDuringRun_ = false;

@@ -114,6 +114,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeRequested_ = false;
     QWidget::closeEvent(event);
 }
 
