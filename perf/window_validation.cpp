@@ -18,6 +18,7 @@
 #include "ui/designed_look.h"
 #include "ui/windows.h"
 #include "validation/validation_run.h"
+#include "ui/runtime_folder.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ ValidationLimits ShortLimits() {
 int main(int argc, char** argv) {
     InitProcessFpu();
     InitializeModules();
+    ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setFont(DesignedFont());

@@ -309,14 +309,18 @@ void TMainForm::FormCreate(const CaptionTexts& caption) {
         QMetaObject::invokeMethod(this, &TMainForm::HandleBatchMessage, Qt::QueuedConnection);
 }
 
-void TMainForm::SetReportTabStops() {
+QTextOption TMainForm::ReportTextOption(double pixelsPerInch) const {
     QTextOption option = ReportRichEdit->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    const double pixelsPerPoint = ReportRichEdit->logicalDpiX() / 72.0;
     for (double points : kTabStopsPoints)
-        tabs.append(QTextOption::Tab(points * pixelsPerPoint, QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(points * pixelsPerInch / 72, QTextOption::LeftTab));
     option.setTabs(tabs);
-    ReportRichEdit->document()->setDefaultTextOption(option);
+    return option;
+}
+
+void TMainForm::SetReportTabStops() {
+    ReportRichEdit->document()->setDefaultTextOption(
+        ReportTextOption(ReportRichEdit->logicalDpiX()));
 }
 
 void TMainForm::FunctionSelectComboBoxChange() {

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTextOption>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -92,6 +94,9 @@ class TMainForm : public QWidget, public MainView {
     void SortReport();
     void SaveTestResultsSpeedButtonClick();
     void PrintSpeedButtonClick();
+    // Prints the page in front on this printer: the chart, or the report as it
+    // reads on the screen (8 points, the tab stops in points).
+    void PrintPage(QPrinter& printer);
     void CopyChartToClipboardSpeedButtonClick();
     void ShowOptionsSpeedButtonClick();
     void HandleBatchMessage();
@@ -118,6 +123,8 @@ class TMainForm : public QWidget, public MainView {
     void SelectorChanged();
     void SpellAsItem();
     void SetReportTabStops();
+    // The report's text option with its tab stops for a device of this resolution.
+    QTextOption ReportTextOption(double pixelsPerInch) const;
     void CopyEditToClipboard(QLineEdit& edit);
     // Copy-on-click for one of the eight result edits that copy themselves.
     void CopyOnClick(Control edit);

@@ -9,6 +9,7 @@
 #include "app/startup.h"
 #include "ui/batch_switches.h"
 #include "ui/designed_look.h"
+#include "ui/runtime_folder.h"
 
 namespace ostrel {
 
@@ -35,6 +36,7 @@ int RunWindows(int argc, char** argv) {
             "no display to open the window on (DISPLAY is not set); -B and -V run without one");
     }
 
+    ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");
