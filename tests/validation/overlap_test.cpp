@@ -92,7 +92,7 @@ const Mover kMovers[] = {
 
 class OverlapTest : public testing::TestWithParam<std::tuple<Overlap, Mover>> {};
 
-TEST_P(OverlapTest, PassesOrFailsAtTheFirstShiftWithTheProgressThere) {
+TEST_P(OverlapTest, PassesOrStopsAtTheFirstShift) {
     const OverlapTestInfo test = Info(std::get<0>(GetParam()));
     const Mover& mover = std::get<1>(GetParam());
     const bool passes = test.left ? mover.passesLeft : mover.passesRight;
