@@ -114,6 +114,7 @@ class TMainForm : public QWidget, public MainView {
 
   private:
     void BuildControls();
+    void AnchorControls();
     void ConnectCommands();
     void FormCreate(const CaptionTexts& caption);
 
@@ -176,6 +177,14 @@ class TMainForm : public QWidget, public MainView {
     QPushButton* CloseBitBtn;
     SmoothProgressBar* ProgressBar1;
     QStatusBar* StatusBar1;
+
+    // How a control follows the window beyond its designed size.
+    struct Anchor {
+        QWidget* widget;
+        QRect designed;
+        bool right, down, wider, taller;
+    };
+    std::vector<Anchor> anchors_;
 
     TOptionsForm* options_ = nullptr;
     AppState state_;

@@ -226,6 +226,41 @@ TEST_F(MainWindow, ControlsStandWhereTheyAreDesigned) {
     EXPECT_EQ(Find("SaveTestResultsSpeedButton").focusPolicy(), Qt::NoFocus);
 }
 
+TEST_F(MainWindow, ExtraRoomGoesToTheChartAndTheReport) {
+    EXPECT_EQ(form->minimumSize(), QSize(818, 657));
+    form->resize(1218, 857);  // 400 wider, 200 taller
+    const Placement placements[] = {
+        {"Panel1", {0, 0, 1218, 41}},
+        {"FunctionSelectComboBox", {480, 8, 145, 21}},
+        {"RunResultsGroupBox", {8, 48, 153, 233}},
+        {"RunStatisticsGroupBox", {8, 288, 153, 185}},
+        {"PageControl", {168, 48, 889, 513}},
+        {"Chart1", {8, 8, 865, 473}},
+        {"ReportRichEdit", {8, 8, 865, 465}},
+        {"BenchmarkResultsGroupBox", {1064, 48, 145, 257}},
+        {"BestBenchmarkEdit", {1072, 328, 121, 21}},
+        {"BenchmarkButton", {1088, 561, 81, 33}},
+        {"BenchmarkAllButton", {1088, 664, 81, 25}},
+        {"ErrorEdit", {872, 576, 121, 21}},
+        {"ValidateButton", {888, 603, 97, 41}},
+        {"ValidateAllButton", {888, 665, 97, 25}},
+        {"SummedArraySizeEdit", {16, 696, 1185, 21}},
+        {"AllBenchmarkEdit", {16, 776, 1185, 21}},
+        {"ProgressBar1", {16, 808, 1081, 16}},
+        {"CloseBitBtn", {1120, 808, 75, 25}},
+        {"StatusBar1", {0, 838, 1218, 19}},
+    };
+    for (const Placement& placement : placements)
+        EXPECT_EQ(Find(placement.name).geometry(), placement.geometry) << placement.name;
+    EXPECT_EQ(Find("Label7").pos(), QPoint(16, 680));
+    EXPECT_EQ(Find("Label13").pos(), QPoint(1072, 312));
+
+    form->resize(600, 400);  // never below the designed size
+    EXPECT_EQ(form->size(), QSize(818, 657));
+    EXPECT_EQ(Find("Chart1").geometry(), QRect(8, 8, 465, 273));
+    EXPECT_EQ(Find("CloseBitBtn").geometry(), QRect(720, 608, 75, 25));
+}
+
 TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
     for (QLabel* label : form->findChildren<QLabel*>()) {
         const QWidget* parent = label->parentWidget();
@@ -395,6 +430,23 @@ TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
     EXPECT_LE(counter.paints, static_cast<int>(elapsed * 60) + 2);
     EXPECT_EQ(size.text(), "20000");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1").value(), 0);
+}
+
+TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
+    const std::string pair = "00007F3A12345670/00007F3A1234A680";  // sub-benchmark 3's 33 characters
+    form->RunCommand([&] {
+        form->SetEditText(Control::AddressSourceEdit, pair);
+        form->SetEditText(Control::AddressDestEdit, "00401000");
+        form->SetEditText(Control::SubBenchmark1Edit, "123456789012345678901234567890");
+    });
+    QLineEdit& source = Edit(Control::AddressSourceEdit);
+    EXPECT_EQ(source.text().toStdString(), pair);
+    EXPECT_EQ(source.toolTip().toStdString(), pair);
+    EXPECT_EQ(source.geometry(), QRect(16, 160, 121, 21));  // the layout stays
+    EXPECT_EQ(Edit(Control::AddressDestEdit).toolTip(), "");
+    EXPECT_EQ(Edit(Control::SubBenchmark1Edit).toolTip(), "Click and text is copied to clipboard");
+    form->RunCommand([&] { form->SetEditText(Control::AddressSourceEdit, "00401000"); });
+    EXPECT_EQ(source.toolTip(), "");
 }
 
 TEST_F(MainWindow, TheProgressPositionStaysInsideTheRange) {
