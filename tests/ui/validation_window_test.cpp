@@ -153,7 +153,7 @@ TEST_F(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
 }
 
 TEST_F(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
-    TMainForm& form = Open(LongArrayCopy());
+    TMainForm& form = Open(test::ShortLimits());
     QTabBar& tabs = *Find<QTabWidget>("PageControl").tabBar();
     QLineEdit& average = Find<QLineEdit>("NoOfMBytesPerSecAverageEdit");
     QGuiApplication::clipboard()->setText("before");
@@ -180,7 +180,7 @@ TEST_F(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
     EXPECT_EQ(Find<QTabWidget>("PageControl").currentIndex(), 0);
 }
 
-TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItSoonWithoutALog) {
+TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
     test::ModalWatcher watcher;
     TMainForm& form = Open(LongArrayCopy());
     int linesAtTheClose = -1;
