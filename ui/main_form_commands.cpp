@@ -160,11 +160,11 @@ void TMainForm::PrintPage(QPrinter& printer) {
         return;
     }
     printer.setDocName(kReportJobName);
-    // The printed text is laid out on the printer, which scales sizes in points
-    // and tab stops given in the primary screen's pixels; the window's 11-pixel
-    // font would come out as 11 printer dots.
-    // Printing copies the text but not the document's own text option, so
-    // the tab stops go with the paragraphs.
+    // The text is laid out again on the printer, which scales sizes in points
+    // and tab stops in the primary screen's pixels (the window's 11-pixel font
+    // would come out as 11 printer dots). The copy made for printing keeps the
+    // paragraphs' formats, not the document's text option: the tab stops go
+    // with the paragraphs.
     QTextDocument page;
     page.setDefaultFont(PrintedFont());
     page.setPlainText(ReportRichEdit->toPlainText());

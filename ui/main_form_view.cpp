@@ -238,8 +238,7 @@ void TMainForm::ScheduleDeferred() {
 void TMainForm::ApplyDeferred() {
     for (EditField* field : dirtyEdits_) {
         field->dirty = false;
-        const QString text = QString::fromStdString(field->pending);
-        field->widget->setText(text);
+        field->widget->setText(QString::fromStdString(field->pending));
         field->widget->setCursorPosition(0);  // long lists show from their start
         ShowWholeTextIfCut(*field);
     }
