@@ -20,9 +20,9 @@
 #include "perf/quiet_view.h"
 #include "platform/x87.h"
 #include "ui/designed_look.h"
+#include "ui/runtime_folder.h"
 #include "ui/windows.h"
 #include "validation/validation_run.h"
-#include "ui/runtime_folder.h"
 
 namespace {
 
@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
         windows.main.RunCommand([&] {
             const auto start = std::chrono::steady_clock::now();
             windows.main.ValidateButtonClick();
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
         return seconds;
     };

@@ -357,7 +357,8 @@ void TMainForm::AnchorControls() {
             continue;
         }
         anchors_.push_back({child, designed, designed.left() >= page.center().x(),
-                            designed.top() > page.bottom(), designed.width() > page.width(), false});
+                            designed.top() > page.bottom(), designed.width() > page.width(),
+                            false});
     }
     for (QWidget* inPage : {static_cast<QWidget*>(Chart1), static_cast<QWidget*>(ReportRichEdit)})
         anchors_.push_back({inPage, inPage->geometry(), false, false, true, true});

@@ -10,8 +10,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -433,7 +433,8 @@ TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
 }
 
 TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
-    const std::string pair = "00007F3A12345670/00007F3A1234A680";  // sub-benchmark 3's 33 characters
+    const std::string pair =
+        "00007F3A12345670/00007F3A1234A680";  // sub-benchmark 3's 33 characters
     form->RunCommand([&] {
         form->SetEditText(Control::AddressSourceEdit, pair);
         form->SetEditText(Control::AddressDestEdit, "00401000");
@@ -593,7 +594,6 @@ TEST_F(MainWindow, PrintingWithoutAPrinterSaysSo) {
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
 }
 
-
 // Benchmark lines: name, address digit, five weighted results, the sum.
 const std::string kSlow = "Move_RTL_PAS_1\t0\t100\t200\t300\t40\t50\t690";
 const std::string kFast = "Move_RTL_IA32_1\t0\t900\t100\t200\t40\t50\t1290";
@@ -615,8 +615,9 @@ std::vector<PdfWord> PdfWords(const fs::path& pdf) {
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
     std::vector<PdfWord> words;
     for (const QRegularExpressionMatch& m : word.globalMatch(html))
-        words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
-                         m.captured(4).toDouble(), m.captured(5).toStdString()});
+        words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble(),
+                         m.captured(5).toStdString()});
     return words;
 }
 

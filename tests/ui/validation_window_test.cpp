@@ -30,8 +30,7 @@ namespace fs = std::filesystem;
 // Records, at every paint of a widget, what it showed then.
 class PaintRecorder : public QObject {
   public:
-    PaintRecorder(QWidget& widget, std::function<std::string()> shown)
-        : shown_(std::move(shown)) {
+    PaintRecorder(QWidget& widget, std::function<std::string()> shown) : shown_(std::move(shown)) {
         widget.installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
@@ -133,7 +132,8 @@ TEST_F(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
     // The run shows "Finished" with the next candidate's start, the last at its end.
     steps.emplace_back("Move_RTL_PAS_1: Finished");
     steps.push_back(names.back() + ": Finished");
-    EXPECT_TRUE(InOrder(statusPaints.painted, steps)) << testing::PrintToString(statusPaints.painted);
+    EXPECT_TRUE(InOrder(statusPaints.painted, steps))
+        << testing::PrintToString(statusPaints.painted);
 }
 
 TEST_F(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
@@ -199,9 +199,8 @@ TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
 
 TEST_F(ValidationWindow, TheCloseButtonEndsAValidation) {
     TMainForm& form = Open(LongArrayCopy());
-    QTimer::singleShot(200, &form, [&] {
-        QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton);
-    });
+    QTimer::singleShot(
+        200, &form, [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
     Find<QPushButton>("ValidateButton").click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_NE(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
