@@ -98,15 +98,18 @@ public:
     virtual void SetBottomAxisMaximum(double maximum) = 0;
     virtual void SetChartTitle(const std::string& title) = 0;
 
-    // Paints the window now (paint requests only, no input).
+    // Paints the window now: what is new at once, repeated progress at the
+    // display's pace. The window system's own requests are let through too
+    // (covered parts redrawn, a close request); throws RunCancelled when the
+    // window is being closed.
     virtual void RepaintNow() = 0;
     // Lets the message loop handle pending messages, input included. Throws
     // RunCancelled when the window is being closed.
     virtual void ProcessMessages() = 0;
 };
 
-// Thrown out of MainView::ProcessMessages when the user closes the window during
-// a run. Not a std::exception, so the runs' catch-all handlers that turn a
+// Thrown out of MainView::RepaintNow and ProcessMessages when the user closes the
+// window during a run. Not a std::exception, so the runs' catch-all handlers that turn a
 // candidate's failure into "Failed" must let it through (catch it first and rethrow).
 struct RunCancelled {};
 

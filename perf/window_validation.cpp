@@ -2,8 +2,12 @@
 // validation through a view that does nothing: the price of showing a run.
 // Run it under a display (scripts/window_timing.sh starts Xvfb for it).
 //
-//   window_validation [candidate index] [rounds] [--short]
+//   window_validation [candidate index] [rounds, default 3] [--short]
+//
+// Both sides run the same battery; the window goes through its Validate
+// handler, message loop and input lock included. Prints the median ratio.
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,20 +20,13 @@
 #include "perf/quiet_view.h"
 #include "platform/x87.h"
 #include "ui/designed_look.h"
+#include "ui/runtime_folder.h"
 #include "ui/windows.h"
 #include "validation/validation_run.h"
 
 namespace {
 
 using namespace ostrel;
-
-// Takes everything a run shows and keeps nothing.
-
-double SecondsOf(MainView& view, const ValidationLimits& limits) {
-    const auto start = std::chrono::steady_clock::now();
-    ValidateButtonClick(view, limits);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 ValidationLimits ShortLimits() {
     ValidationLimits limits;
@@ -44,7 +41,9 @@ ValidationLimits ShortLimits() {
 int main(int argc, char** argv) {
     InitProcessFpu();
     InitializeModules();
+    ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
+    QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");
     QApplication::setFont(DesignedFont());
 
@@ -53,41 +52,56 @@ int main(int argc, char** argv) {
     std::erase_if(arguments,
                   [&](const std::string& a) { return a == "--short" && (shortLimits = true); });
     const int candidate = arguments.size() > 0 ? std::atoi(arguments[0].c_str()) : 0;
-    const int rounds = arguments.size() > 1 ? std::atoi(arguments[1].c_str()) : 1;
-    const ValidationLimits limits = shortLimits ? ShortLimits() : ValidationLimits{};
+    const int rounds = std::max(1, arguments.size() > 1 ? std::atoi(arguments[1].c_str()) : 3);
+    RunSettings settings;
+    if (shortLimits) settings.validation = ShortLimits();
+    const ValidationLimits limits = settings.validation;
 
-    Windows windows(HostCaptionTexts(), HostAppState(), {});
+    // The window as the program makes it, validating through its own handler.
+    Windows windows(HostCaptionTexts(), HostAppState(), {}, settings);
     windows.main.show();
     QCoreApplication::processEvents();
     windows.main.SelectSelectorItem(candidate);
     SelectMoveFunction(candidate);
     QuietView null;
+    auto inWindow = [&] {
+        double seconds = 0;
+        windows.main.RunCommand([&] {
+            const auto start = std::chrono::steady_clock::now();
+            windows.main.ValidateButtonClick();
+            seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        return seconds;
+    };
+    auto inNullView = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        ValidateButtonClick(null, limits);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
 
     std::printf("%s, %s battery, %d round(s): seconds per validation\n",
                 std::string(kCandidates.at(static_cast<size_t>(candidate)).name).c_str(),
                 shortLimits ? "short" : "full", rounds);
     std::printf("%8s %12s %12s %8s\n", "round", "null view", "window", "ratio");
-    double nullTotal = 0;
-    double windowTotal = 0;
+    std::vector<double> ratios;
     for (int round = 1; round <= rounds; ++round) {
         // Alternating the order keeps a warming machine from favouring one side.
         double nullSeconds = 0;
         double windowSeconds = 0;
         if (round % 2 == 1) {
-            nullSeconds = SecondsOf(null, limits);
-            windows.main.RunCommand([&] { windowSeconds = SecondsOf(windows.main, limits); });
+            nullSeconds = inNullView();
+            windowSeconds = inWindow();
         } else {
-            windows.main.RunCommand([&] { windowSeconds = SecondsOf(windows.main, limits); });
-            nullSeconds = SecondsOf(null, limits);
+            windowSeconds = inWindow();
+            nullSeconds = inNullView();
         }
         QCoreApplication::processEvents();
-        nullTotal += nullSeconds;
-        windowTotal += windowSeconds;
-        std::printf("%8d %12.2f %12.2f %8.3f\n", round, nullSeconds, windowSeconds,
-                    windowSeconds / nullSeconds);
+        ratios.push_back(windowSeconds / nullSeconds);
+        std::printf("%8d %12.3f %12.3f %8.3f\n", round, nullSeconds, windowSeconds, ratios.back());
         std::fflush(stdout);
     }
-    std::printf("%8s %12.2f %12.2f %8.3f\n", "total", nullTotal, windowTotal,
-                windowTotal / nullTotal);
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("median ratio window / null view: %.3f\n", ratios[ratios.size() / 2]);
     return 0;
 }

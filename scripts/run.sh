@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Set-up, build, then start the program with the given arguments.
+# Set-up, build, then start the program with the given arguments. The build is
+# in the checkout; the program runs in the caller's folder, where its logs and
+# results are written.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-bash scripts/setup.sh >&2
-exec build/ui/ostrel "$@"
+checkout="$(cd "$(dirname "$0")/.." && pwd)"
+(cd "$checkout" && bash scripts/setup.sh >&2)
+exec "$checkout/build/ui/ostrel" "$@"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what the build needs when it is missing, then configures and builds into build/.
+# Installs what the build needs when it is missing, configures build/ once and
+# brings the build up to date (quiet when there is nothing to do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# libxkbcommon-dev: Qt's CMake files look for it; locales: the tests make their own
+# locales; poppler-utils: the printing tests read the printed PDF; xvfb: the
+# window's screenshot and timing scripts.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libqcustomplot-dev fonts-liberation2 locales)
+          qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -28,5 +32,10 @@ if ((${#missing[@]})); then
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
+# Once configured, the build itself re-runs CMake when a CMakeLists.txt changes.
+if [ ! -f build/build.ninja ]; then
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+if ! pending="$(cmake --build build -- -n 2>&1)" || grep -q '^\[' <<<"$pending"; then
+    cmake --build build
+fi

@@ -13,6 +13,12 @@ QFont DesignedFont() {
     return font;
 }
 
+QFont PrintedFont() {
+    QFont font = DesignedFont();
+    font.setPointSize(8);
+    return font;
+}
+
 QPushButton* MakeCloseButton(QWidget* parent) {
     auto* button = new QPushButton(parent->style()->standardIcon(QStyle::SP_DialogCloseButton),
                                    QPushButton::tr("&Close"), parent);

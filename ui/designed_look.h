@@ -10,6 +10,9 @@ namespace ostrel {
 // designed sans font; another sans font where it is missing.
 QFont DesignedFont();
 
+// The same font for paper: 8 points, however fine the printer's resolution.
+QFont PrintedFont();
+
 // The standard Close button: the Close caption and picture; no focus frame games.
 QPushButton* MakeCloseButton(QWidget* parent);
 

@@ -106,6 +106,7 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     BuildControls();
+    AnchorControls();
     ConnectCommands();
     FormCreate(caption);
 }
@@ -147,6 +148,7 @@ void TMainForm::BuildControls() {
         UseTooltipColours(*field);
         if (hint != nullptr) field->setToolTip(hint);
         edits_[control].widget = field;
+        edits_[control].hasHint = hint != nullptr;
         return field;
     };
 
@@ -308,14 +310,18 @@ void TMainForm::FormCreate(const CaptionTexts& caption) {
         QMetaObject::invokeMethod(this, &TMainForm::HandleBatchMessage, Qt::QueuedConnection);
 }
 
-void TMainForm::SetReportTabStops() {
+QTextOption TMainForm::ReportTextOption(double pixelsPerInch) const {
     QTextOption option = ReportRichEdit->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    const double pixelsPerPoint = ReportRichEdit->logicalDpiX() / 72.0;
     for (double points : kTabStopsPoints)
-        tabs.append(QTextOption::Tab(points * pixelsPerPoint, QTextOption::LeftTab));
+        tabs.append(QTextOption::Tab(points * pixelsPerInch / 72, QTextOption::LeftTab));
     option.setTabs(tabs);
-    ReportRichEdit->document()->setDefaultTextOption(option);
+    return option;
+}
+
+void TMainForm::SetReportTabStops() {
+    ReportRichEdit->document()->setDefaultTextOption(
+        ReportTextOption(ReportRichEdit->logicalDpiX()));
 }
 
 void TMainForm::FunctionSelectComboBoxChange() {
@@ -337,10 +343,40 @@ void TMainForm::ShowSelectedCandidate() {
         SelectSelectorItem(static_cast<int>(selected - kCandidates.begin()));
 }
 
+// Extra room goes to the chart and the report: the page control grows, what
+// stands right of its middle moves right, what stands below it moves down, and
+// the rows wider than it grow with the window. The designed size is the least.
+void TMainForm::AnchorControls() {
+    setMinimumSize(kClientSize);
+    const QRect page = PageControl->geometry();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child == Panel1 || child == StatusBar1) continue;
+        const QRect designed = child->geometry();
+        if (child == PageControl) {
+            anchors_.push_back({child, designed, false, false, true, true});
+            continue;
+        }
+        anchors_.push_back({child, designed, designed.left() >= page.center().x(),
+                            designed.top() > page.bottom(), designed.width() > page.width(),
+                            false});
+    }
+    for (QWidget* inPage : {static_cast<QWidget*>(Chart1), static_cast<QWidget*>(ReportRichEdit)})
+        anchors_.push_back({inPage, inPage->geometry(), false, false, true, true});
+}
+
 void TMainForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Panel1->resize(width(), kPanelHeight);
     StatusBar1->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+    const int extraWidth = std::max(0, width() - kClientSize.width());
+    const int extraHeight = std::max(0, height() - kClientSize.height());
+    for (const Anchor& anchor : anchors_) {
+        QRect place = anchor.designed.translated(anchor.right ? extraWidth : 0,
+                                                 anchor.down ? extraHeight : 0);
+        if (anchor.wider) place.setWidth(place.width() + extraWidth);
+        if (anchor.taller) place.setHeight(place.height() + extraHeight);
+        anchor.widget->setGeometry(place);
+    }
 }
 
 }  // namespace ostrel

@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextOption>
 #include <QToolButton>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +26,7 @@
 #include "ui/repaint_throttle.h"
 #include "ui/run_settings.h"
 #include "ui/smooth_progress_bar.h"
+#include "ui/validation_input_lock.h"
 #include "ui/window_caption.h"
 
 namespace ostrel {
@@ -90,6 +94,9 @@ class TMainForm : public QWidget, public MainView {
     void SortReport();
     void SaveTestResultsSpeedButtonClick();
     void PrintSpeedButtonClick();
+    // Prints the page in front on this printer: the chart, or the report as it
+    // reads on the screen (8 points, the tab stops in points).
+    void PrintPage(QPrinter& printer);
     void CopyChartToClipboardSpeedButtonClick();
     void ShowOptionsSpeedButtonClick();
     void HandleBatchMessage();
@@ -107,14 +114,18 @@ class TMainForm : public QWidget, public MainView {
 
   private:
     void BuildControls();
+    void AnchorControls();
     void ConnectCommands();
     void FormCreate(const CaptionTexts& caption);
 
+    ValidationInputLock LockInputForValidation();
     void ShowSelectedCandidate();
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
     void SpellAsItem();
     void SetReportTabStops();
+    // The report's text option with its tab stops for a device of this resolution.
+    QTextOption ReportTextOption(double pixelsPerInch) const;
     void CopyEditToClipboard(QLineEdit& edit);
     // Copy-on-click for one of the eight result edits that copy themselves.
     void CopyOnClick(Control edit);
@@ -134,7 +145,11 @@ class TMainForm : public QWidget, public MainView {
         QLineEdit* widget = nullptr;
         std::string pending;
         bool dirty = false;
+        bool hasHint = false;
+        // The repaint request for which the text last changed.
+        int64_t changedForRequest = -2;
     };
+    void ShowWholeTextIfCut(EditField& field);
     EditField& FieldFor(Control edit);
     const EditField& FieldFor(Control edit) const;
     int SeriesNumber(Control series) const;
@@ -163,12 +178,23 @@ class TMainForm : public QWidget, public MainView {
     SmoothProgressBar* ProgressBar1;
     QStatusBar* StatusBar1;
 
+    // How a control follows the window beyond its designed size.
+    struct Anchor {
+        QWidget* widget;
+        QRect designed;
+        bool right, down, wider, taller;
+    };
+    std::vector<Anchor> anchors_;
+
     TOptionsForm* options_ = nullptr;
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
     CommandGuard commands_;
     RepaintThrottle throttle_;
+    // Something new to read since the last repaint request; the requests so far.
+    bool news_ = false;
+    int64_t repaintRequests_ = 0;
     bool closeRequested_ = false;
     bool typedTextPending_ = false;
     bool typedDuringRun_ = false;

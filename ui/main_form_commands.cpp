@@ -8,12 +8,17 @@
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/text_file.h"
 #include "ui/batch_switches.h"
+#include "ui/designed_look.h"
 #include "ui/main_form.h"
 #include "ui/options_form.h"
 
@@ -22,6 +27,7 @@ namespace ostrel {
 namespace {
 
 constexpr const char* kReportJobName = "Ostrel 6.4 Report";
+constexpr const char* kChartJobName = "Ostrel 6.4 Chart";
 
 }  // namespace
 
@@ -118,6 +124,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    closeRequested_ = false;
     QWidget::closeEvent(event);
 }
 
@@ -144,15 +151,35 @@ void TMainForm::PrintSpeedButtonClick() {
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (defaultPrinter.isNull()) throw std::runtime_error("There is no default printer installed");
     QPrinter printer(defaultPrinter, QPrinter::HighResolution);
-    if (PageControl->currentWidget() == GraphTabSheet) {
-        Chart1->Print(printer);
-    } else {
-        printer.setDocName(kReportJobName);
-        ReportRichEdit->print(&printer);
-    }
+    PrintPage(printer);
     if (printer.printerState() == QPrinter::Error)
         throw std::runtime_error("Printing on " + defaultPrinter.printerName().toStdString() +
                                  " failed");
+}
+
+void TMainForm::PrintPage(QPrinter& printer) {
+    if (PageControl->currentWidget() == GraphTabSheet) {
+        printer.setDocName(kChartJobName);
+        Chart1->Print(printer);
+        return;
+    }
+    printer.setDocName(kReportJobName);
+    // The text is laid out again on the printer, which scales sizes in points
+    // and tab stops in the primary screen's pixels (the window's 11-pixel font
+    // would come out as 11 printer dots). The copy made for printing keeps the
+    // paragraphs' formats, not the document's text option: the tab stops go
+    // with the paragraphs.
+    QTextDocument page;
+    page.setDefaultFont(PrintedFont());
+    page.setPlainText(ReportRichEdit->toPlainText());
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    QTextBlockFormat paragraphs;
+    paragraphs.setTabPositions(
+        ReportTextOption(screen != nullptr ? screen->logicalDotsPerInchX() : 96).tabs());
+    QTextCursor all(&page);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(paragraphs);
+    page.print(&printer);
 }
 
 void TMainForm::CopyChartToClipboardSpeedButtonClick() {

@@ -4,16 +4,25 @@
 #include "benchmark/report_sort.h"
 #include "ui/main_form.h"
 #include "ui/options_form.h"
+#include "ui/validation_input_lock.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
 
 namespace ostrel {
 
+// A validation lets the message loop run at its repaints, for the window
+// system only: the tabs and closing still work, nothing else does.
+ValidationInputLock TMainForm::LockInputForValidation() {
+    return ValidationInputLock({PageControl->tabBar(), CloseBitBtn});
+}
+
 void TMainForm::ValidateButtonClick() {
+    const ValidationInputLock lock = LockInputForValidation();
     ostrel::ValidateButtonClick(*this, settings_.validation);
 }
 
 void TMainForm::ValidateAllButtonClick() {
+    const ValidationInputLock lock = LockInputForValidation();
     ostrel::ValidateAllButtonClick(*this, state_, [this](MainView& view) {
         ostrel::ValidateButtonClick(view, settings_.validation);
     });

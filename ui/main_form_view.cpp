@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "ui/main_form.h"
 
@@ -31,6 +32,14 @@ const TMainForm::EditField& TMainForm::FieldFor(Control edit) const {
 
 void TMainForm::SetEditText(Control edit, const std::string& text) {
     EditField& field = FieldFor(edit);
+    const bool changed =
+        field.dirty ? field.pending != text : field.widget->text() != QString::fromStdString(text);
+    if (changed) {
+        // An edit that changes for repaint after repaint counts along with the
+        // progress; one that changes for the first time is news.
+        if (field.changedForRequest < repaintRequests_ - 1) news_ = true;
+        field.changedForRequest = repaintRequests_;
+    }
     field.pending = text;
     if (!field.dirty) {
         field.dirty = true;
@@ -47,21 +56,29 @@ std::string TMainForm::EditText(Control edit) const {
 void TMainForm::SetErrorEditColour(Rgb colour) {
     QLineEdit* field = FieldFor(Control::ErrorEdit).widget;
     QPalette palette = field->palette();
+    if (palette.color(QPalette::Base) == ToColour(colour)) return;
     palette.setColor(QPalette::Base, ToColour(colour));
     field->setPalette(palette);
+    news_ = true;
 }
 
 void TMainForm::SetStatusText(const std::string& text) {
-    StatusBar1->showMessage(QString::fromStdString(text));
+    const QString message = QString::fromStdString(text);
+    if (StatusBar1->currentMessage() == message) return;
+    StatusBar1->showMessage(message);
+    news_ = true;
 }
 
+// A new range is news; a new position alone is progress.
 void TMainForm::SetProgressMin(int value) {
+    news_ = news_ || value != progressMin_;
     progressMin_ = value;
     progressChanged_ = true;
     ScheduleDeferred();
 }
 
 void TMainForm::SetProgressMax(int value) {
+    news_ = news_ || value != progressMax_;
     progressMax_ = value;
     progressChanged_ = true;
     ScheduleDeferred();
@@ -76,10 +93,12 @@ void TMainForm::SetProgressPosition(int value) {
 // The report: one line per text block. An empty document holds no line.
 void TMainForm::ClearReport() {
     ReportRichEdit->clear();
+    news_ = true;
 }
 
 void TMainForm::AddReportLine(const std::string& line) {
     ReportRichEdit->appendPlainText(QString::fromStdString(line));
+    news_ = true;
 }
 
 int TMainForm::ReportLineCount() const {
@@ -110,6 +129,7 @@ void TMainForm::ExchangeReportLines(int first, int second) {
     replace(first, textB);
     replace(second, textA);
     cursor.endEditBlock();
+    news_ = true;
 }
 
 int TMainForm::SelectorItemCount() const {
@@ -121,6 +141,8 @@ std::string TMainForm::SelectorItemText(int index) const {
 }
 
 void TMainForm::SelectSelectorItem(int index) {
+    news_ = news_ || index != FunctionSelectComboBox->currentIndex() ||
+            FunctionSelectComboBox->currentText() != FunctionSelectComboBox->itemText(index);
     const QSignalBlocker quiet(FunctionSelectComboBox);
     FunctionSelectComboBox->setCurrentIndex(index);
     FunctionSelectComboBox->setEditText(FunctionSelectComboBox->itemText(index));
@@ -136,6 +158,7 @@ std::string TMainForm::SelectorText() const {
 }
 
 void TMainForm::ShowPage(Control page) {
+    news_ = true;
     if (page == Control::GraphTabSheet)
         PageControl->setCurrentWidget(GraphTabSheet);
     else if (page == Control::ReportTabSheet)
@@ -149,7 +172,10 @@ void TMainForm::SetButtonCaption(Control button, const std::string& caption) {
                           : button == Control::BenchmarkAllButton ? BenchmarkAllButton
                                                                   : nullptr;
     if (target == nullptr) throw std::logic_error("not a button with a changing caption");
-    target->setText(QString::fromStdString(caption));
+    const QString text = QString::fromStdString(caption);
+    if (target->text() == text) return;
+    target->setText(text);
+    news_ = true;
 }
 
 int TMainForm::SeriesNumber(Control series) const {
@@ -184,11 +210,14 @@ void TMainForm::SetBottomAxisMaximum(double maximum) {
 
 void TMainForm::SetChartTitle(const std::string& title) {
     Chart1->SetTitle(QString::fromStdString(title));
+    news_ = true;
     ScheduleDeferred();
 }
 
 void TMainForm::RepaintNow() {
-    if (throttle_.Due(RepaintThrottle::Clock::now())) PaintNow();
+    ++repaintRequests_;
+    if (throttle_.Due(RepaintThrottle::Clock::now(), std::exchange(news_, false))) PaintNow();
+    if (closeRequested_) throw RunCancelled{};
 }
 
 void TMainForm::ProcessMessages() {
@@ -211,6 +240,7 @@ void TMainForm::ApplyDeferred() {
         field->dirty = false;
         field->widget->setText(QString::fromStdString(field->pending));
         field->widget->setCursorPosition(0);  // long lists show from their start
+        ShowWholeTextIfCut(*field);
     }
     dirtyEdits_.clear();
     if (progressChanged_) {
@@ -220,10 +250,24 @@ void TMainForm::ApplyDeferred() {
     Chart1->ReplotIfChanged();
 }
 
-// Paints what has changed, and nothing else: no input is handled here.
+// A field without a hint of its own that is too narrow for its text shows the
+// whole text as its tooltip (sub-benchmark 3's two addresses, the long lists).
+void TMainForm::ShowWholeTextIfCut(EditField& field) {
+    if (field.hasHint) return;
+    QLineEdit& edit = *field.widget;
+    const QMargins margins = edit.textMargins();
+    const int room = edit.contentsRect().width() - margins.left() - margins.right() - 4;
+    const QString text = edit.text();
+    edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? text : QString());
+}
+
+// Paints what has changed, then lets the window system's requests through:
+// covered parts are redrawn and a close request is seen. A validation holds
+// other input back (ValidationInputLock).
 void TMainForm::PaintNow() {
     ApplyDeferred();
     QCoreApplication::sendPostedEvents(this, QEvent::UpdateRequest);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace ostrel

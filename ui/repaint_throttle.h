@@ -1,7 +1,9 @@
 #pragma once
 // Validation asks for a repaint per size, over a million times a run; painting
-// each would take longer than the run. Paints are let through at the display's
-// pace; whoever skips one paints the final state when the command ends.
+// each would take longer than the run. A repaint that brings something new to
+// read is painted at once; repeated repaints that only carry the progress along
+// are let through at the display's pace, and whatever they skip is painted by
+// the next one let through (and when the command ends).
 #include <chrono>
 
 namespace ostrel {
@@ -12,10 +14,10 @@ class RepaintThrottle {
 
     explicit RepaintThrottle(Clock::duration interval) : interval_(interval) {}
 
-    // True when the last paint let through is at least one interval ago; the
-    // caller then paints.
-    bool Due(Clock::time_point now) {
-        if (painted_ && now - last_ < interval_) return false;
+    // True when the caller is to paint now: always when news is set, otherwise
+    // when the last paint is at least one interval ago.
+    bool Due(Clock::time_point now, bool news) {
+        if (!news && painted_ && now - last_ < interval_) return false;
         painted_ = true;
         last_ = now;
         return true;

@@ -10,6 +10,7 @@
 #include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/windows.h"
+#include "ui/runtime_folder.h"
 
 int main(int argc, char** argv) {
     using namespace ostrel;
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     }
     InitProcessFpu();
     InitializeModules();
+    ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");

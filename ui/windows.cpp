@@ -11,6 +11,7 @@
 #include "ui/command_line.h"
 #include "ui/designed_look.h"
 #include "ui/display_choice.h"
+#include "ui/runtime_folder.h"
 
 namespace ostrel {
 
@@ -89,6 +90,7 @@ int RunWindows(int argc, char** argv) {
                    getenv("XDG_SESSION_TYPE"), DisplayOption(argc, argv)});
     setenv("QT_QPA_PLATFORM", choice.platforms.c_str(), 1);
 
+    ProvidePrivateRuntimeFolder();
     PlatformMessages platformMessages;
     QApplication application(argc, argv);
     const std::string platform = QGuiApplication::platformName().toStdString();

@@ -82,12 +82,31 @@ bool RightShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
     return true;
 }
 
+// Sets the progress bar's minimum for the life of a test; nothing when it is 0.
+class ProgressMinimum {
+public:
+    ProgressMinimum(MainView& view, int minimum) : view_(view), set_(minimum != 0) {
+        if (set_) view_.SetProgressMin(minimum);
+    }
+    ~ProgressMinimum() {
+        if (set_) view_.SetProgressMin(0);
+    }
+    ProgressMinimum(const ProgressMinimum&) = delete;
+    ProgressMinimum& operator=(const ProgressMinimum&) = delete;
+
+private:
+    MainView& view_;
+    bool set_;
+};
+
 template <class Element>
 bool RunOverlapTest(MainView& view, const Shape& shape) {
     constexpr bool kRepaintEachShift = sizeof(Element) == 4;
     const int32_t lastShift = shape.elements / 2;
     view.SetProgressMax(lastShift);
-    if (shape.big) view.SetProgressMin(shape.firstShift);
+    // The big tests' minimum goes back to 0 however they end (a fault, a
+    // closed window), or the next run would show an empty bar.
+    const ProgressMinimum minimum(view, shape.big ? shape.firstShift : 0);
     view.SetProgressPosition(0);
 
     OverlapArray<Element> x(shape.elements);
@@ -98,7 +117,6 @@ bool RunOverlapTest(MainView& view, const Shape& shape) {
         view.SetProgressPosition(s);
         if (kRepaintEachShift) view.RepaintNow();
     }
-    if (shape.big) view.SetProgressMin(0);
     return passed;
 }
 

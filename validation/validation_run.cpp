@@ -12,14 +12,30 @@ namespace ostrel {
 
 namespace {
 
+// Validate21 moves 256 blocks of 4 MiB per size, seconds with a slow
+// candidate: the window is repainted after each size, so that it stays drawn
+// and a close ends the run soon.
+bool Validate21SizeBySize(MainView& view, const ValidationLimits& limits) {
+    ValidationLimits oneSize = limits;
+    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size) {
+        oneSize.validate21 = {size, size};
+        if (!Validate21(oneSize)) return false;
+        view.RepaintNow();
+    }
+    return true;
+}
+
 struct SeparateCopyTest {
     const char* name;
-    bool (*run)(const ValidationLimits&);
+    bool (*run)(MainView&, const ValidationLimits&);
 };
 
 constexpr SeparateCopyTest kSeparateCopyTests[] = {
-    {"Validate17", Validate17}, {"Validate18", Validate18}, {"Validate19", Validate19},
-    {"Validate20", Validate20}, {"Validate21", Validate21},
+    {"Validate17", [](MainView&, const ValidationLimits& limits) { return Validate17(limits); }},
+    {"Validate18", [](MainView&, const ValidationLimits& limits) { return Validate18(limits); }},
+    {"Validate19", [](MainView&, const ValidationLimits& limits) { return Validate19(limits); }},
+    {"Validate20", [](MainView&, const ValidationLimits& limits) { return Validate20(limits); }},
+    {"Validate21", Validate21SizeBySize},
 };
 
 struct OverlapTest {
@@ -55,7 +71,7 @@ void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
     for (const SeparateCopyTest& test : kSeparateCopyTests) {
         view.SetStatusText(std::string(test.name) + " Running");
         view.RepaintNow();
-        if (!test.run(limits)) throw std::runtime_error(std::string("Move does not pass ") + test.name);
+        if (!test.run(view, limits)) throw std::runtime_error(std::string("Move does not pass ") + test.name);
     }
 
     ValidateTrivialCases(buffers);

@@ -9,6 +9,7 @@
 #include "benchmark/constants.h"
 #include "benchmark/text_forms.h"
 #include "tests/benchmark/size_lists.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -165,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ThroughputCase{1, 1, 2'621'440, 2'621'440, 2},  // 2.5 MB/s
                     ThroughputCase{1, 1, 3'670'016, 3'670'016, 4},  // 3.5 MB/s
                     ThroughputCase{0, 1'000'000'000, 1'000'000, 0, 0},
-                    ThroughputCase{5, 1'000'000'000, 0, 0, 0}));
+                    ThroughputCase{5, 1'000'000'000, 0, 0, 0}),
+    test::NamedBy([](const auto& c) { return std::to_string(c.noOfBytes) + " bytes in " + std::to_string(c.ticks) + " ticks"; }));
 
 TEST(ThroughputStatistics, MinimumStartsHighAndComparisonsAreStrict) {
     ThroughputStatistics statistics;
@@ -214,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlushWalkOf,
                                          FlushCase{1, 1, 0}, FlushCase{33, 1, 0},
                                          FlushCase{34, 2, 32}, FlushCase{65, 2, 32},
                                          FlushCase{66, 3, 64},
-                                         FlushCase{2'097'152, 65'536, 2'097'120}));
+                                         FlushCase{2'097'152, 65'536, 2'097'120}),
+    test::NamedBy([](const auto& c) { return "cache " + std::to_string(c.cacheSizeBytes); }));
 
 TEST(Constants, RealRepetitionsAndWeights) {
     const Repetitions real;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/recording_view.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"x\t-4", 6, ".", -4}, KeyCase{"x\t+4", 6, ".", 4},
                     KeyCase{"x\tinf", 6, ".", 0}, KeyCase{"x\tnan", 6, ".", 0},
                     KeyCase{"x\t 4", 6, ".", 0}, KeyCase{"x\t4x", 6, ".", 0},
-                    KeyCase{"x\t1.2.3", 6, ".", 0}, KeyCase{"x\t+-4", 6, ".", 0}));
+                    KeyCase{"x\t1.2.3", 6, ".", 0}, KeyCase{"x\t+-4", 6, ".", 0}),
+    test::NamedBy([](const auto& c) { return "column " + std::to_string(c.column) + " " + c.separator + " " + c.line; }));
 
 class SortTest : public testing::Test {
   protected:

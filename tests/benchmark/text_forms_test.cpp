@@ -1,4 +1,5 @@
 #include "benchmark/text_forms.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FixedCase{999999999.7L, 0, "1000000000"},
                     FixedCase{1234567891.0L, 0, "1234567890"},
                     FixedCase{123456789012.0L, 2, "123456789000.00"},
-                    FixedCase{0.000123456789L, 9, "0.000123457"}));
+                    FixedCase{0.000123456789L, 9, "0.000123457"}),
+    test::NamedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(FixedText, UsesTheGivenDecimalSeparator) {
     EXPECT_EQ(FixedText(12.5L, 1, ","), "12,5");

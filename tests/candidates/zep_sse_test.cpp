@@ -9,6 +9,7 @@
 
 #include "candidates/candidates.h"
 #include "tests/support/contract_kit.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel::test {
 namespace {
@@ -43,7 +44,8 @@ TEST_P(ZepSseThreshold, MeetsContract) {
     ExpectMoveContract(Move_ZEP_SSE_1, Options(0, {GetParam()}, {}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ZepSseThreshold, testing::Values(240015, 240016, 240116));
+INSTANTIATE_TEST_SUITE_P(Counts, ZepSseThreshold, testing::Values(240015, 240016, 240116),
+    test::NamedBy([](const auto& c) { return "count " + std::to_string(c); }));
 
 TEST(ZepSseContract, LargeMoves) {
     ExpectMoveContract(Move_ZEP_SSE_1, Options(0, {}, {500'000, 1 << 20}));
@@ -67,7 +69,8 @@ TEST_P(ZepSseForwardTable, EntryMatchesReferenceMove) {
     ExpectTableEntry(GetParam(), false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ZepSseForwardTable, testing::Range(0, kForwardTableMax + 1));
+INSTANTIATE_TEST_SUITE_P(Counts, ZepSseForwardTable, testing::Range(0, kForwardTableMax + 1),
+    test::NamedBy([](const auto& c) { return "count " + std::to_string(c); }));
 
 class ZepSseBackwardTable : public testing::TestWithParam<int32_t> {};
 
@@ -75,7 +78,8 @@ TEST_P(ZepSseBackwardTable, EntryMatchesReferenceMove) {
     ExpectTableEntry(GetParam(), true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, ZepSseBackwardTable, testing::Range(0, kBackwardTableMax + 1));
+INSTANTIATE_TEST_SUITE_P(Counts, ZepSseBackwardTable, testing::Range(0, kBackwardTableMax + 1),
+    test::NamedBy([](const auto& c) { return "count " + std::to_string(c); }));
 
 // The paths the band edges and alignments select, one case each.
 struct PathCase {

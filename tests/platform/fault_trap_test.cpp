@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/x87.h"
+#include "tests/support/case_names.h"
 
 extern "C" void ReadInvalidAddress();
 extern "C" void ExecuteIllegalInstruction();
@@ -50,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTrapTest,
                          testing::Values(FaultCase{ReadInvalidAddress, "Access violation"},
                                          FaultCase{ExecuteIllegalInstruction, "Illegal instruction"},
                                          FaultCase{RaiseX87ZeroDivide,
-                                                   "Floating point division by zero"}));
+                                                   "Floating point division by zero"}),
+    test::NamedBy([](const auto& c) { return std::string(c.messageStart); }));
 
 TEST(FaultTrap, AccessViolationNamesTheAddressRead) {
     const std::string message = FaultOf(ReadInvalidAddress);

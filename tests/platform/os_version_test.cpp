@@ -1,4 +1,5 @@
 #include "platform/os_version.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrettyNameCase{"PRETTY_NAME=\"Say \\\"hi\\\" \\\\ \\$HOME\"\n", "Say \"hi\" \\ $HOME"},
         PrettyNameCase{"PRETTY_NAME=\"Windows lines\"\r\nID=x\r\n", "Windows lines"},
         PrettyNameCase{"# PRETTY_NAME=\"comment\"\nPRETTY_NAMES=\"other key\"\nID=x\n", ""},
-        PrettyNameCase{"", ""}));
+        PrettyNameCase{"", ""}),
+    test::NamedBy([](const auto& c) { return std::string(*c.name ? c.name : "none"); }));
 
 struct ReleaseCase {
     const char* release;
@@ -55,7 +57,8 @@ INSTANTIATE_TEST_SUITE_P(Releases, KernelRelease,
                                          ReleaseCase{"6.9-rc1", 6, 9, 0, "rc1"},
                                          ReleaseCase{"4.19.0+", 4, 19, 0, ""},
                                          ReleaseCase{"3.10.0.1-x", 3, 10, 0, "1-x"},
-                                         ReleaseCase{"", 0, 0, 0, ""}));
+                                         ReleaseCase{"", 0, 0, 0, ""}),
+    test::NamedBy([](const auto& c) { return std::string(*c.release ? c.release : "empty"); }));
 
 // The parts put back together give the running kernel's release.
 TEST(QueryOsVersion, KeepsEveryPartOfTheRunningRelease) {

@@ -5,6 +5,7 @@
 
 #include "recorded_cpu.h"
 #include "sysinfo/cpu_info.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                     DescriptorCase{0x84, {0, 0, 1024, 0}}, DescriptorCase{0x85, {0, 0, 2048, 0}},
                     DescriptorCase{0x86, {0, 0, 512, 0}}, DescriptorCase{0x87, {0, 0, 1024, 0}},
                     DescriptorCase{0x01, {0, 0, 0, 0}}, DescriptorCase{0x2D, {0, 0, 0, 0}},
-                    DescriptorCase{0xFF, {0, 0, 0, 0}}));
+                    DescriptorCase{0xFF, {0, 0, 0, 0}}),
+    test::NamedBy([](const auto& c) { return "descriptor " + test::HexText(c.descriptor); }));
 
 // --- Sequences of descriptors -----------------------------------------------
 

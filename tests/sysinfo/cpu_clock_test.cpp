@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/os_error.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(Clocks, MeasureClock,
                                          ClockCase{3'579'545, 1'000, 837},        // an old counter
                                          ClockCase{1001, 7, 2'000'000},           // odd frequency
                                          ClockCase{1'000'000'000, 250'000'000,
-                                                   5}));  // coarse steps
+                                                   5}),
+    test::NamedBy([](const auto& c) { return std::to_string(c.frequency) + " Hz step " + std::to_string(c.step); }));  // coarse steps
 
 // The process is stalled for 10 s inside the measured quarter second: 3e10
 // cycles times 1e9 counts per second is beyond 64 bits.

@@ -6,6 +6,7 @@
 
 #include "recorded_cpu.h"
 #include "sysinfo/model_names.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -416,7 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"AuthenticAMD", 6, 9, ""},
         ModelCase{"AuthenticAMD", 15, 5, "AMD Athlon 64 FX / Opteron"},
         ModelCase{"AuthenticAMD", 15, 6, ""}, ModelCase{"CyrixInstead", 5, 2, ""},
-        ModelCase{"GenuineIntel ", 5, 2, ""}));
+        ModelCase{"GenuineIntel ", 5, 2, ""}),
+    test::NamedBy([](const auto& c) { return std::string(c.vendor) + " family " + std::to_string(c.family) + " model " + std::to_string(c.model); }));
 
 }  // namespace
 }  // namespace ostrel

@@ -4,6 +4,7 @@
 
 #include "recorded_cpu.h"
 #include "sysinfo/cpu_info.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         VendorCase{"SiS SiS SiS ", CpuVendor::Sis},
         VendorCase{"SiS SiS SiS", CpuVendor::Unknown},  // the twelfth is NUL, not blank
         VendorCase{"GenuineIntex", CpuVendor::Unknown},
-        VendorCase{"HygonGenuine", CpuVendor::Unknown}, VendorCase{"", CpuVendor::Unknown}));
+        VendorCase{"HygonGenuine", CpuVendor::Unknown}, VendorCase{"", CpuVendor::Unknown}),
+    test::NamedBy([](const auto& c) { return c.text.empty() ? std::string("empty") : c.text; }));
 
 TEST(VendorNames, DisplayNamesByValue) {
     EXPECT_EQ(VendorName(CpuVendor::Unknown), "Unknown");
@@ -80,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SignatureCase{0x000306A9, 6, 10, 10},  // extended model ignored
                     SignatureCase{0x00000F29, 15, 2, 2}, SignatureCase{0x00020F12, 15, 0x21, 1},
                     SignatureCase{0x00800F12, 23, 1, 1}, SignatureCase{0x00A20F10, 25, 0x21, 1},
-                    SignatureCase{0x00033F40, 15, 0x34, 4}));  // type bits 3
+                    SignatureCase{0x00033F40, 15, 0x34, 4}),
+    test::NamedBy([](const auto& c) { return test::HexText(c.signature); }));  // type bits 3
 
 // --- Feature flags ----------------------------------------------------------
 
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Table, FeatureFlag,
                                          FlagCase{0x80000001, 'd', 29, X64},
                                          FlagCase{0x80000001, 'd', 22, MmxExt},
                                          FlagCase{0x80000001, 'd', 30, Amd3DNowExt},
-                                         FlagCase{0x80000001, 'd', 31, Amd3DNow}));
+                                         FlagCase{0x80000001, 'd', 31, Amd3DNow}),
+    test::NamedBy([](const auto& c) { return "leaf " + test::HexText(c.leaf) + " e" + c.reg + "x bit " + std::to_string(c.bit); }));
 
 struct RuleCase {
     const char* name;

@@ -8,6 +8,7 @@
 #include "platform/program_version.h"
 #include "recorded_cpu.h"
 #include "sysinfo/file_name_stem.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OsCase{{"Debian GNU/Linux 12 (bookworm)", 6, 1, 0, "13-amd64"},
                            "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64"},
                     OsCase{{"", 6, 1, 0, "13-amd64"}, " (Linux.6.1.0) 13-amd64"},
-                    OsCase{{"Arch Linux", 6, 9, 0, ""}, "Arch Linux (Linux.6.9.0) "}));
+                    OsCase{{"Arch Linux", 6, 9, 0, ""}, "Arch Linux (Linux.6.9.0) "}),
+    test::NamedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(EnvironmentTexts, OsVersionOfThisSystem) {
     const std::string text = OsVersionText();
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FeatureTextCase{CpuVendor::Amd, {Sse2, Mmx, Sse, MmxExt}, "AMD MMX SSE SSE2"},
                     FeatureTextCase{CpuVendor::Intel, {Mmx, Sse}, "Intel MMX SSE"},
                     FeatureTextCase{CpuVendor::Centaur, {Sse3}, "Centaur (VIA) SSE3"},
-                    FeatureTextCase{CpuVendor::Unknown, {}, "Unknown"}));
+                    FeatureTextCase{CpuVendor::Unknown, {}, "Unknown"}),
+    test::NamedBy([](const auto& c) { return std::string(c.text); }));
 
 // The XMM check's verdict, not CPUID's, decides.
 TEST(FeatureText, WithoutXmmStateNoSse) {
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         StemCase{CpuVendor::Intel, 15, 2, CpuTarget::Northwood, "Northwood"},
         StemCase{CpuVendor::Intel, 15, 6, CpuTarget::Presler, "Presler"},
         StemCase{CpuVendor::Amd, 15, 4, CpuTarget::AMD_64, "AMD_64"},
-        StemCase{CpuVendor::Amd, 15, 0x4B, CpuTarget::AMD_64X2, "AMD_64X2"}));
+        StemCase{CpuVendor::Amd, 15, 0x4B, CpuTarget::AMD_64X2, "AMD_64X2"}),
+    test::NamedBy([](const auto& c) { return std::string(c.stem); }));
 
 }  // namespace
 }  // namespace ostrel

@@ -1,4 +1,5 @@
 #include "ui/batch_switches.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,13 @@ TEST_P(BatchSwitchMatching, FindsExactlyTheSwitchesGiven) {
     EXPECT_EQ(switches.validateAll, test.v);
 }
 
+std::string JoinedParameters(const std::vector<std::string>& parameters) {
+    std::string joined;
+    for (const std::string& parameter : parameters)
+        joined += (joined.empty() ? "" : " ") + (parameter.empty() ? "empty" : parameter);
+    return joined.empty() ? "none" : joined;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Parameters, BatchSwitchMatching,
     testing::Values(
@@ -37,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{{"/"}, false, false, false}, SwitchCase{{""}, false, false, false},
         SwitchCase{{"\\C"}, false, false, false}, SwitchCase{{"/X", "/b"}, false, true, false},
         SwitchCase{{"/B", "/V"}, false, true, true}, SwitchCase{{"/C", "-v"}, true, false, true},
-        SwitchCase{{"whatever", "-V", "/c", "-B"}, true, true, true}));
+        SwitchCase{{"whatever", "-V", "/c", "-B"}, true, true, true}),
+    test::NamedBy([](const auto& c) { return JoinedParameters(c.parameters); }));
 
 TEST(BatchSwitches, OnlyBenchAllOrValidateAllEndTheProgram) {
     EXPECT_FALSE(ReadBatchSwitches({"/C"}).EndsProgram());

@@ -71,16 +71,27 @@ TEST_F(Commands, ACancelledRunIsNoError) {
     EXPECT_FALSE(guard.Busy());
 }
 
-TEST(RepaintThrottleTest, LetsOnePaintThroughPerInterval) {
+TEST(RepaintThrottleTest, LetsOneProgressPaintThroughPerInterval) {
     using namespace std::chrono_literals;
     RepaintThrottle throttle(16ms);
     const auto start = RepaintThrottle::Clock::now();
-    EXPECT_TRUE(throttle.Due(start));
-    EXPECT_FALSE(throttle.Due(start));
-    EXPECT_FALSE(throttle.Due(start + 15ms));
-    EXPECT_TRUE(throttle.Due(start + 16ms));
-    EXPECT_FALSE(throttle.Due(start + 31ms));
-    EXPECT_TRUE(throttle.Due(start + 40ms));
+    EXPECT_TRUE(throttle.Due(start, false));
+    EXPECT_FALSE(throttle.Due(start, false));
+    EXPECT_FALSE(throttle.Due(start + 15ms, false));
+    EXPECT_TRUE(throttle.Due(start + 16ms, false));
+    EXPECT_FALSE(throttle.Due(start + 31ms, false));
+    EXPECT_TRUE(throttle.Due(start + 40ms, false));
+}
+
+TEST(RepaintThrottleTest, NewsIsPaintedAtOnceAndRestartsTheInterval) {
+    using namespace std::chrono_literals;
+    RepaintThrottle throttle(16ms);
+    const auto start = RepaintThrottle::Clock::now();
+    EXPECT_TRUE(throttle.Due(start, false));
+    EXPECT_TRUE(throttle.Due(start + 1ms, true));
+    EXPECT_TRUE(throttle.Due(start + 2ms, true));
+    EXPECT_FALSE(throttle.Due(start + 17ms, false));
+    EXPECT_TRUE(throttle.Due(start + 18ms, false));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/text_file.h"
 #include "tests/ui/scoped_env.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -88,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntegerCase{"abc", std::nullopt}, IntegerCase{"3x", std::nullopt},
                     IntegerCase{"0x", std::nullopt}, IntegerCase{"1.5", std::nullopt},
                     IntegerCase{"--1", std::nullopt}, IntegerCase{"- 1", std::nullopt},
-                    IntegerCase{"$10", std::nullopt}));
+                    IntegerCase{"$10", std::nullopt}),
+    test::NamedBy([](const auto& c) { return std::string(*c.text ? c.text : "empty"); }));
 
 TEST_F(IniFile, ValuesThatAreNoNumberGiveTheDefault) {
     Write("[Options]\nKey=five\n");

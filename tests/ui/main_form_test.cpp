@@ -7,8 +7,11 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPrinter>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -223,6 +226,41 @@ TEST_F(MainWindow, ControlsStandWhereTheyAreDesigned) {
     EXPECT_EQ(Find("SaveTestResultsSpeedButton").focusPolicy(), Qt::NoFocus);
 }
 
+TEST_F(MainWindow, ExtraRoomGoesToTheChartAndTheReport) {
+    EXPECT_EQ(form->minimumSize(), QSize(818, 657));
+    form->resize(1218, 857);  // 400 wider, 200 taller
+    const Placement placements[] = {
+        {"Panel1", {0, 0, 1218, 41}},
+        {"FunctionSelectComboBox", {480, 8, 145, 21}},
+        {"RunResultsGroupBox", {8, 48, 153, 233}},
+        {"RunStatisticsGroupBox", {8, 288, 153, 185}},
+        {"PageControl", {168, 48, 889, 513}},
+        {"Chart1", {8, 8, 865, 473}},
+        {"ReportRichEdit", {8, 8, 865, 465}},
+        {"BenchmarkResultsGroupBox", {1064, 48, 145, 257}},
+        {"BestBenchmarkEdit", {1072, 328, 121, 21}},
+        {"BenchmarkButton", {1088, 561, 81, 33}},
+        {"BenchmarkAllButton", {1088, 664, 81, 25}},
+        {"ErrorEdit", {872, 576, 121, 21}},
+        {"ValidateButton", {888, 603, 97, 41}},
+        {"ValidateAllButton", {888, 665, 97, 25}},
+        {"SummedArraySizeEdit", {16, 696, 1185, 21}},
+        {"AllBenchmarkEdit", {16, 776, 1185, 21}},
+        {"ProgressBar1", {16, 808, 1081, 16}},
+        {"CloseBitBtn", {1120, 808, 75, 25}},
+        {"StatusBar1", {0, 838, 1218, 19}},
+    };
+    for (const Placement& placement : placements)
+        EXPECT_EQ(Find(placement.name).geometry(), placement.geometry) << placement.name;
+    EXPECT_EQ(Find("Label7").pos(), QPoint(16, 680));
+    EXPECT_EQ(Find("Label13").pos(), QPoint(1072, 312));
+
+    form->resize(600, 400);  // never below the designed size
+    EXPECT_EQ(form->size(), QSize(818, 657));
+    EXPECT_EQ(Find("Chart1").geometry(), QRect(8, 8, 465, 273));
+    EXPECT_EQ(Find("CloseBitBtn").geometry(), QRect(720, 608, 75, 25));
+}
+
 TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
     for (QLabel* label : form->findChildren<QLabel*>()) {
         const QWidget* parent = label->parentWidget();
@@ -394,6 +432,24 @@ TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1").value(), 0);
 }
 
+TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
+    const std::string pair =
+        "00007F3A12345670/00007F3A1234A680";  // sub-benchmark 3's 33 characters
+    form->RunCommand([&] {
+        form->SetEditText(Control::AddressSourceEdit, pair);
+        form->SetEditText(Control::AddressDestEdit, "00401000");
+        form->SetEditText(Control::SubBenchmark1Edit, "123456789012345678901234567890");
+    });
+    QLineEdit& source = Edit(Control::AddressSourceEdit);
+    EXPECT_EQ(source.text().toStdString(), pair);
+    EXPECT_EQ(source.toolTip().toStdString(), pair);
+    EXPECT_EQ(source.geometry(), QRect(16, 160, 121, 21));  // the layout stays
+    EXPECT_EQ(Edit(Control::AddressDestEdit).toolTip(), "");
+    EXPECT_EQ(Edit(Control::SubBenchmark1Edit).toolTip(), "Click and text is copied to clipboard");
+    form->RunCommand([&] { form->SetEditText(Control::AddressSourceEdit, "00401000"); });
+    EXPECT_EQ(source.toolTip(), "");
+}
+
 TEST_F(MainWindow, TheProgressPositionStaysInsideTheRange) {
     form->SetProgressMax(47);
     form->SetProgressPosition(49);
@@ -541,6 +597,95 @@ TEST_F(MainWindow, PrintingWithoutAPrinterSaysSo) {
 // Benchmark lines: name, address digit, five weighted results, the sum.
 const std::string kSlow = "Move_RTL_PAS_1\t0\t100\t200\t300\t40\t50\t690";
 const std::string kFast = "Move_RTL_IA32_1\t0\t900\t100\t200\t40\t50\t1290";
+
+// A word of a PDF's text layer, in points from the page's top left.
+struct PdfWord {
+    double left, top, right, bottom;
+    std::string text;
+};
+
+// The text layer as pdftotext (poppler-utils) reads it.
+std::vector<PdfWord> PdfWords(const fs::path& pdf) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", QString::fromStdString(pdf.string()), "-"});
+    if (!pdftotext.waitForFinished(30'000) || pdftotext.exitCode() != 0)
+        throw std::runtime_error("pdftotext (poppler-utils) did not read " + pdf.string());
+    const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+    std::vector<PdfWord> words;
+    for (const QRegularExpressionMatch& m : word.globalMatch(html))
+        words.push_back({m.captured(1).toDouble(), m.captured(2).toDouble(),
+                         m.captured(3).toDouble(), m.captured(4).toDouble(),
+                         m.captured(5).toStdString()});
+    return words;
+}
+
+std::string PdfTitle(const fs::path& pdf) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {QString::fromStdString(pdf.string())});
+    if (!pdfinfo.waitForFinished(30'000) || pdfinfo.exitCode() != 0)
+        throw std::runtime_error("pdfinfo (poppler-utils) did not read " + pdf.string());
+    for (const QString& line : QString::fromUtf8(pdfinfo.readAllStandardOutput()).split('\n'))
+        if (line.startsWith("Title:")) return line.mid(6).trimmed().toStdString();
+    return {};
+}
+
+class PrintedPage : public MainWindow {
+  protected:
+    // Prints the page in front as the print button does, into a PDF file.
+    fs::path Print(const char* name) {
+        const fs::path pdf = directory_ / name;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf.string()));
+        form->PrintPage(printer);
+        EXPECT_NE(printer.printerState(), QPrinter::Error);
+        return pdf;
+    }
+};
+
+TEST_F(PrintedPage, TheReportReadsLikeTheScreen) {
+    form->AddReportLine(kFast);
+    form->AddReportLine(kSlow);
+    form->AddReportLine("Move_QX_IA32_1\tFailed");
+    form->ShowPage(Control::ReportTabSheet);
+    const fs::path pdf = Print("report.pdf");
+    EXPECT_EQ(PdfTitle(pdf), "Ostrel 6.4 Report");
+
+    // In reading order; the text document numbers the page at its foot.
+    std::vector<PdfWord> words = PdfWords(pdf);
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::lround(a.top * 10) != std::lround(b.top * 10) ? a.top < b.top : a.left < b.left;
+    });
+    ASSERT_EQ(words.size(), 8u + 8u + 2u + 1u);
+    EXPECT_EQ(words.back().text, "1");
+    words.pop_back();
+    for (const PdfWord& word : words) {
+        EXPECT_GE(word.bottom - word.top, 7.0) << word.text;
+        EXPECT_LE(word.bottom - word.top, 10.0) << word.text;
+    }
+    const double stops[] = {90, 105, 140, 175, 210, 245, 290};
+    size_t at = 0;
+    for (const std::string& line : {kFast, kSlow, std::string("Move_QX_IA32_1\tFailed")}) {
+        const QStringList fields = QString::fromStdString(line).split('\t');
+        const PdfWord& first = words[at];
+        for (int field = 0; field < fields.size(); ++field, ++at) {
+            const PdfWord& word = words[at];
+            EXPECT_EQ(word.text, fields[field].toStdString());
+            EXPECT_NEAR(word.top, first.top, 0.5) << word.text;  // one line
+            if (field > 0)  // each field at its tab stop, in points as on the screen
+                EXPECT_NEAR(word.left - first.left, stops[field - 1], 1.0) << word.text;
+        }
+    }
+}
+
+TEST_F(PrintedPage, TheChartIsPrintedAsANamedJob) {
+    form->AddSeriesPoint(Control::Series1, 100, 50, kRed);
+    const fs::path pdf = Print("chart.pdf");
+    EXPECT_EQ(PdfTitle(pdf), "Ostrel 6.4 Chart");
+    EXPECT_FALSE(PdfWords(pdf).empty());  // the axes' labels
+}
 
 TEST_F(MainWindow, EveryPickInTheOptionsWindowSortsTheReportAtOnce) {
     form->AddReportLine(kSlow);

@@ -11,6 +11,7 @@
 
 #include "tests/ui/qt_support.h"
 #include "tests/ui/scoped_env.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -111,7 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Values, StoredValue,
                          testing::Values(StoredCase{"2", 2}, StoredCase{"0", 0}, StoredCase{"9", 5},
                                          StoredCase{"5", 5}, StoredCase{"-1", -1},
                                          StoredCase{"-7", -1}, StoredCase{"0x3", 3},
-                                         StoredCase{"three", 5}, StoredCase{"", 5}));
+                                         StoredCase{"three", 5}, StoredCase{"", 5}),
+    test::NamedBy([](const auto& c) { return std::string(*c.value ? c.value : "empty"); }));
 
 TEST_F(OptionsWindow, NothingSelectedIsKeptAsMinusOne) {
     WriteSettings("[Options]\r\nSortReportByRadioGroup=-7\r\n");

@@ -1,4 +1,5 @@
 #include "tests/ui/qt_support.h"
+#include "ui/runtime_folder.h"
 
 namespace ostrel::test {
 
@@ -6,6 +7,7 @@ QApplication& TestApplication() {
     static int argc = 1;
     static char name[] = "ui_tests";
     static char* argv[] = {name, nullptr};
+    ProvidePrivateRuntimeFolder();
     // Never destroyed: at exit Qt's own globals may be gone before it.
     static QApplication* application = new QApplication(argc, argv);
     return *application;

@@ -7,6 +7,7 @@
 
 #include "validation/byte_blocks.h"
 #include "validation/elapsed_time.h"
+#include "tests/support/case_names.h"
 
 namespace ostrel {
 namespace {
@@ -47,7 +48,8 @@ TEST_P(FillRepeatingTest, RepeatsThePatternExactlyUpToTheCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FillRepeatingTest,
-                         testing::Values(0u, 1u, 254u, 255u, 256u, 510u, 511u, 1'000u, 100'003u));
+                         testing::Values(0u, 1u, 254u, 255u, 256u, 510u, 511u, 1'000u, 100'003u),
+    test::NamedBy([](const auto& c) { return "count " + std::to_string(c); }));
 
 TEST(ByteBlocks, IsAllZeroSeesAnyNonZeroByte) {
     std::vector<uint8_t> bytes(4'099, 0);

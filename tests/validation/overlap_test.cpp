@@ -92,7 +92,7 @@ const Mover kMovers[] = {
 
 class OverlapTest : public testing::TestWithParam<std::tuple<Overlap, Mover>> {};
 
-TEST_P(OverlapTest, PassesOrFailsAtTheFirstShiftWithTheProgressThere) {
+TEST_P(OverlapTest, PassesOrStopsAtTheFirstShift) {
     const OverlapTestInfo test = Info(std::get<0>(GetParam()));
     const Mover& mover = std::get<1>(GetParam());
     const bool passes = test.left ? mover.passesLeft : mover.passesRight;
@@ -151,14 +151,32 @@ TEST(OverlapTest, OnlyTheBigCardinalTestsSeeAForwardCopyOfBigCounts) {
     EXPECT_EQ(view.events, ProgressEvents(big, FirstShift(big)));
 }
 
-TEST(OverlapTest, AFaultLeavesTheTestWithTheProgressWhereItWas) {
+// A view whose repaint at one shift reports the window closed.
+struct ClosedAtRepaint : RecordingView {
+    void RepaintNow() override {
+        RecordingView::RepaintNow();
+        if (repaints == 2) throw RunCancelled{};
+    }
+};
+
+TEST(OverlapTest, AFaultLeavesThePositionWhereItWasAndTheMinimumAtZero) {
     CurrentMoveFunction = test::CrashesAlways;
     RecordingView view;
     EXPECT_THROW(ValidateBigOverlappedCardinalLeft(view, ShortLimits()), FaultError);
-    EXPECT_EQ(view.progressMin, FirstShift(Info(Overlap::BigCardinalLeft)));
+    EXPECT_EQ(view.progressMin, 0);
     EXPECT_EQ(view.progressPosition, 0);
     CurrentMoveFunction = Move_RTL_IA32_1;
     EXPECT_TRUE(ValidateBigOverlappedCardinalLeft(view, ShortLimits()));
+}
+
+TEST(OverlapTest, AClosedWindowLeavesTheMinimumAtZero) {
+    CurrentMoveFunction = Move_RTL_IA32_1;
+    for (OverlapFunction big : {ValidateBigOverlappedCardinalLeft, ValidateBigOverlappedCardinalRight}) {
+        ClosedAtRepaint view;
+        EXPECT_THROW(big(view, ShortLimits()), RunCancelled);
+        EXPECT_EQ(view.progressMin, 0);
+        EXPECT_EQ(view.progressPosition, FirstShift(Info(Overlap::BigCardinalLeft)) + 1);
+    }
 }
 
 }  // namespace

@@ -85,11 +85,12 @@ TEST_F(ValidationRunTest, CorrectCandidateFinishesWithTheFinalShape) {
                   "status: Validating big overlapped Cardinal case left",
                   "status: Validating big overlapped Cardinal case rigth", "status: Validating Array copy",
                   "status: Finished"}));
-    // Repaints: the start, each of Validate17 to 21, every shift of the Cardinal
-    // tests and every array size; never any other message handling.
+    // Repaints: the start, each of Validate17 to 21, each size of Validate21, every
+    // shift of the Cardinal tests and every array size; never any other message handling.
     const int cardinalShifts = limits.overlapCardinalLeftElements / 2 + limits.overlapCardinalRightElements / 2 +
                                2 * (limits.bigOverlapShiftSpan + 1);
-    EXPECT_EQ(view.repaints, 1 + 5 + cardinalShifts + limits.arrayCopySize);
+    const int validate21Sizes = limits.validate21.last - limits.validate21.first + 1;
+    EXPECT_EQ(view.repaints, 1 + 5 + validate21Sizes + cardinalShifts + limits.arrayCopySize);
     EXPECT_EQ(view.messageRounds, 0);
 
     // Each array size: progress, size text, repaint, then after the move the run time.

@@ -1,0 +1,210 @@
+// Validation in the window: what reaches the screen while it runs, what input
+// it still takes, and closing the window in the middle of it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "app/registry.h"
+#include "platform/text_file.h"
+#include "tests/ui/qt_support.h"
+#include "tests/ui/scoped_env.h"
+#include "tests/validation/short_limits.h"
+#include "ui/windows.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records, at every paint of a widget, what it showed then.
+class PaintRecorder : public QObject {
+  public:
+    PaintRecorder(QWidget& widget, std::function<std::string()> shown) : shown_(std::move(shown)) {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const std::string now = shown_();
+            if (painted.empty() || painted.back() != now) painted.push_back(now);
+        }
+        return false;
+    }
+    std::vector<std::string> painted;  // consecutive repeats folded
+
+  private:
+    std::function<std::string()> shown_;
+};
+
+// True when every item of wanted appears in seen, in this order.
+bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string>& wanted) {
+    auto at = seen.begin();
+    for (const std::string& item : wanted) {
+        at = std::find(at, seen.end(), item);
+        if (at == seen.end()) return false;
+    }
+    return true;
+}
+
+class ValidationWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() { test::TestApplication(); }
+
+    void SetUp() override {
+        base_ = fs::temp_directory_path() / ("ostrel_vw_" + std::to_string(getpid()));
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "work");
+        previous_ = fs::current_path();
+        fs::current_path(base_ / "work");
+        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
+    }
+    void TearDown() override {
+        windows_.reset();
+        fs::current_path(previous_);
+        config_.reset();
+        fs::remove_all(base_);
+    }
+
+    TMainForm& Open(const ValidationLimits& limits) {
+        RunSettings settings;
+        settings.validation = limits;
+        windows_ = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
+                                             std::vector<std::string>{}, std::move(settings));
+        windows_->main.show();
+        QCoreApplication::processEvents();
+        return windows_->main;
+    }
+    template <typename T = QWidget>
+    T& Find(const char* name) {
+        T* widget = windows_->main.findChild<T*>(name);
+        if (widget == nullptr) throw std::runtime_error(std::string("no control ") + name);
+        return *widget;
+    }
+    // A battery long enough to act on while it runs: seconds per candidate.
+    static ValidationLimits LongArrayCopy() {
+        ValidationLimits limits = test::ShortLimits();
+        limits.arrayCopySize = 400'000;
+        return limits;
+    }
+
+    fs::path base_;
+    fs::path previous_;
+    std::unique_ptr<test::ScopedEnv> config_;
+    std::unique_ptr<Windows> windows_;
+};
+
+TEST_F(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
+    TMainForm& form = Open(test::ShortLimits());
+    auto& status = Find<QStatusBar>("StatusBar1");
+    auto& selector = Find<QComboBox>("FunctionSelectComboBox");
+    PaintRecorder statusPaints(status, [&] {
+        return selector.currentText().toStdString() + ": " + status.currentMessage().toStdString();
+    });
+    PaintRecorder selectorPaints(*selector.lineEdit(),
+                                 [&] { return selector.lineEdit()->text().toStdString(); });
+
+    Find<QPushButton>("ValidateAllButton").click();
+
+    ASSERT_EQ(form.ReportLineCount(), kCandidateCount);
+    std::vector<std::string> names;
+    for (const Candidate& candidate : kCandidates) names.emplace_back(candidate.name);
+    // The first was on the screen already.
+    EXPECT_TRUE(InOrder(selectorPaints.painted, {names.begin() + 1, names.end()}))
+        << testing::PrintToString(selectorPaints.painted);
+    std::vector<std::string> steps;
+    for (const char* step :
+         {"Validate17 Running", "Validate18 Running", "Validate19 Running", "Validate20 Running",
+          "Validate21 Running", "Validating overlapped Cardinal case left",
+          "Validating overlapped Cardinal case rigth",
+          "Validating big overlapped Cardinal case left",
+          "Validating big overlapped Cardinal case rigth", "Validating Array copy"})
+        steps.push_back("Move_RTL_IA32_1: " + std::string(step));
+    // The run shows "Finished" with the next candidate's start, the last at its end.
+    steps.emplace_back("Move_RTL_PAS_1: Finished");
+    steps.push_back(names.back() + ": Finished");
+    EXPECT_TRUE(InOrder(statusPaints.painted, steps))
+        << testing::PrintToString(statusPaints.painted);
+}
+
+TEST_F(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
+    TMainForm& form = Open(test::ShortLimits());
+    auto& size = Find<QLineEdit>("ArraySizeLabeledEdit");
+    PaintRecorder sizePaints(size, [&] { return size.text().toStdString(); });
+    const auto start = std::chrono::steady_clock::now();
+    Find<QPushButton>("ValidateButton").click();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // 3,000 sizes: the first is news, the rest only count along (plus one
+    // forced paint a second for the run time beside it).
+    EXPECT_LE(sizePaints.painted.size(), static_cast<size_t>(seconds * 61) + 3 + seconds);
+    EXPECT_EQ(sizePaints.painted.back(), "3000");
+    EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
+    EXPECT_EQ(form.ReportLineCount(), 0);
+}
+
+TEST_F(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
+    TMainForm& form = Open(test::ShortLimits());
+    QTabBar& tabs = *Find<QTabWidget>("PageControl").tabBar();
+    QLineEdit& average = Find<QLineEdit>("NoOfMBytesPerSecAverageEdit");
+    QGuiApplication::clipboard()->setText("before");
+    bool handledDuringTheRun = false;
+    bool runEnded = false;
+    // Queued: handled by the message loop inside the run.
+    QTimer::singleShot(0, &form, [&] {
+        handledDuringTheRun = !runEnded;
+        QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(1).center());
+        QTest::mouseClick(&average, Qt::LeftButton);
+        QTest::mouseClick(&Find<QPushButton>("BenchmarkButton"), Qt::LeftButton);
+        QTest::keyClicks(Find<QComboBox>("FunctionSelectComboBox").lineEdit(), "Move_ZEP");
+    });
+    Find<QPushButton>("ValidateButton").click();
+    runEnded = true;
+    EXPECT_TRUE(handledDuringTheRun);
+    EXPECT_EQ(Find<QTabWidget>("PageControl").currentIndex(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+    EXPECT_EQ(form.ReportLineCount(), 0);  // no benchmark ran
+    EXPECT_EQ(form.SelectorText(), "Move_RTL_IA32_1");
+    EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
+    // Afterwards input is taken as before.
+    QTest::mouseClick(&tabs, Qt::LeftButton, {}, tabs.tabRect(0).center());
+    EXPECT_EQ(Find<QTabWidget>("PageControl").currentIndex(), 0);
+}
+
+TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
+    test::ModalWatcher watcher;
+    TMainForm& form = Open(LongArrayCopy());
+    int linesAtTheClose = -1;
+    QTimer::singleShot(300, &form, [&] {
+        linesAtTheClose = form.ReportLineCount();
+        form.close();
+    });
+    Find<QPushButton>("ValidateAllButton").click();
+    EXPECT_FALSE(form.isVisible());
+    // The candidate under validation was the last one: no other got its line.
+    EXPECT_EQ(form.ReportLineCount(), linesAtTheClose);
+    EXPECT_EQ(Find<QPushButton>("ValidateAllButton").text(), "Running");
+    EXPECT_FALSE(FileExists(form.State().ValidationFileName));
+    EXPECT_TRUE(watcher.boxes.empty());
+}
+
+TEST_F(ValidationWindow, TheCloseButtonEndsAValidation) {
+    TMainForm& form = Open(LongArrayCopy());
+    QTimer::singleShot(
+        200, &form, [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
+    Find<QPushButton>("ValidateButton").click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_NE(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
+}
+
+}  // namespace
+}  // namespace ostrel
