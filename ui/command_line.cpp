@@ -15,6 +15,8 @@ constexpr std::string_view kProgram = "ostrel";
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
+        << "       " << kProgram
+        << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"
@@ -26,7 +28,9 @@ void PrintHelp(std::ostream& out) {
         << "Options:\n"
         << "  --sysinfo  print the processor and system information and exit\n"
         << "  --help     print this help and exit\n"
-        << "  --version  print the program version and exit\n";
+        << "  --version  print the program version and exit\n"
+        << "  --compare  put benchmark logs and JSON results side by side: a row per candidate,\n"
+        << "             a column per run (default baseline Move_RTL_IA32_1)\n";
 }
 
 }  // namespace
