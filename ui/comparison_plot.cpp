@@ -54,7 +54,7 @@ void Draw(BarChart& chart, const Comparison& comparison) {
     }
     chart.xAxis->setScaleType(QCPAxis::stLinear);
     chart.xAxis->setTicker(names);
-    chart.xAxis->setTickLabelRotation(60);
+    chart.xAxis->setTickLabelRotation(-60);
     chart.xAxis->setSubTicks(false);
     chart.xAxis->setRange(-0.6, static_cast<double>(comparison.candidates.size()) - 0.4);
     chart.yAxis->setLabel("Sum of the weighted results (MB/s)");
