@@ -145,7 +145,7 @@ std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
 }
 
 std::string ComparisonJsonText(const Comparison& comparison) {
-    using nlohmann::json;
+    using json = nlohmann::ordered_json;  // keys in the order written
     json runs = json::array();
     for (size_t run = 0; run < comparison.runs.size(); ++run) {
         const ComparisonRun& header = comparison.runs[run];

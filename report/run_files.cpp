@@ -1,5 +1,7 @@
 #include "report/run_files.h"
 
+#include <filesystem>
+
 #include "report/benchmark_json.h"
 #include "report/benchmark_log.h"
 #include "report/input_file.h"
@@ -8,7 +10,8 @@ namespace ostrel {
 
 namespace {
 
-bool LooksLikeJson(std::string_view text) {
+bool LooksLikeJson(const std::string& path, std::string_view text) {
+    if (std::filesystem::path(path).extension() == ".json") return true;
     const size_t first = text.find_first_not_of(" \t\r\n");
     return first != std::string_view::npos && text[first] == '{';
 }
@@ -63,7 +66,7 @@ std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths, std::vector
     for (const std::string& path : paths) {
         const auto text = ReadInputFile(path, diagnostics);
         if (!text) continue;
-        std::vector<Run> found = LooksLikeJson(*text) ? ReadBenchmarkJson(path, *text, diagnostics)
+        std::vector<Run> found = LooksLikeJson(path, *text) ? ReadBenchmarkJson(path, *text, diagnostics)
                                                       : RunsOfBenchmarkLog(path, *text, diagnostics);
         for (Run& run : found) {
             if (runs.size() == kMaxRuns) {

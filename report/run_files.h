@@ -16,8 +16,8 @@ inline constexpr size_t kMaxRuns = 1000;
 std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
                                     std::vector<Diagnostic>& diagnostics);
 
-// Every file in turn: a JSON results file when its first non-blank character is "{",
-// a benchmark log otherwise. At most kMaxRuns runs.
+// Every file in turn: a JSON results file when it is named *.json or its first
+// non-blank character is "{", a benchmark log otherwise. At most kMaxRuns runs.
 std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths, std::vector<Diagnostic>& diagnostics);
 
 }  // namespace ostrel

@@ -56,6 +56,7 @@ void Draw(BarChart& chart, const Comparison& comparison) {
     chart.xAxis->setTicker(names);
     chart.xAxis->setTickLabelRotation(-60);
     chart.xAxis->setSubTicks(false);
+    chart.xAxis->grid()->setVisible(false);  // the groups need no lines through them
     chart.xAxis->setRange(-0.6, static_cast<double>(comparison.candidates.size()) - 0.4);
     chart.yAxis->setLabel("Sum of the weighted results (MB/s)");
 
