@@ -15,7 +15,8 @@ namespace ostrel {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ostrel --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n";
+    "Usage: ostrel --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot "
+    "FILE.png]\n";
 
 struct CompareOptions {
     std::vector<std::string> files;
@@ -98,8 +99,8 @@ bool Write(const std::string& path, const std::vector<std::string>& lines, std::
 
 }  // namespace
 
-int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const ComparisonPlotter& plot) {
+int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err, const ComparisonPlotter& plot) {
     CompareOptions options;
     try {
         options = ParseOptions(arguments);
@@ -125,9 +126,11 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
 
     bool written = true;
     if (options.csv) written = Write(*options.csv, ComparisonCsvLines(comparison), err) && written;
-    if (options.json) written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
+    if (options.json)
+        written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
     if (options.plot) {
-        const std::string error = plot ? plot(comparison, *options.plot) : "this program cannot draw charts";
+        const std::string error =
+            plot ? plot(comparison, *options.plot) : "this program cannot draw charts";
         if (!error.empty()) {
             err << "ostrel: " << EscapedText(error) << "\n";
             written = false;

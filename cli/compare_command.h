@@ -16,7 +16,7 @@ using ComparisonPlotter = std::function<std::string(const Comparison&, const std
 // arguments: what follows "--compare". Prints the table on out, problems with the
 // inputs on err. Exit code 0, 1 when no run could be read or an output could not be
 // written, 2 for a usage error.
-int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                      const ComparisonPlotter& plot);
+int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out,
+                      std::ostream& err, const ComparisonPlotter& plot);
 
 }  // namespace ostrel

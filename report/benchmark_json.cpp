@@ -55,7 +55,9 @@ std::string StringField(const json& object, const char* key) {
     return found != object.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
-bool UsableName(std::string_view name) { return !name.empty() && name.size() <= kMaxNameBytes; }
+bool UsableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxNameBytes;
+}
 
 // The context's texts the comparison heads its column with.
 void ReadContext(const json& document, Run& run, FileDiagnostics& problems) {
@@ -83,7 +85,8 @@ bool AddSum(const json& entry, const std::string& candidate, Run& run, const std
             FileDiagnostics& problems) {
     RunResult* result = run.ResultOf(candidate);
     if (result == nullptr) {
-        problems.Add(0, where + ": more than " + std::to_string(Run::kMaxCandidates) + " candidates; skipped");
+        problems.Add(0, where + ": more than " + std::to_string(Run::kMaxCandidates) +
+                            " candidates; skipped");
         return false;
     }
     const auto error = entry.find("error_occurred");
@@ -135,10 +138,13 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
             problems.Add(0, where + ": no \"name\"; skipped");
             continue;
         }
-        const std::string runName = entry.contains("run_name") ? StringField(entry, "run_name") : name;
-        const std::string runType = entry.contains("run_type") ? StringField(entry, "run_type") : "iteration";
+        const std::string runName =
+            entry.contains("run_name") ? StringField(entry, "run_name") : name;
+        const std::string runType =
+            entry.contains("run_type") ? StringField(entry, "run_type") : "iteration";
         if (runType == "aggregate") {
-            if (StringField(entry, "aggregate_name") != "median" || !runName.ends_with(kSumSuffix)) continue;
+            if (StringField(entry, "aggregate_name") != "median" || !runName.ends_with(kSumSuffix))
+                continue;
             const std::string candidate = runName.substr(0, runName.size() - kSumSuffix.size());
             if (!UsableName(candidate)) {
                 problems.Add(0, where + ": the candidate's name is empty or too long; skipped");
@@ -157,7 +163,8 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
             if (index != entry.end()) {
                 if (!index->is_number_integer() || index->get<int64_t>() < 0 ||
                     index->get<int64_t>() > kMaxRepetitionIndex) {
-                    problems.Add(0, where + ": \"repetition_index\" is not a whole number from 0 to " +
+                    problems.Add(0, where +
+                                        ": \"repetition_index\" is not a whole number from 0 to " +
                                         std::to_string(kMaxRepetitionIndex) + "; skipped");
                     continue;
                 }
@@ -175,8 +182,9 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
         runs.push_back(std::move(medians));
     } else {
         for (auto& [repetition, run] : repetitions) {
-            run.source = repetitions.size() == 1 ? fileName
-                                                 : fileName + ", repetition " + std::to_string(repetition);
+            run.source = repetitions.size() == 1
+                             ? fileName
+                             : fileName + ", repetition " + std::to_string(repetition);
             runs.push_back(std::move(run));
         }
     }

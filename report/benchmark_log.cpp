@@ -129,7 +129,8 @@ LineKind ReadReportLine(std::string_view text, LogReportLine& result, std::strin
         return LineKind::Malformed;
     }
     const std::string_view digit = fields[1];
-    if (digit.size() != 1 || !((digit[0] >= '0' && digit[0] <= '9') || (digit[0] >= 'A' && digit[0] <= 'F'))) {
+    if (digit.size() != 1 ||
+        !((digit[0] >= '0' && digit[0] <= '9') || (digit[0] >= 'A' && digit[0] <= 'F'))) {
         problem = "field 2 is not one hexadecimal digit";
         return LineKind::Malformed;
     }
@@ -168,7 +169,8 @@ BenchmarkLog ReadBenchmarkLog(const std::string& fileName, std::string_view text
         if (block) {
             block->complete = lastLineEmpty;
             if (!block->complete)
-                problems.Add(block->line, "block does not end with an empty line (file cut short?)");
+                problems.Add(block->line,
+                             "block does not end with an empty line (file cut short?)");
             log.blocks.push_back(std::move(*block));
         }
         block.reset();
@@ -177,7 +179,8 @@ BenchmarkLog ReadBenchmarkLog(const std::string& fileName, std::string_view text
         const std::string_view line = lines[i];
         const size_t number = i + 1;
         if (line.size() > kMaxLineBytes) {
-            problems.Add(number, "line longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
+            problems.Add(number,
+                         "line longer than " + std::to_string(kMaxLineBytes) + " bytes; skipped");
             lastLineEmpty = false;
             continue;
         }
@@ -189,7 +192,8 @@ BenchmarkLog ReadBenchmarkLog(const std::string& fileName, std::string_view text
                 problems.Add(number, "block skipped: its first header line cannot be read");
                 skipping = true;
             } else if (i + 1 >= lines.size() || !ReadHeaderLine2(lines[i + 1], next)) {
-                problems.Add(number + 1, "block skipped: its second header line (OS and CPU) cannot be read");
+                problems.Add(number + 1,
+                             "block skipped: its second header line (OS and CPU) cannot be read");
                 skipping = true;
             } else {
                 block = std::move(next);
@@ -209,10 +213,17 @@ BenchmarkLog ReadBenchmarkLog(const std::string& fileName, std::string_view text
         result.line = number;
         std::string problem;
         switch (ReadReportLine(line, result, problem)) {
-            case LineKind::Result: block->results.push_back(std::move(result)); break;
-            case LineKind::Failed: block->failed.push_back(std::move(result.name)); break;
-            case LineKind::Passed: break;
-            case LineKind::Malformed: problems.Add(number, problem + "; skipped"); break;
+            case LineKind::Result:
+                block->results.push_back(std::move(result));
+                break;
+            case LineKind::Failed:
+                block->failed.push_back(std::move(result.name));
+                break;
+            case LineKind::Passed:
+                break;
+            case LineKind::Malformed:
+                problems.Add(number, problem + "; skipped");
+                break;
         }
     }
     close();
@@ -230,7 +241,8 @@ std::string ProcessorClassOfLogName(const std::string& fileName) {
     if (stem.ends_with(".txt")) stem.remove_suffix(4);
     std::string_view best;
     for (std::string_view target : TargetNames)
-        if ((stem == target || stem.starts_with(std::string(target) + "_")) && target.size() > best.size())
+        if ((stem == target || stem.starts_with(std::string(target) + "_")) &&
+            target.size() > best.size())
             best = target;
     return std::string(best);
 }
@@ -252,8 +264,8 @@ std::string DescriptionClockMhz(std::string_view description) {
         }
     }
     const std::string_view number = description.substr(start, mhz - start);
-    if ((start > 0 && description[start - 1] != ' ') || number.empty() || number.front() < '0' || number.front() > '9' || number.back() < '0' ||
-        number.back() > '9')
+    if ((start > 0 && description[start - 1] != ' ') || number.empty() || number.front() < '0' ||
+        number.front() > '9' || number.back() < '0' || number.back() > '9')
         return {};
     return std::string(number);
 }

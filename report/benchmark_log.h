@@ -20,9 +20,9 @@ struct LogReportLine {
 };
 
 struct LogBlock {
-    size_t line = 0;      // of the first header line
-    std::string runKind;  // "benchmark" or "validation"
-    std::string dateTime; // the date and the time as the header writes them
+    size_t line = 0;       // of the first header line
+    std::string runKind;   // "benchmark" or "validation"
+    std::string dateTime;  // the date and the time as the header writes them
     std::string programFileName;
     std::string programVersion;
     std::string buildSettings;

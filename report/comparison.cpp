@@ -55,7 +55,8 @@ Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline
     comparison.candidates = Rows(runs);
     comparison.cells.assign(comparison.candidates.size(), std::vector<ComparisonCell>(runs.size()));
     std::unordered_map<std::string, size_t> rowOf;
-    for (size_t row = 0; row < comparison.candidates.size(); ++row) rowOf.emplace(comparison.candidates[row], row);
+    for (size_t row = 0; row < comparison.candidates.size(); ++row)
+        rowOf.emplace(comparison.candidates[row], row);
 
     for (size_t column = 0; column < runs.size(); ++column) {
         const Run& run = runs[column];

@@ -32,7 +32,7 @@ struct ComparisonRun {
 struct Comparison {
     std::string baseline;
     std::vector<ComparisonRun> runs;
-    std::vector<std::string> candidates;            // the registry's order first, then as met
+    std::vector<std::string> candidates;             // the registry's order first, then as met
     std::vector<std::vector<ComparisonCell>> cells;  // [candidate][run]
 };
 

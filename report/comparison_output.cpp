@@ -26,21 +26,27 @@ std::string NumberText(double value) {
     return std::string(text, end);
 }
 
-std::string OrUnknown(const std::string& text) { return text.empty() ? "?" : EscapedText(text); }
+std::string OrUnknown(const std::string& text) {
+    return text.empty() ? "?" : EscapedText(text);
+}
 
 std::optional<double> ClockNumber(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
     return value;
 }
 
 std::string StatusName(Status status) {
     switch (status) {
-        case Status::Measured: return "measured";
-        case Status::Failed: return "failed";
-        case Status::Missing: break;
+        case Status::Measured:
+            return "measured";
+        case Status::Failed:
+            return "failed";
+        case Status::Missing:
+            break;
     }
     return "missing";
 }
@@ -115,31 +121,35 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
         lines.push_back(WithoutTrailingBlanks(text));
     }
     lines.emplace_back();
-    lines.push_back("Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run "
-                    "and its ratio to " + EscapedText(comparison.baseline) +
-                    "; * marks the best of the run; a candidate benchmarked more than once in a run shows "
-                    "the median.");
+    lines.push_back(
+        "Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run "
+        "and its ratio to " +
+        EscapedText(comparison.baseline) +
+        "; * marks the best of the run; a candidate benchmarked more than once in a run shows "
+        "the median.");
     for (size_t run = 0; run < comparison.runs.size(); ++run)
-        lines.push_back("Run " + std::to_string(run + 1) + ": " + EscapedText(comparison.runs[run].source));
+        lines.push_back("Run " + std::to_string(run + 1) + ": " +
+                        EscapedText(comparison.runs[run].source));
     return lines;
 }
 
 std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
-    std::vector<std::string> lines{"run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best"};
+    std::vector<std::string> lines{
+        "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best"};
     for (size_t row = 0; row < comparison.candidates.size(); ++row)
         for (size_t run = 0; run < comparison.runs.size(); ++run) {
             const ComparisonRun& header = comparison.runs[run];
             const ComparisonCell& cell = comparison.cells[row][run];
             const bool measured = cell.status == Status::Measured;
             const auto clock = ClockNumber(header.clockMhz);
-            lines.push_back(std::to_string(run + 1) + "," + CsvField(EscapedText(header.source)) + "," +
-                            CsvField(EscapedText(header.processorClass)) + "," +
-                            (clock ? NumberText(*clock) : "") + "," + CsvField(EscapedText(header.date)) +
-                            "," + CsvField(EscapedText(comparison.candidates[row])) + "," +
-                            StatusName(cell.status) + "," + (measured ? NumberText(cell.sum) : "") + "," +
-                            std::to_string(cell.sums) + "," + (measured ? std::to_string(cell.rank) : "") +
-                            "," + (cell.ratio ? NumberText(*cell.ratio) : "") + "," +
-                            (cell.best ? "true" : "false"));
+            lines.push_back(
+                std::to_string(run + 1) + "," + CsvField(EscapedText(header.source)) + "," +
+                CsvField(EscapedText(header.processorClass)) + "," +
+                (clock ? NumberText(*clock) : "") + "," + CsvField(EscapedText(header.date)) + "," +
+                CsvField(EscapedText(comparison.candidates[row])) + "," + StatusName(cell.status) +
+                "," + (measured ? NumberText(cell.sum) : "") + "," + std::to_string(cell.sums) +
+                "," + (measured ? std::to_string(cell.rank) : "") + "," +
+                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false"));
         }
     return lines;
 }
@@ -171,7 +181,8 @@ std::string ComparisonJsonText(const Comparison& comparison) {
             }
             cells.push_back(std::move(entry));
         }
-        candidates.push_back({{"name", EscapedText(comparison.candidates[row])}, {"cells", std::move(cells)}});
+        candidates.push_back(
+            {{"name", EscapedText(comparison.candidates[row])}, {"cells", std::move(cells)}});
     }
     const json document = {{"baseline", EscapedText(comparison.baseline)},
                            {"runs", std::move(runs)},

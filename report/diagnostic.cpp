@@ -20,7 +20,8 @@ void FileDiagnostics::Add(size_t line, std::string message) {
 
 void FileDiagnostics::Finish() {
     if (count_ > kListed)
-        out_.push_back({file_, 0, std::to_string(count_ - kListed) + " further problems not listed"});
+        out_.push_back(
+            {file_, 0, std::to_string(count_ - kListed) + " further problems not listed"});
     count_ = 0;
 }
 

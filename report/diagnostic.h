@@ -24,7 +24,8 @@ class FileDiagnostics {
   public:
     static constexpr size_t kListed = 100;
 
-    FileDiagnostics(std::string file, std::vector<Diagnostic>& out) : file_(std::move(file)), out_(out) {}
+    FileDiagnostics(std::string file, std::vector<Diagnostic>& out)
+        : file_(std::move(file)), out_(out) {}
     void Add(size_t line, std::string message);
     void Finish();
 

@@ -50,8 +50,9 @@ std::string EscapedText(std::string_view bytes) {
         const size_t length = ValidSequenceLength(bytes);
         const auto first = static_cast<uint8_t>(bytes[0]);
         // C0 and C1 controls would steer a terminal.
-        const bool control = (length == 1 && (first < 0x20 || first == 0x7F)) ||
-                             (length == 2 && first == 0xC2 && static_cast<uint8_t>(bytes[1]) < 0xA0);
+        const bool control =
+            (length == 1 && (first < 0x20 || first == 0x7F)) ||
+            (length == 2 && first == 0xC2 && static_cast<uint8_t>(bytes[1]) < 0xA0);
         if (length == 0 || control || first == '\\') {
             if (first == '\\')
                 text += "\\\\";

@@ -7,7 +7,8 @@
 
 namespace ostrel {
 
-std::optional<std::string> ReadInputFile(const std::string& path, std::vector<Diagnostic>& diagnostics) {
+std::optional<std::string> ReadInputFile(const std::string& path,
+                                         std::vector<Diagnostic>& diagnostics) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         diagnostics.push_back({path, 0, "is a directory"});
@@ -24,7 +25,8 @@ std::optional<std::string> ReadInputFile(const std::string& path, std::vector<Di
     while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
         if (text.size() + static_cast<size_t>(file.gcount()) > kMaxInputFileBytes) {
             diagnostics.push_back(
-                {path, 0, "larger than " + std::to_string(kMaxInputFileBytes >> 20) + " MiB; not read"});
+                {path, 0,
+                 "larger than " + std::to_string(kMaxInputFileBytes >> 20) + " MiB; not read"});
             return std::nullopt;
         }
         text.append(chunk, static_cast<size_t>(file.gcount()));
@@ -41,9 +43,9 @@ std::vector<std::string_view> SplitLines(std::string_view text, const std::strin
     std::vector<std::string_view> lines;
     while (!text.empty()) {
         if (lines.size() == kMaxInputLines) {
-            diagnostics.push_back({fileName, lines.size() + 1,
-                                   "more than " + std::to_string(kMaxInputLines) +
-                                       " lines; the rest is not read"});
+            diagnostics.push_back(
+                {fileName, lines.size() + 1,
+                 "more than " + std::to_string(kMaxInputLines) + " lines; the rest is not read"});
             break;
         }
         const size_t end = text.find('\n');

@@ -15,7 +15,8 @@ inline constexpr size_t kMaxLineBytes = 64u << 10;
 
 // The whole file, or nothing with a diagnostic when it cannot be read or is
 // larger than kMaxInputFileBytes.
-std::optional<std::string> ReadInputFile(const std::string& path, std::vector<Diagnostic>& diagnostics);
+std::optional<std::string> ReadInputFile(const std::string& path,
+                                         std::vector<Diagnostic>& diagnostics);
 
 // The lines of text without their ends (CR LF or LF); a final line end starts no
 // further line. Views into text. Beyond kMaxInputLines the rest is left out, with a

@@ -25,7 +25,8 @@ std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_vie
     std::vector<Run> runs;
     for (const LogBlock& block : log.blocks) {
         if (block.runKind != "benchmark") {
-            problems.Add(block.line, "a " + block.runKind + " block; only benchmark blocks are compared");
+            problems.Add(block.line,
+                         "a " + block.runKind + " block; only benchmark blocks are compared");
             continue;
         }
         Run run;
@@ -49,7 +50,8 @@ std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_vie
                 result->failed = true;
         }
         if (full)
-            problems.Add(block.line, "block names more than " + std::to_string(Run::kMaxCandidates) +
+            problems.Add(block.line, "block names more than " +
+                                         std::to_string(Run::kMaxCandidates) +
                                          " candidates; the rest is left out");
         if (run.Results().empty()) {
             problems.Add(block.line, "block without a benchmark line; skipped");
@@ -61,17 +63,20 @@ std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_vie
     return runs;
 }
 
-std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths, std::vector<Diagnostic>& diagnostics) {
+std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
+                              std::vector<Diagnostic>& diagnostics) {
     std::vector<Run> runs;
     for (const std::string& path : paths) {
         const auto text = ReadInputFile(path, diagnostics);
         if (!text) continue;
-        std::vector<Run> found = LooksLikeJson(path, *text) ? ReadBenchmarkJson(path, *text, diagnostics)
-                                                      : RunsOfBenchmarkLog(path, *text, diagnostics);
+        std::vector<Run> found = LooksLikeJson(path, *text)
+                                     ? ReadBenchmarkJson(path, *text, diagnostics)
+                                     : RunsOfBenchmarkLog(path, *text, diagnostics);
         for (Run& run : found) {
             if (runs.size() == kMaxRuns) {
-                diagnostics.push_back({path, 0, "more than " + std::to_string(kMaxRuns) +
-                                                    " runs in all; the rest is left out"});
+                diagnostics.push_back({path, 0,
+                                       "more than " + std::to_string(kMaxRuns) +
+                                           " runs in all; the rest is left out"});
                 return runs;
             }
             runs.push_back(std::move(run));

@@ -18,6 +18,7 @@ std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_vie
 
 // Every file in turn: a JSON results file when it is named *.json or its first
 // non-blank character is "{", a benchmark log otherwise. At most kMaxRuns runs.
-std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths, std::vector<Diagnostic>& diagnostics);
+std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
+                              std::vector<Diagnostic>& diagnostics);
 
 }  // namespace ostrel

@@ -20,15 +20,17 @@ constexpr int kHeight = 640;
 constexpr int kMaximumWidth = 8000;
 
 QColor RunColour(size_t run) {
-    static const QColor colours[] = {QColor(31, 119, 180), QColor(255, 127, 14), QColor(44, 160, 44),
-                                     QColor(214, 39, 40),  QColor(148, 103, 189), QColor(140, 86, 75),
-                                     QColor(227, 119, 194), QColor(127, 127, 127)};
+    static const QColor colours[] = {
+        QColor(31, 119, 180),  QColor(255, 127, 14), QColor(44, 160, 44),   QColor(214, 39, 40),
+        QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(127, 127, 127)};
     const size_t count = std::size(colours);
     // Beyond the table, darker shades of it, so that neighbouring runs still differ.
     return colours[run % count].darker(100 + 40 * static_cast<int>(run / count % 4));
 }
 
-QString Text(const std::string& input) { return QString::fromStdString(EscapedText(input)); }
+QString Text(const std::string& input) {
+    return QString::fromStdString(EscapedText(input));
+}
 
 QString RunLabel(const Comparison& comparison, size_t run) {
     const ComparisonRun& header = comparison.runs[run];
@@ -48,8 +50,10 @@ void Draw(BarChart& chart, const Comparison& comparison) {
         for (size_t run = 0; run < runs; ++run) {
             const ComparisonCell& cell = comparison.cells[row][run];
             if (cell.status != ComparisonCell::Status::Measured) continue;
-            const double offset = (static_cast<double>(run) - static_cast<double>(runs - 1) / 2) * barWidth;
-            chart.AddPoint(static_cast<int>(run), static_cast<double>(row) + offset, cell.sum, RunColour(run));
+            const double offset =
+                (static_cast<double>(run) - static_cast<double>(runs - 1) / 2) * barWidth;
+            chart.AddPoint(static_cast<int>(run), static_cast<double>(row) + offset, cell.sum,
+                           RunColour(run));
         }
     }
     chart.xAxis->setScaleType(QCPAxis::stLinear);
@@ -91,7 +95,8 @@ std::string PlotComparisonPng(const Comparison& comparison, const std::string& p
     BarChart chart(nullptr, static_cast<int>(comparison.runs.size()));
     Draw(chart, comparison);
     const size_t bars = comparison.candidates.size() * std::max<size_t>(comparison.runs.size(), 1);
-    const size_t width = std::clamp<size_t>(bars * kPixelsPerBar + 200, kMinimumWidth, kMaximumWidth);
+    const size_t width =
+        std::clamp<size_t>(bars * kPixelsPerBar + 200, kMinimumWidth, kMaximumWidth);
     chart.resize(static_cast<int>(width), kHeight);
     if (!chart.ToImageOnWhite().save(QFile::decodeName(path.c_str()), "PNG"))
         return "cannot write " + path;

@@ -14,8 +14,8 @@ std::vector<Run> Read(const std::string& text, std::vector<Diagnostic>& diagnost
 }
 
 TEST(BenchmarkJson, GivesARunPerRepetitionWithoutAggregates) {
-    const json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000, 1100}}, {"Move_KYR_SSE2_10", {2000, 2100}}},
-                                           false);
+    const json results = test::ResultsJson(
+        {{"Move_RTL_IA32_1", {1000, 1100}}, {"Move_KYR_SSE2_10", {2000, 2100}}}, false);
     std::vector<Diagnostic> diagnostics;
     const auto runs = Read(results.dump(), diagnostics);
     EXPECT_TRUE(diagnostics.empty());
@@ -44,7 +44,8 @@ TEST(BenchmarkJson, GivesOneRunOfTheMediansWhenTheFileHasThem) {
 }
 
 TEST(BenchmarkJson, OneRepetitionIsTheFileAloneAndErrorsAreFailures) {
-    json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}, {"Move_ZEP_Pas_38", {5}}}, false);
+    json results =
+        test::ResultsJson({{"Move_RTL_IA32_1", {1000}}, {"Move_ZEP_Pas_38", {5}}}, false);
     for (json& entry : results["benchmarks"])
         if (entry["name"] == "Move_ZEP_Pas_38/Sum") {
             entry.erase("score");
@@ -79,7 +80,8 @@ TEST_P(MalformedJson, IsReportedAndSkipped) {
     ASSERT_FALSE(diagnostics.empty());
     EXPECT_EQ(diagnostics[0].file, "r.json");
     EXPECT_EQ(diagnostics[0].line, GetParam().line);
-    EXPECT_NE(diagnostics[0].message.find(GetParam().message), std::string::npos) << diagnostics[0].message;
+    EXPECT_NE(diagnostics[0].message.find(GetParam().message), std::string::npos)
+        << diagnostics[0].message;
     EXPECT_EQ(runs.size(), GetParam().runs);
 }
 
@@ -98,26 +100,33 @@ std::string WithSumEntry(const std::string& key, const json& value) {
 INSTANTIATE_TEST_SUITE_P(
     EveryMalformation, MalformedJson,
     testing::Values(
-        BadJson{"NotJson", "{\n  \"context\": {},\n  \"benchmarks\": [\n    {\"name\": 12,,}\n", 4, "column 17", 0},
-        BadJson{"CutShort", test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false).dump().substr(0, 200), 1,
+        BadJson{"NotJson", "{\n  \"context\": {},\n  \"benchmarks\": [\n    {\"name\": 12,,}\n", 4,
+                "column 17", 0},
+        BadJson{"CutShort",
+                test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false).dump().substr(0, 200), 1,
                 "not valid JSON", 0},
         BadJson{"InvalidUtf8", "{\"benchmarks\": [{\"name\": \"Move_\xFF/Sum\", \"score\": 1}]}", 1,
                 "not valid JSON", 0},
-        BadJson{"TooDeep", "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
+        BadJson{"TooDeep",
+                "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
                 "nested deeper", 0},
         BadJson{"NotAnObject", "[1, 2]", 0, "no \"benchmarks\" array", 0},
-        BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0, "no \"benchmarks\" array", 0},
-        BadJson{"NoContext", "{\"benchmarks\": [{\"name\": \"Move_X/Sum\", \"score\": 5}]}", 0, "no \"context\"",
-                1},
+        BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0,
+                "no \"benchmarks\" array", 0},
+        BadJson{"NoContext", "{\"benchmarks\": [{\"name\": \"Move_X/Sum\", \"score\": 5}]}", 0,
+                "no \"context\"", 1},
         BadJson{"EntryNotAnObject", WithEntry(7), 0, "benchmarks[3]: not an object", 1},
         BadJson{"EntryWithoutName", WithEntry({{"score", 5}}), 0, "benchmarks[3]: no \"name\"", 1},
         BadJson{"ScoreAText", WithSumEntry("score", "many"), 0, "benchmarks[3]: no \"score\"", 1},
         BadJson{"ScoreNegative", WithSumEntry("score", -1), 0, "benchmarks[3]: no \"score\"", 1},
-        BadJson{"ScoreMissing", WithEntry({{"name", "Move_X/Sum"}}), 0, "benchmarks[3]: no \"score\"", 1},
-        BadJson{"RepetitionNegative", WithSumEntry("repetition_index", -1), 0, "repetition_index", 1},
+        BadJson{"ScoreMissing", WithEntry({{"name", "Move_X/Sum"}}), 0,
+                "benchmarks[3]: no \"score\"", 1},
+        BadJson{"RepetitionNegative", WithSumEntry("repetition_index", -1), 0, "repetition_index",
+                1},
         BadJson{"RepetitionHuge", WithSumEntry("repetition_index", 1e12), 0, "repetition_index", 1},
         BadJson{"UnknownRunType", WithSumEntry("run_type", "warmup"), 0, "unknown \"run_type\"", 1},
-        BadJson{"EmptyCandidateName", WithEntry(test::Entry("/Sum", 1, 0, 10)), 0, "name is empty", 1},
+        BadJson{"EmptyCandidateName", WithEntry(test::Entry("/Sum", 1, 0, 10)), 0, "name is empty",
+                1},
         BadJson{"NoSums", "{\"context\": {}, \"benchmarks\": []}", 0, "no candidate sums", 0}),
     [](const testing::TestParamInfo<BadJson>& info) { return info.param.name; });
 

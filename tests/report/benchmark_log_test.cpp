@@ -41,7 +41,8 @@ void ExpectResultsOfPage(const LogBlock& block, const std::vector<std::string>& 
         const LogReportLine& read = block.results.at(result++);
         EXPECT_EQ(read.name, fields[0]);
         EXPECT_EQ(read.addressDigit, std::stoi(fields[1], nullptr, 16));
-        for (size_t i = 0; i < 5; ++i) EXPECT_EQ(read.weighted[i], std::stod(fields[2 + i])) << line;
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(read.weighted[i], std::stod(fields[2 + i])) << line;
         EXPECT_EQ(read.sum, std::stod(fields[7])) << line;
     }
 }
@@ -61,7 +62,8 @@ TEST(BenchmarkLog, ReadsEveryBlockBenchAllWrites) {
     const LogEnvironment environment = test::TestEnvironment();
     for (const LogBlock& block : log.blocks) {
         EXPECT_EQ(block.runKind, "benchmark");
-        EXPECT_EQ(block.dateTime, ShortDateText(test::FixedClock()) + " " + LongTimeText(test::FixedClock()));
+        EXPECT_EQ(block.dateTime,
+                  ShortDateText(test::FixedClock()) + " " + LongTimeText(test::FixedClock()));
         EXPECT_EQ(block.programFileName, environment.programFileName);
         EXPECT_EQ(block.programVersion, environment.programVersion);
         EXPECT_EQ(block.buildSettings, environment.buildSettings);
@@ -104,18 +106,20 @@ TEST(BenchmarkLog, ReadsFailedLinesAndValidationBlocks) {
 
 // A hand-made log: one good block around the malformed part.
 const std::string kHeader1 =
-    "[12/24/2026 3:10:11 AM] Running \"ostrel\" benchmark version 9.4.1 with compiler settings: \"R- Q- O+\".";
+    "[12/24/2026 3:10:11 AM] Running \"ostrel\" benchmark version 9.4.1 with compiler settings: "
+    "\"R- Q- O+\".";
 const std::string kHeader2 =
-    "OS: \"Debian GNU/Linux 12\". CPU :\"Intel Core (GenuineIntel, type 0, family 6, model F), 2394.5 MHz / "
+    "OS: \"Debian GNU/Linux 12\". CPU :\"Intel Core (GenuineIntel, type 0, family 6, model F), "
+    "2394.5 MHz / "
     "Intel MMX SSE SSE2\".";
 const std::string kGood = "Move_RTL_IA32_1\t0\t1000\t2000\t3000\t4000\t500\t10500";
 
 struct MalformedCase {
     std::string name;
-    std::vector<std::string> lines;  // joined with CR LF
+    std::vector<std::string> lines;                        // joined with CR LF
     std::vector<std::pair<size_t, std::string>> expected;  // line and part of the message
-    size_t blocks;                   // still read
-    size_t results;                  // good lines still read in all
+    size_t blocks;                                         // still read
+    size_t results;                                        // good lines still read in all
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -154,53 +158,112 @@ const std::string kLongLine(kMaxLineBytes + 1, 'x');
 INSTANTIATE_TEST_SUITE_P(
     EveryMalformation, MalformedLog,
     testing::Values(
-        MalformedCase{"LineBeforeAnyBlock", {"garbage", kHeader1, kHeader2, kGood, ""},
-                      {{1, "outside any block"}}, 1, 1},
+        MalformedCase{"LineBeforeAnyBlock",
+                      {"garbage", kHeader1, kHeader2, kGood, ""},
+                      {{1, "outside any block"}},
+                      1,
+                      1},
         MalformedCase{"UnreadableFirstHeader",
-                      {"[12/24/2026] Running \"ostrel\" benchmark with compiler settings", kGood, "",
-                       kHeader1, kHeader2, kGood, ""},
-                      {{1, "first header line"}}, 1, 1},
-        MalformedCase{"MissingSecondHeader", {kHeader1, kGood, "", kHeader1, kHeader2, kGood, ""},
-                      {{2, "second header line"}}, 1, 1},
-        MalformedCase{"SecondHeaderWithoutCpu", {kHeader1, "OS: \"Debian\".", kGood, ""},
-                      {{2, "second header line"}}, 0, 0},
-        MalformedCase{"HeaderAtTheEnd", {kHeader1, kHeader2, kGood, "", kHeader1},
-                      {{6, "second header line"}}, 1, 1},
-        MalformedCase{"TooFewFields", {kHeader1, kHeader2, kGood, "Move_X\t1\t2\t3", ""},
-                      {{4, "4 tab-separated"}}, 1, 1},
-        MalformedCase{"TooManyFields", {kHeader1, kHeader2, kGood + "\t7", kGood, ""},
-                      {{3, "9 tab-separated"}}, 1, 1},
-        MalformedCase{"TextTypedOnThePage", {kHeader1, kHeader2, "a note", kGood, ""},
-                      {{3, "1 tab-separated"}}, 1, 1},
-        MalformedCase{"AddressDigitNotHex", {kHeader1, kHeader2, "Move_X\tG\t1\t2\t3\t4\t5\t15", kGood, ""},
-                      {{3, "field 2"}}, 1, 1},
-        MalformedCase{"AddressDigitLowerCase", {kHeader1, kHeader2, "Move_X\ta\t1\t2\t3\t4\t5\t15", kGood, ""},
-                      {{3, "field 2"}}, 1, 1},
-        MalformedCase{"LettersInAValue", {kHeader1, kHeader2, "Move_X\t0\t1\t2x\t3\t4\t5\t15", kGood, ""},
-                      {{3, "field 4"}}, 1, 1},
-        MalformedCase{"NegativeValue", {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t-15", kGood, ""},
-                      {{3, "field 8"}}, 1, 1},
-        MalformedCase{"EmptyValue", {kHeader1, kHeader2, "Move_X\t0\t1\t\t3\t4\t5\t15", kGood, ""},
-                      {{3, "field 4"}}, 1, 1},
-        MalformedCase{"HugeValue",
-                      {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t" + std::string(21, '9'), kGood, ""},
-                      {{3, "field 8"}}, 1, 1},
-        MalformedCase{"SumNotOfItsParts", {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t150", kGood, ""},
-                      {{3, "does not match"}}, 1, 1},
-        MalformedCase{"EmptyName", {kHeader1, kHeader2, "\t0\t1\t2\t3\t4\t5\t15", kGood, ""},
-                      {{3, "name"}}, 1, 1},
-        MalformedCase{"EmptyNameOfAFailure", {kHeader1, kHeader2, "\tFailed", kGood, ""}, {{3, "name"}}, 1, 1},
-        MalformedCase{"OverlongLine", {kHeader1, kHeader2, kLongLine, kGood, ""}, {{3, "longer than"}}, 1, 1},
-        MalformedCase{"CutAfterALine", {kHeader1, kHeader2, kGood, "", kHeader1, kHeader2, kGood},
-                      {{5, "does not end with an empty line"}}, 2, 2},
-        MalformedCase{"CutInTheLastLine", {kHeader1, kHeader2, kGood, kGood},
-                      {{4, "does not match"}, {1, "does not end with an empty line"}}, 1, 1},
+                      {"[12/24/2026] Running \"ostrel\" benchmark with compiler settings", kGood,
+                       "", kHeader1, kHeader2, kGood, ""},
+                      {{1, "first header line"}},
+                      1,
+                      1},
+        MalformedCase{"MissingSecondHeader",
+                      {kHeader1, kGood, "", kHeader1, kHeader2, kGood, ""},
+                      {{2, "second header line"}},
+                      1,
+                      1},
+        MalformedCase{"SecondHeaderWithoutCpu",
+                      {kHeader1, "OS: \"Debian\".", kGood, ""},
+                      {{2, "second header line"}},
+                      0,
+                      0},
+        MalformedCase{"HeaderAtTheEnd",
+                      {kHeader1, kHeader2, kGood, "", kHeader1},
+                      {{6, "second header line"}},
+                      1,
+                      1},
+        MalformedCase{"TooFewFields",
+                      {kHeader1, kHeader2, kGood, "Move_X\t1\t2\t3", ""},
+                      {{4, "4 tab-separated"}},
+                      1,
+                      1},
+        MalformedCase{"TooManyFields",
+                      {kHeader1, kHeader2, kGood + "\t7", kGood, ""},
+                      {{3, "9 tab-separated"}},
+                      1,
+                      1},
+        MalformedCase{"TextTypedOnThePage",
+                      {kHeader1, kHeader2, "a note", kGood, ""},
+                      {{3, "1 tab-separated"}},
+                      1,
+                      1},
+        MalformedCase{"AddressDigitNotHex",
+                      {kHeader1, kHeader2, "Move_X\tG\t1\t2\t3\t4\t5\t15", kGood, ""},
+                      {{3, "field 2"}},
+                      1,
+                      1},
+        MalformedCase{"AddressDigitLowerCase",
+                      {kHeader1, kHeader2, "Move_X\ta\t1\t2\t3\t4\t5\t15", kGood, ""},
+                      {{3, "field 2"}},
+                      1,
+                      1},
+        MalformedCase{"LettersInAValue",
+                      {kHeader1, kHeader2, "Move_X\t0\t1\t2x\t3\t4\t5\t15", kGood, ""},
+                      {{3, "field 4"}},
+                      1,
+                      1},
+        MalformedCase{"NegativeValue",
+                      {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t-15", kGood, ""},
+                      {{3, "field 8"}},
+                      1,
+                      1},
+        MalformedCase{"EmptyValue",
+                      {kHeader1, kHeader2, "Move_X\t0\t1\t\t3\t4\t5\t15", kGood, ""},
+                      {{3, "field 4"}},
+                      1,
+                      1},
+        MalformedCase{
+            "HugeValue",
+            {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t" + std::string(21, '9'), kGood, ""},
+            {{3, "field 8"}},
+            1,
+            1},
+        MalformedCase{"SumNotOfItsParts",
+                      {kHeader1, kHeader2, "Move_X\t0\t1\t2\t3\t4\t5\t150", kGood, ""},
+                      {{3, "does not match"}},
+                      1,
+                      1},
+        MalformedCase{"EmptyName",
+                      {kHeader1, kHeader2, "\t0\t1\t2\t3\t4\t5\t15", kGood, ""},
+                      {{3, "name"}},
+                      1,
+                      1},
+        MalformedCase{"EmptyNameOfAFailure",
+                      {kHeader1, kHeader2, "\tFailed", kGood, ""},
+                      {{3, "name"}},
+                      1,
+                      1},
+        MalformedCase{
+            "OverlongLine", {kHeader1, kHeader2, kLongLine, kGood, ""}, {{3, "longer than"}}, 1, 1},
+        MalformedCase{"CutAfterALine",
+                      {kHeader1, kHeader2, kGood, "", kHeader1, kHeader2, kGood},
+                      {{5, "does not end with an empty line"}},
+                      2,
+                      2},
+        MalformedCase{"CutInTheLastLine",
+                      {kHeader1, kHeader2, kGood, kGood},
+                      {{4, "does not match"}, {1, "does not end with an empty line"}},
+                      1,
+                      1},
         MalformedCase{"EmptyFile", {}, {{0, "empty file"}}, 0, 0}),
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
 
 TEST(BenchmarkLog, KeepsTheBytesOfNamesAndLinesEndedByLineFeedsAlone) {
     const std::string name = "Move_\xC3\xA9t\xE9\x1B[2J";
-    const std::string text = kHeader1 + "\n" + kHeader2 + "\n" + name + "\t0\t1\t2\t3\t4\t5\t15\n\n";
+    const std::string text =
+        kHeader1 + "\n" + kHeader2 + "\n" + name + "\t0\t1\t2\t3\t4\t5\t15\n\n";
     std::vector<Diagnostic> diagnostics;
     const BenchmarkLog log = ReadBenchmarkLog("y.txt", text, diagnostics);
     EXPECT_TRUE(diagnostics.empty());
@@ -223,11 +286,13 @@ TEST_P(LogNameClass, IsTheLongestClassTheStemStartsWith) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, LogNameClass,
-    testing::Values(NamedText{"Generic", "logs/Move_9.4.1_Benchmark_Blended_SSE2_Intel_F6_M15.txt", "Blended_SSE2"},
-                    NamedText{"GenericShorterClass", "Move_9.4.1_Benchmark_Blended_SSE_Intel_F6_M8.txt",
-                              "Blended_SSE"},
+    testing::Values(NamedText{"Generic", "logs/Move_9.4.1_Benchmark_Blended_SSE2_Intel_F6_M15.txt",
+                              "Blended_SSE2"},
+                    NamedText{"GenericShorterClass",
+                              "Move_9.4.1_Benchmark_Blended_SSE_Intel_F6_M8.txt", "Blended_SSE"},
                     NamedText{"Named", "Move_9.4.1_Benchmark_AMD_64X2.txt", "AMD_64X2"},
-                    NamedText{"VendorWithBlanks", "Move_9.4.1_Benchmark_Blended_MMX_Centaur (VIA)_F6_M7.txt",
+                    NamedText{"VendorWithBlanks",
+                              "Move_9.4.1_Benchmark_Blended_MMX_Centaur (VIA)_F6_M7.txt",
                               "Blended_MMX"},
                     NamedText{"ValidationLog", "Move_9.4.1_Validation_Yonah.txt", ""},
                     NamedText{"UnknownClass", "Move_9.4.1_Benchmark_Pentium.txt", ""},
@@ -242,7 +307,8 @@ TEST_P(DescriptionClock, IsTheNumberBeforeTheLastMhz) {
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, DescriptionClock,
-    testing::Values(NamedText{"WithCounts", "X (GenuineIntel, type 0), 2394.5 MHz, 4 CPU cores, 1 physical CPUs",
+    testing::Values(NamedText{"WithCounts",
+                              "X (GenuineIntel, type 0), 2394.5 MHz, 4 CPU cores, 1 physical CPUs",
                               "2394.5"},
                     NamedText{"AtTheEnd", "X, 800.0 MHz", "800.0"},
                     NamedText{"CommaSeparator", "X, 2394,5 MHz", "2394,5"},

@@ -55,9 +55,11 @@ TEST_P(ComparisonCells, RankRatioAndBestWithinTheRun) {
     const Comparison comparison = CompareRuns({MakeRun("a", c.entries)}, c.baseline);
     ASSERT_EQ(comparison.runs.size(), 1u);
     for (const Expected& expected : c.cells) {
-        const auto row = std::find(comparison.candidates.begin(), comparison.candidates.end(), expected.candidate);
+        const auto row = std::find(comparison.candidates.begin(), comparison.candidates.end(),
+                                   expected.candidate);
         ASSERT_NE(row, comparison.candidates.end()) << expected.candidate;
-        const ComparisonCell& cell = comparison.cells[static_cast<size_t>(row - comparison.candidates.begin())][0];
+        const ComparisonCell& cell =
+            comparison.cells[static_cast<size_t>(row - comparison.candidates.begin())][0];
         EXPECT_EQ(cell.status, expected.status) << expected.candidate;
         if (expected.status != Status::Measured) continue;
         EXPECT_EQ(cell.sum, expected.sum) << expected.candidate;
@@ -73,12 +75,13 @@ TEST_P(ComparisonCells, RankRatioAndBestWithinTheRun) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ComparisonCells,
     testing::Values(
-        CompareCase{"DefaultBaseline",
-                    {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {2500}}, {"Move_ZEP_Pas_38", {500}}},
-                    std::string(kDefaultBaseline),
-                    {{"Move_KYR_SSE2_10", Status::Measured, 2500, 1, 2.5, true},
-                     {"Move_RTL_IA32_1", Status::Measured, 1000, 2, 1.0, false},
-                     {"Move_ZEP_Pas_38", Status::Measured, 500, 3, 0.5, false}}},
+        CompareCase{
+            "DefaultBaseline",
+            {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {2500}}, {"Move_ZEP_Pas_38", {500}}},
+            std::string(kDefaultBaseline),
+            {{"Move_KYR_SSE2_10", Status::Measured, 2500, 1, 2.5, true},
+             {"Move_RTL_IA32_1", Status::Measured, 1000, 2, 1.0, false},
+             {"Move_ZEP_Pas_38", Status::Measured, 500, 3, 0.5, false}}},
         CompareCase{"OtherBaseline",
                     {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {2500}}},
                     "Move_KYR_SSE2_10",
@@ -92,14 +95,17 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"BaselineFailed",
                     {{"Move_RTL_IA32_1", {}, true}, {"Move_ZEP_Pas_38", {500}}},
                     std::string(kDefaultBaseline),
-                    {{"Move_RTL_IA32_1", Status::Failed}, {"Move_ZEP_Pas_38", Status::Measured, 500, 1, -1, true}}},
+                    {{"Move_RTL_IA32_1", Status::Failed},
+                     {"Move_ZEP_Pas_38", Status::Measured, 500, 1, -1, true}}},
         CompareCase{"BaselineOfZero",
                     {{"Move_RTL_IA32_1", {0}}, {"Move_ZEP_Pas_38", {500}}},
                     std::string(kDefaultBaseline),
                     {{"Move_RTL_IA32_1", Status::Measured, 0, 2, -1, false},
                      {"Move_ZEP_Pas_38", Status::Measured, 500, 1, -1, true}}},
         CompareCase{"TiesShareARankAndTheMark",
-                    {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {2000}}, {"Move_ZEP_Pas_38", {2000}},
+                    {{"Move_RTL_IA32_1", {1000}},
+                     {"Move_KYR_SSE2_10", {2000}},
+                     {"Move_ZEP_Pas_38", {2000}},
                      {"Move_KYR_IA32_1", {800}}},
                     std::string(kDefaultBaseline),
                     {{"Move_KYR_SSE2_10", Status::Measured, 2000, 1, 2.0, true},
@@ -118,12 +124,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<CompareCase>& info) { return info.param.name; });
 
 TEST(Comparison, RowsFollowTheRegistryThenTheOrderMetAndMissingCellsStayEmpty) {
-    const Comparison comparison =
-        CompareRuns({MakeRun("a", {{"Move_ZEP_Pas_38", {500}}, {"Loaded_Move", {900}}, {"Move_RTL_IA32_1", {1000}}}),
-                     MakeRun("b", {{"Another_Move", {100}}, {"Move_RTL_IA32_1", {2000}}})},
-                    std::string(kDefaultBaseline));
-    EXPECT_EQ(comparison.candidates,
-              (std::vector<std::string>{"Move_RTL_IA32_1", "Move_ZEP_Pas_38", "Loaded_Move", "Another_Move"}));
+    const Comparison comparison = CompareRuns(
+        {MakeRun("a",
+                 {{"Move_ZEP_Pas_38", {500}}, {"Loaded_Move", {900}}, {"Move_RTL_IA32_1", {1000}}}),
+         MakeRun("b", {{"Another_Move", {100}}, {"Move_RTL_IA32_1", {2000}}})},
+        std::string(kDefaultBaseline));
+    EXPECT_EQ(comparison.candidates, (std::vector<std::string>{"Move_RTL_IA32_1", "Move_ZEP_Pas_38",
+                                                               "Loaded_Move", "Another_Move"}));
     EXPECT_EQ(comparison.cells[1][1].status, Status::Missing);
     EXPECT_EQ(comparison.cells[3][0].status, Status::Missing);
     EXPECT_EQ(comparison.cells[3][1].rank, 2);
@@ -131,12 +138,14 @@ TEST(Comparison, RowsFollowTheRegistryThenTheOrderMetAndMissingCellsStayEmpty) {
 }
 
 TEST(ComparisonOutput, TextTableHasTheHeaderLinesCellsAndLegend) {
-    ostrel::Run second = MakeRun("b.json", {{"Move_RTL_IA32_1", {2000}}, {"Move_ZEP_Pas_38", {}, true}});
+    ostrel::Run second =
+        MakeRun("b.json", {{"Move_RTL_IA32_1", {2000}}, {"Move_ZEP_Pas_38", {}, true}});
     second.processorClass.clear();
     second.clockMhz.clear();
     second.date = "2026-12-24T04:00:00Z";
     const Comparison comparison =
-        CompareRuns({MakeRun("a.txt, block at line 1", {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {12500}}}),
+        CompareRuns({MakeRun("a.txt, block at line 1",
+                             {{"Move_RTL_IA32_1", {1000}}, {"Move_KYR_SSE2_10", {12500}}}),
                      second},
                     std::string(kDefaultBaseline));
     const std::vector<std::string> expected = {
@@ -148,8 +157,10 @@ TEST(ComparisonOutput, TextTableHasTheHeaderLinesCellsAndLegend) {
         "Move_KYR_SSE2_10  * 12500 #1 12.50          -",
         "Move_ZEP_Pas_38     -                       Failed",
         "",
-        "Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run and its ratio "
-        "to Move_RTL_IA32_1; * marks the best of the run; a candidate benchmarked more than once in a run shows "
+        "Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run "
+        "and its ratio "
+        "to Move_RTL_IA32_1; * marks the best of the run; a candidate benchmarked more than once "
+        "in a run shows "
         "the median.",
         "Run 1: a.txt, block at line 1",
         "Run 2: b.json",
@@ -158,17 +169,21 @@ TEST(ComparisonOutput, TextTableHasTheHeaderLinesCellsAndLegend) {
 }
 
 TEST(ComparisonOutput, CsvAndJsonHoldTheSameCells) {
-    ostrel::Run run = MakeRun("a, \"quoted\".txt", {{"Move_RTL_IA32_1", {1000}}, {"Bad\xFFName", {250}}});
+    ostrel::Run run =
+        MakeRun("a, \"quoted\".txt", {{"Move_RTL_IA32_1", {1000}}, {"Bad\xFFName", {250}}});
     run.clockMhz = "2394,5";
     const Comparison comparison = CompareRuns({run}, std::string(kDefaultBaseline));
 
     const auto csv = ComparisonCsvLines(comparison);
     ASSERT_EQ(csv.size(), 3u);
     EXPECT_EQ(csv[0], "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best");
-    EXPECT_EQ(csv[1], "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Move_RTL_IA32_1,"
-                      "measured,1000,1,1,1,true");
-    EXPECT_EQ(csv[2], "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\\xFFName,"
-                      "measured,250,1,2,0.25,false");
+    EXPECT_EQ(
+        csv[1],
+        "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Move_RTL_IA32_1,"
+        "measured,1000,1,1,1,true");
+    EXPECT_EQ(csv[2],
+              "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\\xFFName,"
+              "measured,250,1,2,0.25,false");
 
     const nlohmann::json json = nlohmann::json::parse(ComparisonJsonText(comparison));
     EXPECT_EQ(json["baseline"], "Move_RTL_IA32_1");

@@ -26,7 +26,9 @@ class Fuzzer {
   public:
     explicit Fuzzer(uint32_t seed) : random_(seed) {}
 
-    size_t Below(size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+    size_t Below(size_t n) {
+        return n == 0 ? 0 : std::uniform_int_distribution<size_t>(0, n - 1)(random_);
+    }
 
     // Mostly the bytes the formats are made of, some anything.
     std::string RandomBytes(size_t maximum) {
@@ -41,9 +43,15 @@ class Fuzzer {
         for (size_t n = 1 + Below(8); n > 0 && !text.empty(); --n) {
             const size_t at = Below(text.size());
             switch (Below(3)) {
-                case 0: text[at] = static_cast<char>(Below(256)); break;
-                case 1: text.erase(at, 1 + Below(16)); break;
-                default: text.insert(at, RandomBytes(16)); break;
+                case 0:
+                    text[at] = static_cast<char>(Below(256));
+                    break;
+                case 1:
+                    text.erase(at, 1 + Below(16));
+                    break;
+                default:
+                    text.insert(at, RandomBytes(16));
+                    break;
             }
         }
         return text;
@@ -53,9 +61,12 @@ class Fuzzer {
 
     std::string Variant(const std::string& good) {
         switch (Below(3)) {
-            case 0: return RandomBytes(4096);
-            case 1: return Cut(good);
-            default: return Damaged(good);
+            case 0:
+                return RandomBytes(4096);
+            case 1:
+                return Cut(good);
+            default:
+                return Damaged(good);
         }
     }
 
@@ -120,13 +131,23 @@ TEST(ReaderFuzz, BenchmarkLogReader) {
 }
 
 TEST(ReaderFuzz, JsonReader) {
-    const nlohmann::json good = test::ResultsJson(
-        {{"Move_RTL_IA32_1", {1000, 1100}}, {"Move_KYR_SSE2_10", {2000, 2100}}, {"Move_ZEP_Pas_38", {50, 60}}}, true);
+    const nlohmann::json good = test::ResultsJson({{"Move_RTL_IA32_1", {1000, 1100}},
+                                                   {"Move_KYR_SSE2_10", {2000, 2100}},
+                                                   {"Move_ZEP_Pas_38", {50, 60}}},
+                                                  true);
     const std::string text = good.dump(1);
     Fuzzer fuzzer(1224);
-    const nlohmann::json values[] = {nullptr, true, -1, 1e308, "text", "Move_X/Sum", nlohmann::json::array(),
-                                     nlohmann::json::object(), 18446744073709551615ull};
-    const char* keys[] = {"name", "run_name", "run_type", "aggregate_name", "repetition_index", "score",
+    const nlohmann::json values[] = {nullptr,
+                                     true,
+                                     -1,
+                                     1e308,
+                                     "text",
+                                     "Move_X/Sum",
+                                     nlohmann::json::array(),
+                                     nlohmann::json::object(),
+                                     18446744073709551615ull};
+    const char* keys[] = {"name",           "run_name",         "run_type",
+                          "aggregate_name", "repetition_index", "score",
                           "error_occurred"};
     const auto start = Clock::now();
     for (int round = 0; round < kRounds && Clock::now() - start < kTimeBudget; ++round) {

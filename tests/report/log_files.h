@@ -15,16 +15,19 @@
 
 namespace ostrel::test {
 
-inline std::time_t FixedClock() { return 1'766'400'000; }
+inline std::time_t FixedClock() {
+    return 1'766'400'000;
+}
 
 inline LogEnvironment TestEnvironment() {
-    return {"ostrel",
-            "9.4.1",
-            "R- Q- O+",
-            "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64",
-            "AMD EPYC 7B13 64-Core Processor (AuthenticAMD, type 0, family 019, model 01, stepping 1), "
-            "2449.9 MHz, 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
-            "AMD MMX SSE SSE2 SSE3"};
+    return {
+        "ostrel",
+        "9.4.1",
+        "R- Q- O+",
+        "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64",
+        "AMD EPYC 7B13 64-Core Processor (AuthenticAMD, type 0, family 019, model 01, stepping 1), "
+        "2449.9 MHz, 16 logical CPUs, 8 CPU cores, 1 physical CPUs",
+        "AMD MMX SSE SSE2 SSE3"};
 }
 
 // A folder of its own for a test, removed with it.
@@ -57,7 +60,9 @@ inline std::vector<std::string> WriteBenchAllLog(const std::string& logFile, int
     tools.counter = &counter;
     tools.repetitions = kShortRepetitions;
     tools.clock = FixedClock;
-    for (int i = 0; i < times; ++i) BenchmarkAllButtonClick(view, state, [] { return 5; }, tools);
+    for (int i = 0; i < times; ++i)
+        BenchmarkAllButtonClick(
+            view, state, [] { return 5; }, tools);
     SelectMoveFunction(0);
     return view.report;
 }

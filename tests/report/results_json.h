@@ -22,18 +22,28 @@ inline nlohmann::json ResultsContext() {
             {"version", "9.4.1"},
             {"build_settings", "R- Q- O+"},
             {"os", "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64"},
-            {"processor", "AMD EPYC 7B13 (AuthenticAMD, type 0, family 019, model 01, stepping 1), 2449.9 MHz"},
+            {"processor",
+             "AMD EPYC 7B13 (AuthenticAMD, type 0, family 019, model 01, stepping 1), 2449.9 MHz"},
             {"features", "AMD MMX SSE SSE2 SSE3"},
             {"class", "Blended_SSE2"},
             {"file_name_stem", "Blended_SSE2_AMD_F25_M1"},
             {"counter_frequency", 1000000000}};
 }
 
-inline nlohmann::json Entry(const std::string& name, int repetitions, int repetition, double score) {
-    return {{"name", name},         {"run_name", name},         {"run_type", "iteration"},
-            {"repetitions", repetitions}, {"repetition_index", repetition}, {"threads", 1},
-            {"iterations", 1000},   {"real_time", 12.5},        {"cpu_time", 12.5},
-            {"time_unit", "ns"},    {"mb_per_second", score},   {"score", score}};
+inline nlohmann::json Entry(const std::string& name, int repetitions, int repetition,
+                            double score) {
+    return {{"name", name},
+            {"run_name", name},
+            {"run_type", "iteration"},
+            {"repetitions", repetitions},
+            {"repetition_index", repetition},
+            {"threads", 1},
+            {"iterations", 1000},
+            {"real_time", 12.5},
+            {"cpu_time", 12.5},
+            {"time_unit", "ns"},
+            {"mb_per_second", score},
+            {"score", score}};
 }
 
 // withMedians adds the aggregates Google Benchmark writes for repetitions.
@@ -52,8 +62,9 @@ inline nlohmann::json ResultsJson(const std::vector<CandidateSums>& candidates, 
         std::vector<double> sorted = candidate.sums;
         std::sort(sorted.begin(), sorted.end());
         for (const char* aggregate : {"mean", "median", "stddev", "cv"}) {
-            nlohmann::json entry = Entry(candidate.name + "/Sum_" + aggregate, repetitions, 0,
-                                         std::string(aggregate) == "median" ? sorted[sorted.size() / 2] : 1.5);
+            nlohmann::json entry =
+                Entry(candidate.name + "/Sum_" + aggregate, repetitions, 0,
+                      std::string(aggregate) == "median" ? sorted[sorted.size() / 2] : 1.5);
             entry["run_name"] = candidate.name + "/Sum";
             entry["run_type"] = "aggregate";
             entry["aggregate_name"] = aggregate;
@@ -61,9 +72,10 @@ inline nlohmann::json ResultsJson(const std::vector<CandidateSums>& candidates, 
             benchmarks.push_back(entry);
         }
     }
-    return {{"context", ResultsContext()},
-            {"benchmarks", benchmarks},
-            {"validation", nlohmann::json::array({{{"name", "Move_RTL_IA32_1"}, {"passed", true}}})}};
+    return {
+        {"context", ResultsContext()},
+        {"benchmarks", benchmarks},
+        {"validation", nlohmann::json::array({{{"name", "Move_RTL_IA32_1"}, {"passed", true}}})}};
 }
 
 }  // namespace ostrel::test

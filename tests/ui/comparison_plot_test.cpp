@@ -21,15 +21,19 @@ Comparison TwoRuns() {
         runs[r].source = "run " + std::to_string(r);
         runs[r].processorClass = "Blended_SSE2";
         for (size_t c = 0; c < 3; ++c)
-            runs[r].ResultOf(std::string(c == 0 ? "Move_RTL_IA32_1" : c == 1 ? "Move_KYR_SSE2_10" : "Move_ZEP_Pas_38"))
+            runs[r]
+                .ResultOf(std::string(c == 0   ? "Move_RTL_IA32_1"
+                                      : c == 1 ? "Move_KYR_SSE2_10"
+                                               : "Move_ZEP_Pas_38"))
                 ->sums.push_back(sums[r][c]);
     }
     return CompareRuns(runs, std::string(kDefaultBaseline));
 }
 
 TEST(ComparisonPlot, DrawsABarColourPerRunIntoThePng) {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("ostrel_plot_" + std::to_string(getpid()) + ".png")).string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ostrel_plot_" + std::to_string(getpid()) + ".png"))
+                                 .string();
     ASSERT_EQ(PlotComparisonPng(TwoRuns(), path), "");
     const QImage image(QString::fromStdString(path));
     std::filesystem::remove(path);
@@ -49,7 +53,8 @@ TEST(ComparisonPlot, DrawsABarColourPerRunIntoThePng) {
 }
 
 TEST(ComparisonPlot, SaysWhenTheFileCannotBeWritten) {
-    EXPECT_EQ(PlotComparisonPng(TwoRuns(), "/nonexistent/dir/chart.png"), "cannot write /nonexistent/dir/chart.png");
+    EXPECT_EQ(PlotComparisonPng(TwoRuns(), "/nonexistent/dir/chart.png"),
+              "cannot write /nonexistent/dir/chart.png");
 }
 
 }  // namespace
