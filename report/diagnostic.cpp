@@ -10,10 +10,6 @@ std::string DiagnosticText(const Diagnostic& diagnostic) {
     return text + ": " + EscapedText(diagnostic.message);
 }
 
-}  // namespace ostrel
-
-namespace ostrel {
-
 void FileDiagnostics::Add(size_t line, std::string message) {
     if (++count_ <= kListed) out_.push_back({file_, line, std::move(message)});
 }
@@ -22,7 +18,6 @@ void FileDiagnostics::Finish() {
     if (count_ > kListed)
         out_.push_back(
             {file_, 0, std::to_string(count_ - kListed) + " further problems not listed"});
-    count_ = 0;
 }
 
 }  // namespace ostrel

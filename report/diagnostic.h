@@ -1,6 +1,7 @@
 #pragma once
 // What a reader says about a line or an entry it could not use.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -14,12 +15,9 @@ struct Diagnostic {
 // "file:line: message" (or "file: message"), with the input's texts escaped.
 std::string DiagnosticText(const Diagnostic& diagnostic);
 
-}  // namespace ostrel
-
-namespace ostrel {
-
 // Collects the diagnostics of one file; beyond kListed only counts them, so that a
-// file of garbage cannot fill the memory or the screen. Finish adds the count.
+// file of garbage cannot fill the memory or the screen. Finish, called once at the
+// end, adds the count of those left out.
 class FileDiagnostics {
   public:
     static constexpr size_t kListed = 100;

@@ -272,6 +272,16 @@ TEST(BenchmarkLog, KeepsTheBytesOfNamesAndLinesEndedByLineFeedsAlone) {
     EXPECT_EQ(log.blocks[0].results[0].name, name);
 }
 
+TEST(BenchmarkLog, ListsTheFirstHundredProblemsAndCountsTheRest) {
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "noise\r\n";
+    std::vector<Diagnostic> diagnostics;
+    ReadBenchmarkLog("z.txt", text, diagnostics);
+    ASSERT_EQ(diagnostics.size(), FileDiagnostics::kListed + 1);
+    EXPECT_EQ(diagnostics[99].line, 100u);
+    EXPECT_EQ(DiagnosticText(diagnostics.back()), "z.txt: 50 further problems not listed");
+}
+
 struct NamedText {
     std::string name;
     std::string input;
