@@ -40,18 +40,21 @@ bool ReadHeaderLine1(std::string_view line, LogBlock& block) {
     if (!Consume(line, "[")) return false;
     const auto dateTime = Until(line, "] Running \"");
     if (!dateTime) return false;
+    // The program's file name ends at the first "<kind> version" after it.
     std::string_view kind;
-    size_t at = std::string_view::npos;
+    size_t at = std::string_view::npos, markerSize = 0;
     for (std::string_view candidate : {"benchmark", "validation"}) {
-        const size_t found = line.find("\" " + std::string(candidate) + " version ");
+        const std::string marker = "\" " + std::string(candidate) + " version ";
+        const size_t found = line.find(marker);
         if (found < at) {
             at = found;
             kind = candidate;
+            markerSize = marker.size();
         }
     }
     if (at == std::string_view::npos) return false;
     const std::string_view program = line.substr(0, at);
-    line.remove_prefix(at + kind.size() + std::string_view("\"  version ").size());
+    line.remove_prefix(at + markerSize);
     const auto version = Until(line, " with compiler settings: \"");
     if (!version || !line.ends_with("\".")) return false;
     line.remove_suffix(2);

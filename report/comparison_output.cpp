@@ -121,12 +121,10 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
         lines.push_back(WithoutTrailingBlanks(text));
     }
     lines.emplace_back();
-    lines.push_back(
-        "Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run "
-        "and its ratio to " +
-        EscapedText(comparison.baseline) +
-        "; * marks the best of the run; a candidate benchmarked more than once in a run shows "
-        "the median.");
+    lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
+    lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +
+                    "; * the best of the run. Several sums of one");
+    lines.push_back("candidate in a run give their median.");
     for (size_t run = 0; run < comparison.runs.size(); ++run)
         lines.push_back("Run " + std::to_string(run + 1) + ": " +
                         EscapedText(comparison.runs[run].source));

@@ -157,11 +157,9 @@ TEST(ComparisonOutput, TextTableHasTheHeaderLinesCellsAndLegend) {
         "Move_KYR_SSE2_10  * 12500 #1 12.50          -",
         "Move_ZEP_Pas_38     -                       Failed",
         "",
-        "Each cell: the sum of the weighted results (MB/s, larger is better), its rank in the run "
-        "and its ratio "
-        "to Move_RTL_IA32_1; * marks the best of the run; a candidate benchmarked more than once "
-        "in a run shows "
-        "the median.",
+        "Cells: the sum of the weighted results in MB/s (larger is better), the rank in the",
+        "run, the ratio to Move_RTL_IA32_1; * the best of the run. Several sums of one",
+        "candidate in a run give their median.",
         "Run 1: a.txt, block at line 1",
         "Run 2: b.json",
     };
