@@ -16,12 +16,14 @@ namespace {
 using nlohmann::json;
 
 constexpr int kMaxDepth = 32;
+// Far more than a run of many repetitions writes, and a bound on the memory a file can take.
+constexpr size_t kMaxValues = 4'000'000;
 constexpr size_t kMaxNameBytes = 256;
 constexpr int64_t kMaxRepetitionIndex = 1'000'000;
 constexpr std::string_view kSumSuffix = "/Sum";
 
-struct TooDeep : std::runtime_error {
-    TooDeep() : std::runtime_error("nested deeper than " + std::to_string(kMaxDepth) + " levels") {}
+struct Refused : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 // Line and column of a byte offset.
@@ -36,11 +38,15 @@ std::pair<size_t, size_t> Position(std::string_view text, size_t byte) {
 
 std::optional<json> Parse(std::string_view text, FileDiagnostics& problems) {
     try {
-        const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-            if (depth > kMaxDepth) throw TooDeep();
+        size_t values = 0;
+        const json::parser_callback_t limits = [&](int depth, json::parse_event_t, json&) {
+            if (depth > kMaxDepth)
+                throw Refused("nested deeper than " + std::to_string(kMaxDepth) + " levels");
+            if (++values > kMaxValues)
+                throw Refused("more than " + std::to_string(kMaxValues) + " values");
             return true;
         };
-        return json::parse(text.begin(), text.end(), limitDepth);
+        return json::parse(text.begin(), text.end(), limits);
     } catch (const json::parse_error& error) {
         const auto [line, column] = Position(text, error.byte == 0 ? 0 : error.byte - 1);
         problems.Add(line, "column " + std::to_string(column) + ": not valid JSON");

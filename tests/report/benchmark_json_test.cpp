@@ -85,6 +85,12 @@ TEST_P(MalformedJson, IsReportedAndSkipped) {
     EXPECT_EQ(runs.size(), GetParam().runs);
 }
 
+std::string TooManyValues() {
+    std::string text = "{\"benchmarks\": [";
+    for (int i = 0; i < 4'000'000; ++i) text += "0,";
+    return text + "0]}";
+}
+
 std::string WithEntry(const json& entry) {
     json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false);
     results["benchmarks"].push_back(entry);
@@ -110,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"TooDeep",
                 "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
                 "nested deeper", 0},
+        BadJson{"TooManyValues", TooManyValues(), 0, "more than 4000000 values", 0},
         BadJson{"NotAnObject", "[1, 2]", 0, "no \"benchmarks\" array", 0},
         BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0,
                 "no \"benchmarks\" array", 0},
