@@ -15,13 +15,20 @@ namespace ostrel {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ostrel --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot "
-    "FILE.png]\n";
+    "Usage: ostrel --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE]"
+    " [--plot FILE.png]\n"
+    "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
+    "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
+    "\n"
+    "  --baseline NAME  the candidate the ratios refer to (default Move_RTL_IA32_1)\n"
+    "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
+    "  --json FILE      also write the table as JSON\n"
+    "  --plot FILE.png  also draw it as a grouped bar chart\n";
 
 struct CompareOptions {
     std::vector<std::string> files;
-    std::string baseline{kDefaultBaseline};
-    std::optional<std::string> csv, json, plot;
+    std::optional<std::string> baseline, csv, json, plot;
+    bool help = false;
 };
 
 struct UsageError {
@@ -30,7 +37,6 @@ struct UsageError {
 
 CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
     CompareOptions options;
-    bool baselineGiven = false;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--") {
@@ -51,10 +57,11 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             if (option) throw UsageError{"option '" + argument + "' given twice"};
             option = value();
         };
-        if (argument == "--baseline") {
-            if (baselineGiven) throw UsageError{"option '--baseline' given twice"};
-            baselineGiven = true;
-            options.baseline = value();
+        if (argument == "--help") {
+            options.help = true;
+            return options;
+        } else if (argument == "--baseline") {
+            once(options.baseline);
         } else if (argument == "--csv") {
             once(options.csv);
         } else if (argument == "--json") {
@@ -105,9 +112,15 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
     try {
         options = ParseOptions(arguments);
     } catch (const UsageError& error) {
-        err << "ostrel: " << EscapedText(error.message) << "\n" << kUsage;
+        err << "ostrel: " << EscapedText(error.message) << "\n"
+            << "Try 'ostrel --compare --help' for more information.\n";
         return 2;
     }
+    if (options.help) {
+        out << kUsage;
+        return 0;
+    }
+    const std::string baseline = options.baseline.value_or(std::string(kDefaultBaseline));
 
     std::vector<Diagnostic> diagnostics;
     const std::vector<Run> runs = ReadRunFiles(options.files, diagnostics);
@@ -117,10 +130,10 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     }
 
-    const Comparison comparison = CompareRuns(runs, options.baseline);
-    if (std::find(comparison.candidates.begin(), comparison.candidates.end(), options.baseline) ==
+    const Comparison comparison = CompareRuns(runs, baseline);
+    if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
         comparison.candidates.end())
-        err << "ostrel: the baseline " << EscapedText(options.baseline)
+        err << "ostrel: the baseline " << EscapedText(baseline)
             << " is in none of the runs; the table has no ratios\n";
     for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
 

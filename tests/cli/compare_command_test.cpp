@@ -84,6 +84,12 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
 }
 
+TEST_F(CompareCommand, HelpPrintsTheUsageAndReadsNothing) {
+    EXPECT_EQ(Run({"--help", "no_such_file.txt"}), 0);
+    EXPECT_EQ(out.str().rfind("Usage: ostrel --compare FILE...", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
 struct ExitCase {
     std::string name;
     std::vector<std::string> arguments;  // "LOG" and "JSON" stand for the fixture's files
@@ -124,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"BaselineInNoRun", {"LOG", "--baseline", "Move_None"}, 0, "in none of the runs"},
         ExitCase{"CsvNotWritable", {"LOG", "--csv", "/nonexistent/dir/t.csv"}, 1, "Cannot create"},
         ExitCase{"NoPlotter", {"LOG", "--plot", "t.png"}, 1, "cannot draw"},
-        ExitCase{"FilesAfterDoubleDash", {"--", "LOG"}, 0, ""}),
+        ExitCase{"FilesAfterDoubleDash", {"--", "LOG"}, 0, ""},
+        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 }  // namespace
