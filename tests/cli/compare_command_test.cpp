@@ -84,6 +84,14 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
 }
 
+TEST_F(CompareCommand, ReadsAJsonFileByItsNameEvenBehindAByteOrderMark) {
+    const std::string marked = folder.File("marked.json");
+    WriteText(marked,
+              "\xEF\xBB\xBF" + test::ResultsJson({{"Move_RTL_IA32_1", {6000}}}, false).dump());
+    EXPECT_EQ(Run({marked}), 0) << err.str();
+    EXPECT_NE(out.str().find("Move_RTL_IA32_1  * 6000 #1 1.00"), std::string::npos) << out.str();
+}
+
 TEST_F(CompareCommand, HelpPrintsTheUsageAndReadsNothing) {
     EXPECT_EQ(Run({"--help", "no_such_file.txt"}), 0);
     EXPECT_EQ(out.str().rfind("Usage: ostrel --compare FILE...", 0), 0u) << out.str();
