@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 # locales; poppler-utils: the printing tests read the printed PDF; xvfb: the
 # window's screenshot and timing scripts.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb)
+          qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb
+          nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

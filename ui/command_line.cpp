@@ -81,6 +81,8 @@ std::string Printable(std::string_view argument) {
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
+        << "       " << kProgram
+        << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"

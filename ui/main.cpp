@@ -1,14 +1,20 @@
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 #include "app/startup.h"
+#include "cli/compare_command.h"
 #include "platform/x87.h"
 #include "ui/command_line.h"
+#include "ui/comparison_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
     ostrel::InitializeModules();
+    if (argc > 1 && std::string_view(argv[1]) == "--compare")
+        return ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
+                                         ostrel::PlotComparisonPng);
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {

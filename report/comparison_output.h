@@ -1,0 +1,21 @@
+#pragma once
+// The comparison as a text table for the terminal, and the same table as CSV and JSON.
+// Texts from the inputs are escaped (invalid UTF-8 and control characters as \xNN).
+#include <string>
+#include <vector>
+
+#include "report/comparison.h"
+
+namespace ostrel {
+
+// Header lines "Run", "Class", "Clock", "Date", a line per candidate, then a legend
+// naming each run's source.
+std::vector<std::string> ComparisonTextLines(const Comparison& comparison);
+
+// A header row, then one row per candidate and run.
+std::vector<std::string> ComparisonCsvLines(const Comparison& comparison);
+
+// {"baseline", "runs": [...], "candidates": [{"name", "cells": [...]}]}
+std::string ComparisonJsonText(const Comparison& comparison);
+
+}  // namespace ostrel

@@ -1,0 +1,35 @@
+#pragma once
+// One run of the benchmark on one machine, as the comparison puts it in a column:
+// a block of a benchmark log, or a repetition (or the medians) of a JSON file.
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ostrel {
+
+struct RunResult {
+    std::string name;
+    std::vector<double> sums;  // a candidate benchmarked more than once in the run has several
+    bool failed = false;       // a "Failed" line or an entry with an error
+};
+
+class Run {
+  public:
+    // More candidates than any real run has; an input naming more is not trusted.
+    static constexpr size_t kMaxCandidates = 1000;
+
+    std::string source;          // the file and where in it, e.g. "a.txt, block at line 23"
+    std::string processorClass;  // empty when unknown
+    std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
+    std::string date;      // as the input writes it
+
+    const std::vector<RunResult>& Results() const { return results_; }
+    // The result of name, added when new; null when the run is full.
+    RunResult* ResultOf(const std::string& name);
+
+  private:
+    std::vector<RunResult> results_;  // in the order met
+    std::unordered_map<std::string, size_t> index_;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,24 @@
+#pragma once
+// The runs of the files given to the comparison, each file read as what it holds.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report/diagnostic.h"
+#include "report/run.h"
+
+namespace ostrel {
+
+inline constexpr size_t kMaxRuns = 1000;
+
+// One run per benchmark block of a log; validation blocks and blocks without a
+// benchmark line are left out with a diagnostic.
+std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
+                                    std::vector<Diagnostic>& diagnostics);
+
+// Every file in turn: a JSON results file when it is named *.json or its first
+// non-blank character is "{", a benchmark log otherwise. At most kMaxRuns runs.
+std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
+                              std::vector<Diagnostic>& diagnostics);
+
+}  // namespace ostrel

@@ -1,0 +1,146 @@
+#include "cli/compare_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/text_file.h"
+#include "tests/report/log_files.h"
+#include "tests/report/results_json.h"
+
+namespace ostrel {
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class CompareCommand : public testing::Test {
+  protected:
+    void SetUp() override {
+        log = folder.File("Move_9.4.1_Benchmark_Blended_SSE2_AMD_F25_M1.txt");
+        WriteText(log,
+                  "[12/24/2026 3:10:11 AM] Running \"ostrel\" benchmark version 9.4.1 with "
+                  "compiler settings: "
+                  "\"R- Q- O+\".\r\n"
+                  "OS: \"Debian\". CPU :\"AMD EPYC, 2449.9 MHz / AMD MMX SSE SSE2\".\r\n"
+                  "Move_KYR_SSE2_10\t0\t1000\t2000\t3000\t4000\t500\t10500\r\n"
+                  "Move_RTL_IA32_1\t0\t500\t1000\t1500\t2000\t250\t5250\r\n"
+                  "\r\n");
+        json = folder.File("b.json");
+        WriteText(json, test::ResultsJson(
+                            {{"Move_RTL_IA32_1", {6000}}, {"Move_KYR_SSE2_10", {9000}}}, false)
+                            .dump());
+    }
+
+    int Run(const std::vector<std::string>& arguments, const ComparisonPlotter& plot = {}) {
+        out.str("");
+        err.str("");
+        return RunCompareCommand(arguments, out, err, plot);
+    }
+
+    test::TempFolder folder;
+    std::string log, json;
+    std::ostringstream out, err;
+};
+
+TEST_F(CompareCommand, PrintsTheTableOfAllFiles) {
+    EXPECT_EQ(Run({log, json}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string table = out.str();
+    EXPECT_NE(table.find("Move_KYR_SSE2_10  * 10500 #1 2.00         * 9000 #1 1.50"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("Move_RTL_IA32_1      5250 #2 1.00           6000 #2 1.00"),
+              std::string::npos)
+        << table;
+    EXPECT_NE(table.find("Run 1: " + log + ", block at line 1"), std::string::npos);
+    EXPECT_NE(table.find("Run 2: " + json), std::string::npos);
+}
+
+TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
+    const std::string csv = folder.File("t.csv"), table = folder.File("t.json"),
+                      png = folder.File("t.png");
+    std::string plotted;
+    const auto plot = [&](const Comparison& comparison, const std::string& path) {
+        plotted = path + " " + std::to_string(comparison.candidates.size()) + "x" +
+                  std::to_string(comparison.runs.size());
+        return std::string();
+    };
+    ASSERT_EQ(Run({log, "--baseline", "Move_KYR_SSE2_10", "--csv", csv, "--json", table, "--plot",
+                   png, json},
+                  plot),
+              0)
+        << err.str();
+    EXPECT_EQ(plotted, png + " 2x2");
+    const auto rows = LoadLines(csv);
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_NE(rows[1].find(",Move_RTL_IA32_1,measured,5250,1,2,0.5,false"), std::string::npos)
+        << rows[1];
+    std::ifstream jsonFile(table);
+    const auto written = nlohmann::json::parse(jsonFile);
+    EXPECT_EQ(written["baseline"], "Move_KYR_SSE2_10");
+    EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
+}
+
+TEST_F(CompareCommand, ReadsAJsonFileByItsNameEvenBehindAByteOrderMark) {
+    const std::string marked = folder.File("marked.json");
+    WriteText(marked,
+              "\xEF\xBB\xBF" + test::ResultsJson({{"Move_RTL_IA32_1", {6000}}}, false).dump());
+    EXPECT_EQ(Run({marked}), 0) << err.str();
+    EXPECT_NE(out.str().find("Move_RTL_IA32_1  * 6000 #1 1.00"), std::string::npos) << out.str();
+}
+
+TEST_F(CompareCommand, HelpPrintsTheUsageAndReadsNothing) {
+    EXPECT_EQ(Run({"--help", "no_such_file.txt"}), 0);
+    EXPECT_EQ(out.str().rfind("Usage: ostrel --compare FILE...", 0), 0u) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+struct ExitCase {
+    std::string name;
+    std::vector<std::string> arguments;  // "LOG" and "JSON" stand for the fixture's files
+    int exitCode;
+    std::string message;  // part of what err says
+};
+
+class CompareExitCodes : public CompareCommand, public testing::WithParamInterface<ExitCase> {};
+
+TEST_P(CompareExitCodes, SayWhatWentWrong) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().arguments)
+        arguments.push_back(argument == "LOG"    ? log
+                            : argument == "JSON" ? json
+                            : argument == "DIR"  ? folder.File("")
+                                                 : argument);
+    WriteText(folder.File("garbage.txt"), "nothing\r\nof use\r\n");
+    for (std::string& argument : arguments)
+        if (argument == "GARBAGE") argument = folder.File("garbage.txt");
+    EXPECT_EQ(Run(arguments), GetParam().exitCode) << err.str();
+    EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareExitCodes,
+    testing::Values(
+        ExitCase{"NoFile", {}, 2, "needs at least one file"},
+        ExitCase{"UnknownOption", {"LOG", "--sort"}, 2, "unrecognized option '--sort'"},
+        ExitCase{"BaselineWithoutName", {"LOG", "--baseline"}, 2, "needs a value"},
+        ExitCase{"CsvTwice", {"LOG", "--csv", "a.csv", "--csv", "b.csv"}, 2, "given twice"},
+        ExitCase{"PlotNotPng", {"LOG", "--plot", "chart.jpg"}, 2, ".png"},
+        ExitCase{"OutputIsAnInput", {"LOG", "JSON", "--json", "JSON"}, 2, "is an input"},
+        ExitCase{"MissingFile", {"no_such_file.txt"}, 1, "no_such_file.txt: cannot open"},
+        ExitCase{"Directory", {"DIR"}, 1, "is a directory"},
+        ExitCase{"NothingReadable", {"GARBAGE"}, 1, "no benchmark run could be read"},
+        ExitCase{
+            "SomeFilesReadable", {"GARBAGE", "LOG"}, 0, "garbage.txt:1: line outside any block"},
+        ExitCase{"BaselineInNoRun", {"LOG", "--baseline", "Move_None"}, 0, "in none of the runs"},
+        ExitCase{"CsvNotWritable", {"LOG", "--csv", "/nonexistent/dir/t.csv"}, 1, "Cannot create"},
+        ExitCase{"NoPlotter", {"LOG", "--plot", "t.png"}, 1, "cannot draw"},
+        ExitCase{"FilesAfterDoubleDash", {"--", "LOG"}, 0, ""},
+        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"}),
+    [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrel

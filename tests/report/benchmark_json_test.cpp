@@ -1,0 +1,141 @@
+#include "report/benchmark_json.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/report/results_json.h"
+
+namespace ostrel {
+namespace {
+
+using nlohmann::json;
+
+std::vector<Run> Read(const std::string& text, std::vector<Diagnostic>& diagnostics) {
+    return ReadBenchmarkJson("r.json", text, diagnostics);
+}
+
+TEST(BenchmarkJson, GivesARunPerRepetitionWithoutAggregates) {
+    const json results = test::ResultsJson(
+        {{"Move_RTL_IA32_1", {1000, 1100}}, {"Move_KYR_SSE2_10", {2000, 2100}}}, false);
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    EXPECT_TRUE(diagnostics.empty());
+    ASSERT_EQ(runs.size(), 2u);
+    for (size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(runs[r].source, "r.json, repetition " + std::to_string(r));
+        EXPECT_EQ(runs[r].processorClass, "Blended_SSE2");
+        EXPECT_EQ(runs[r].clockMhz, "2449.9");
+        EXPECT_EQ(runs[r].date, "2026-12-24T03:10:11+00:00");
+        ASSERT_EQ(runs[r].Results().size(), 2u);
+        EXPECT_EQ(runs[r].Results()[0].name, "Move_RTL_IA32_1");
+        EXPECT_EQ(runs[r].Results()[0].sums, std::vector<double>{1000.0 + 100 * r});
+        EXPECT_EQ(runs[r].Results()[1].sums, std::vector<double>{2000.0 + 100 * r});
+    }
+}
+
+TEST(BenchmarkJson, GivesOneRunOfTheMediansWhenTheFileHasThem) {
+    const json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000, 1300, 1100}}}, true);
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(2), diagnostics);
+    EXPECT_TRUE(diagnostics.empty());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].source, "r.json, medians of the repetitions");
+    ASSERT_EQ(runs[0].Results().size(), 1u);
+    EXPECT_EQ(runs[0].Results()[0].sums, std::vector<double>{1100});
+}
+
+TEST(BenchmarkJson, OneRepetitionIsTheFileAloneAndErrorsAreFailures) {
+    json results =
+        test::ResultsJson({{"Move_RTL_IA32_1", {1000}}, {"Move_ZEP_Pas_38", {5}}}, false);
+    for (json& entry : results["benchmarks"])
+        if (entry["name"] == "Move_ZEP_Pas_38/Sum") {
+            entry.erase("score");
+            entry["error_occurred"] = true;
+            entry["error_message"] = "Access violation";
+        }
+    results["context"].erase("processor");
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    EXPECT_TRUE(diagnostics.empty());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].source, "r.json");
+    EXPECT_EQ(runs[0].clockMhz, "2450.0");  // mhz_per_cpu when the description is missing
+    ASSERT_EQ(runs[0].Results().size(), 2u);
+    EXPECT_TRUE(runs[0].Results()[1].failed);
+    EXPECT_TRUE(runs[0].Results()[1].sums.empty());
+}
+
+struct BadJson {
+    std::string name;
+    std::string text;
+    size_t line;          // of the diagnostic; 0 for an entry
+    std::string message;  // part of it
+    size_t runs;
+};
+
+class MalformedJson : public testing::TestWithParam<BadJson> {};
+
+TEST_P(MalformedJson, IsReportedAndSkipped) {
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(GetParam().text, diagnostics);
+    ASSERT_FALSE(diagnostics.empty());
+    EXPECT_EQ(diagnostics[0].file, "r.json");
+    EXPECT_EQ(diagnostics[0].line, GetParam().line);
+    EXPECT_NE(diagnostics[0].message.find(GetParam().message), std::string::npos)
+        << diagnostics[0].message;
+    EXPECT_EQ(runs.size(), GetParam().runs);
+}
+
+std::string TooManyValues() {
+    std::string text = "{\"benchmarks\": [";
+    for (int i = 0; i < 4'000'000; ++i) text += "0,";
+    return text + "0]}";
+}
+
+std::string WithEntry(const json& entry) {
+    json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false);
+    results["benchmarks"].push_back(entry);
+    return results.dump();
+}
+
+std::string WithSumEntry(const std::string& key, const json& value) {
+    json entry = test::Entry("Move_X/Sum", 1, 0, 10);
+    entry[key] = value;
+    return WithEntry(entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryMalformation, MalformedJson,
+    testing::Values(
+        BadJson{"NotJson", "{\n  \"context\": {},\n  \"benchmarks\": [\n    {\"name\": 12,,}\n", 4,
+                "column 17", 0},
+        BadJson{"CutShort",
+                test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false).dump().substr(0, 200), 1,
+                "not valid JSON", 0},
+        BadJson{"InvalidUtf8", "{\"benchmarks\": [{\"name\": \"Move_\xFF/Sum\", \"score\": 1}]}", 1,
+                "not valid JSON", 0},
+        BadJson{"TooDeep",
+                "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
+                "nested deeper", 0},
+        BadJson{"TooManyValues", TooManyValues(), 0, "more than 4000000 values", 0},
+        BadJson{"NotAnObject", "[1, 2]", 0, "no \"benchmarks\" array", 0},
+        BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0,
+                "no \"benchmarks\" array", 0},
+        BadJson{"NoContext", "{\"benchmarks\": [{\"name\": \"Move_X/Sum\", \"score\": 5}]}", 0,
+                "no \"context\"", 1},
+        BadJson{"EntryNotAnObject", WithEntry(7), 0, "benchmarks[3]: not an object", 1},
+        BadJson{"EntryWithoutName", WithEntry({{"score", 5}}), 0, "benchmarks[3]: no \"name\"", 1},
+        BadJson{"ScoreAText", WithSumEntry("score", "many"), 0, "benchmarks[3]: no \"score\"", 1},
+        BadJson{"ScoreNegative", WithSumEntry("score", -1), 0, "benchmarks[3]: no \"score\"", 1},
+        BadJson{"ScoreMissing", WithEntry({{"name", "Move_X/Sum"}}), 0,
+                "benchmarks[3]: no \"score\"", 1},
+        BadJson{"RepetitionNegative", WithSumEntry("repetition_index", -1), 0, "repetition_index",
+                1},
+        BadJson{"RepetitionHuge", WithSumEntry("repetition_index", 1e12), 0, "repetition_index", 1},
+        BadJson{"UnknownRunType", WithSumEntry("run_type", "warmup"), 0, "unknown \"run_type\"", 1},
+        BadJson{"EmptyCandidateName", WithEntry(test::Entry("/Sum", 1, 0, 10)), 0, "name is empty",
+                1},
+        BadJson{"NoSums", "{\"context\": {}, \"benchmarks\": []}", 0, "no candidate sums", 0}),
+    [](const testing::TestParamInfo<BadJson>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ostrel
