@@ -68,7 +68,7 @@ TEST(BenchmarkLog, ReadsEveryBlockBenchAllWrites) {
         EXPECT_EQ(block.programVersion, environment.programVersion);
         EXPECT_EQ(block.buildSettings, environment.buildSettings);
         EXPECT_EQ(block.osVersion, environment.osVersion);
-        EXPECT_EQ(block.cpuDescription, environment.cpuDescription);
+        EXPECT_EQ(block.cpuDescription, environment.cpuDescription());
         EXPECT_EQ(block.cpuFeatures, environment.cpuFeatures);
         EXPECT_TRUE(block.complete);
         EXPECT_EQ(DescriptionClockMhz(block.cpuDescription), "2449.9");
