@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <csignal>
 #include <unistd.h>
@@ -68,12 +69,35 @@ TEST_F(TextFileTest, MissingFileIsReportedByName) {
 }
 
 TEST_F(TextFileTest, FailedWriteLeavesTheOldFileAndNamesIt) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores folder permissions";
     const std::string path = Path("kept.txt");
     SaveLines(path, {"old block"});
+    // Root writes into any folder: the write is tried by a child that gives up
+    // root for an ordinary user owning the folder.
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    }
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
-    EXPECT_THROW(SaveLines(path, {"new"}), std::runtime_error);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setresgid(kNobody, kNobody, kNobody) != 0 ||
+                               setresuid(kNobody, kNobody, kNobody) != 0))
+            _exit(2);
+        try {
+            SaveLines(path, {"new"});
+        } catch (const std::runtime_error& error) {
+            const bool named = std::string(error.what()).find(path) != std::string::npos;
+            _exit(named ? 0 : 3);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
     fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error, 2: could not drop root, 3: file not named";
     EXPECT_EQ(Bytes(path), "old block\r\n");
 }
 
