@@ -2,12 +2,15 @@
 
 #include <stdlib.h>
 
+#include <iostream>
 #include <stdexcept>
 
 #include <QApplication>
 
+#include "app/candidate_library.h"
 #include "app/startup.h"
 #include "ui/batch_switches.h"
+#include "ui/command_line.h"
 #include "ui/designed_look.h"
 
 namespace ostrel {
@@ -21,9 +24,19 @@ Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::s
     main.AttachOptions(options);
 }
 
+void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    std::string text;
+    for (const std::string& error : errors) text += (text.empty() ? "" : "\n") + error;
+    QMetaObject::invokeMethod(
+        &main, [&main, text] { main.ShowError(text); }, Qt::QueuedConnection);
+}
+
 int RunWindows(int argc, char** argv) {
     // Qt takes its own options out of argv; the batch switches are read first.
-    const std::vector<std::string> parameters(argv + 1, argv + argc);
+    std::vector<std::string> parameters(argv + 1, argv + argc);
+    const std::vector<std::string> libraries =
+        CandidateLibraryFiles(TakeCandidatesOptions(parameters), getenv("OSTREL_CANDIDATES"));
     const char* platform = getenv("QT_QPA_PLATFORM");
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
@@ -35,6 +48,9 @@ int RunWindows(int argc, char** argv) {
             "no display to open the window on (DISPLAY is not set); -B and -V run without one");
     }
 
+    const std::vector<std::string> loadErrors = LoadCandidateLibraries(libraries);
+    for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");
@@ -42,6 +58,8 @@ int RunWindows(int argc, char** argv) {
 
     Windows windows(HostCaptionTexts(), HostAppState(), parameters);
     windows.main.show();
+    // A batch run that ends by itself must not wait for the box to be closed.
+    if (!ReadBatchSwitches(parameters).EndsProgram()) ShowLoadErrors(windows.main, loadErrors);
     return QApplication::exec();
 }
 

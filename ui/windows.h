@@ -19,8 +19,13 @@ struct Windows {
     TOptionsForm options;
 };
 
+// The messages of candidate libraries that did not load, in one error box once
+// the event loop runs.
+void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors);
+
 // The windows' part of the program, after the module initialisations: the Qt
-// application, the windows, and the event loop until the main window closes.
+// application, the candidate libraries (--candidates or OSTREL_CANDIDATES), the
+// windows, and the event loop until the main window closes.
 // Returns the exit code.
 int RunWindows(int argc, char** argv);
 

@@ -107,10 +107,10 @@ TEST_F(BatchMode, BenchAllRunsAloneWhenBothAreGivenAndEndsTheProgram) {
     EXPECT_FALSE(FileExists(kState.ValidationFileName));
     ASSERT_TRUE(FileExists(kState.BenchmarkFileName));
     const auto log = LoadLines(kState.BenchmarkFileName);
-    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
     EXPECT_NE(log[0].find("] Running \"ostrel\" benchmark version 9.4.1"), std::string::npos);
-    ASSERT_EQ(form.ReportLineCount(), kCandidateCount);
-    for (int i = 0; i < kCandidateCount; ++i) {
+    ASSERT_EQ(form.ReportLineCount(), CandidateCount());
+    for (int i = 0; i < CandidateCount(); ++i) {
         const std::string line = form.ReportLine(i);
         EXPECT_EQ(log[static_cast<size_t>(2 + i)], line);
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7) << line;
@@ -127,7 +127,7 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
     EXPECT_TRUE(FileExists(kState.ResultsFileName));
     const auto log = LoadLines(kState.ValidationFileName);
-    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
     EXPECT_NE(
         log[0].find(
             "] Running \"ostrel\" validation version 9.4.1 with compiler settings: \"R- Q- O+\"."),
@@ -135,8 +135,8 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     EXPECT_EQ(log[1],
               "OS: \"Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64\". CPU :\"Test CPU / "
               "Intel MMX SSE SSE2 SSE3\".");
-    for (int i = 0; i < kCandidateCount; ++i) {
-        const std::string name(kCandidates[static_cast<size_t>(i)].name);
+    for (int i = 0; i < CandidateCount(); ++i) {
+        const std::string name(Candidates()[static_cast<size_t>(i)].name);
         const std::string& line = log[static_cast<size_t>(2 + i)];
         EXPECT_TRUE(line == name + "\tPassed" || line == name + "\tFailed") << line;
     }
@@ -152,7 +152,7 @@ TEST_F(BatchMode, ClosingTheWindowDuringTheRunEndsItWithoutALog) {
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
     // Bench All had begun and did not come to its end.
     EXPECT_EQ(form.findChild<QPushButton*>("BenchmarkAllButton")->text(), "Running");
-    EXPECT_LT(form.ReportLineCount(), kCandidateCount);
+    EXPECT_LT(form.ReportLineCount(), CandidateCount());
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(BatchMode, AFailedLogWriteShowsTheErrorAndTheProgramStaysOpen) {
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_NE(watcher.boxes[0].text.find(kState.ValidationFileName), std::string::npos);
-    EXPECT_EQ(form.ReportLineCount(), kCandidateCount);
+    EXPECT_EQ(form.ReportLineCount(), CandidateCount());
 }
 
 }  // namespace
