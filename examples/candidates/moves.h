@@ -6,6 +6,10 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* rep movsb: forward with the direction flag clear, backward with it set. Needs
  * ERMS to be fast. */
 void Move_EX_ERMS_1(const void* source, void* dest, int32_t count);
@@ -18,5 +22,9 @@ void SetAvx2NonTemporalLimit(size_t bytes);
 
 /* glibc's memmove behind the candidate signature. */
 void LibcMemmove(const void* source, void* dest, int32_t count);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -33,8 +33,8 @@ int HasAvx2(void) {
 }
 
 /* The deterministic cache parameters: leaf 4 on Intel, 0x8000001D on AMD. */
-static size_t LastLevelShare(unsigned leaf) {
-    size_t share = 0;
+static size_t LastLevelSize(unsigned leaf) {
+    size_t lastLevelSize = 0;
     unsigned level = 0;
     for (unsigned index = 0; index < 16; ++index) {
         unsigned eax, ebx, ecx, edx;
@@ -45,18 +45,17 @@ static size_t LastLevelShare(unsigned leaf) {
         const unsigned thisLevel = (eax >> 5) & 7;
         const size_t size = (size_t)(((ebx >> 22) & 0x3ff) + 1) * (((ebx >> 12) & 0x3ff) + 1) *
                             ((ebx & 0xfff) + 1) * ((size_t)ecx + 1);
-        const unsigned sharing = ((eax >> 14) & 0xfff) + 1;
         if (thisLevel >= level) {
             level = thisLevel;
-            share = size / sharing;
+            lastLevelSize = size;
         }
     }
-    return share;
+    return lastLevelSize;
 }
 
 size_t NonTemporalLimitFromCaches(void) {
-    size_t share = 0;
-    if (__get_cpuid_max(0, 0) >= 4) share = LastLevelShare(4);
-    if (share == 0 && __get_cpuid_max(0x80000000, 0) >= 0x8000001D) share = LastLevelShare(0x8000001D);
-    return share == 0 ? (size_t)1 << 20 : share / 4 * 3;
+    size_t size = 0;
+    if (__get_cpuid_max(0, 0) >= 4) size = LastLevelSize(4);
+    if (size == 0 && __get_cpuid_max(0x80000000, 0) >= 0x8000001D) size = LastLevelSize(0x8000001D);
+    return size == 0 ? (size_t)1 << 20 : size / 4;
 }

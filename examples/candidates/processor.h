@@ -12,8 +12,8 @@ extern "C" {
 int HasErms(void);
 /* AVX2, with the YMM state enabled by the operating system. */
 int HasAvx2(void);
-/* Three quarters of one logical processor's share of the last-level cache:
- * moves above it bypass the caches. 1 MiB when CPUID tells nothing. */
+/* A quarter of the last-level cache, as glibc has taken since 2.38: moves from
+ * there up bypass the caches. 1 MiB when CPUID tells nothing. */
 size_t NonTemporalLimitFromCaches(void);
 
 #ifdef __cplusplus

@@ -5,6 +5,7 @@
 #include "app/candidate_library.h"
 #include "app/guarded_move.h"
 #include "app/registry.h"
+#include "moves.h"
 #include "processor.h"
 #include "tests/support/contract_kit.h"
 
@@ -39,16 +40,18 @@ TEST_P(ExampleContract, IsListedExactlyWhereTheProcessorRunsIt) {
     EXPECT_EQ(LoadedRoutine(GetParam().name) != nullptr, GetParam().runsHere());
 }
 
-// Every size class of the AVX2 move (below 16, 32, 64; the aligned loop) and
-// both sides of the non-temporal limit, which separate moves cross.
+// Every size class of the AVX2 move: below 16, 32 and 64 bytes, and the aligned loop.
+ContractOptions SizeClasses() {
+    ContractOptions options;
+    options.boundaryCounts = {31, 32, 33, 63, 64, 65, 66, 96, 97, 4095, 4096, 4097};
+    options.largeCounts = {200'000, 1 << 20};
+    return options;
+}
+
 TEST_P(ExampleContract, MovesEveryLayoutCorrectly) {
     const MoveFunction routine = LoadedRoutine(GetParam().name);
     if (routine == nullptr) GTEST_SKIP() << GetParam().name << " cannot run on this processor";
-    ContractOptions options;
-    options.boundaryCounts = {31, 32, 33, 63, 64, 65, 66, 96, 97, 4095, 4096, 4097};
-    const auto limit = static_cast<int32_t>(NonTemporalLimitFromCaches());
-    options.largeCounts = {limit - 1, limit + 4099};
-    ExpectMoveContract(routine, options);
+    ExpectMoveContract(routine, SizeClasses());
 }
 
 TEST_P(ExampleContract, KeepsTheCallingConvention) {
@@ -60,6 +63,19 @@ TEST_P(ExampleContract, KeepsTheCallingConvention) {
 
 INSTANTIATE_TEST_SUITE_P(Library, ExampleContract, testing::ValuesIn(kExamples),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The cache-derived limit lies beyond the kit's buffers on most machines: the
+// AVX2 move linked here gets a small one, which separate moves cross both ways.
+TEST(ExampleAvx2Move, NonTemporalPathMovesEveryLayoutCorrectly) {
+    if (!HasAvx2()) GTEST_SKIP() << "the processor lacks AVX2";
+    constexpr int32_t kLimit = 100'000;
+    SetAvx2NonTemporalLimit(kLimit);
+    ContractOptions options;
+    options.maxCount = 0;
+    options.largeCounts = {kLimit - 1, kLimit, kLimit + 4099, 1 << 20};
+    ExpectMoveContract(Move_EX_AVX2_1, options);
+    SetAvx2NonTemporalLimit(NonTemporalLimitFromCaches());
+}
 
 }  // namespace
 }  // namespace ostrel::test
