@@ -2,15 +2,12 @@
 
 #include <stdlib.h>
 
-#include <iostream>
 #include <stdexcept>
 
 #include <QApplication>
 
-#include "app/candidate_library.h"
 #include "app/startup.h"
 #include "ui/batch_switches.h"
-#include "ui/command_line.h"
 #include "ui/designed_look.h"
 
 namespace ostrel {
@@ -32,11 +29,9 @@ void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors) {
         &main, [&main, text] { main.ShowError(text); }, Qt::QueuedConnection);
 }
 
-int RunWindows(int argc, char** argv) {
-    // Qt takes its own options out of argv; the batch switches are read first.
-    std::vector<std::string> parameters(argv + 1, argv + argc);
-    const std::vector<std::string> libraries =
-        CandidateLibraryFiles(TakeCandidatesOptions(parameters), getenv("OSTREL_CANDIDATES"));
+int RunWindows(int argc, char** argv, const std::vector<std::string>& parameters,
+               const std::vector<std::string>& loadErrors) {
+    // Qt takes its own options out of argv; parameters is a copy made before.
     const char* platform = getenv("QT_QPA_PLATFORM");
     const char* display = getenv("DISPLAY");
     const char* wayland = getenv("WAYLAND_DISPLAY");
@@ -47,9 +42,6 @@ int RunWindows(int argc, char** argv) {
         throw std::runtime_error(
             "no display to open the window on (DISPLAY is not set); -B and -V run without one");
     }
-
-    const std::vector<std::string> loadErrors = LoadCandidateLibraries(libraries);
-    for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
 
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");

@@ -23,10 +23,12 @@ struct Windows {
 // the event loop runs.
 void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors);
 
-// The windows' part of the program, after the module initialisations: the Qt
-// application, the candidate libraries (--candidates or OSTREL_CANDIDATES), the
-// windows, and the event loop until the main window closes.
+// The windows' part of the program, after the module initialisations and the
+// candidate libraries: the Qt application, the windows, the libraries' load
+// errors, and the event loop until the main window closes. parameters: the
+// command line without the program's path and the --candidates options.
 // Returns the exit code.
-int RunWindows(int argc, char** argv);
+int RunWindows(int argc, char** argv, const std::vector<std::string>& parameters,
+               const std::vector<std::string>& loadErrors);
 
 }  // namespace ostrel
