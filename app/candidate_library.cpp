@@ -41,7 +41,9 @@ bool IsPrintable(const char* name) {
     return true;
 }
 
-std::string Numbered(int32_t index) { return "candidate " + std::to_string(index + 1); }
+std::string Numbered(int32_t index) {
+    return "candidate " + std::to_string(index + 1);
+}
 
 // What the library lists, checked; an empty result and the reason when it is not usable.
 std::string ReadCandidates(void* handle, std::vector<Candidate>& candidates) {
@@ -140,7 +142,8 @@ std::vector<std::string> LoadCandidateLibraries(const std::vector<std::string>& 
     std::vector<std::string> errors;
     for (const std::string& file : files) {
         const std::string reason = LoadCandidateLibrary(file);
-        if (!reason.empty()) errors.push_back("candidate library " + file + " not loaded: " + reason);
+        if (!reason.empty())
+            errors.push_back("candidate library " + file + " not loaded: " + reason);
     }
     return errors;
 }

@@ -77,15 +77,13 @@ std::optional<int> RunInformationOptions(int argc, char** argv, std::ostream& ou
 std::vector<std::string> TakeCandidatesOptions(std::vector<std::string>& parameters) {
     std::vector<std::string> values;
     std::vector<std::string> rest;
+    bool optionsEnded = false;  // by a lone "--"
     for (size_t i = 0; i < parameters.size(); ++i) {
         const std::string& parameter = parameters[i];
-        if (parameter == "--") {
-            rest.insert(rest.end(), parameters.begin() + static_cast<ptrdiff_t>(i), parameters.end());
-            break;
-        }
-        if (parameter.starts_with(kCandidatesPrefix)) {
+        optionsEnded = optionsEnded || parameter == "--";
+        if (!optionsEnded && parameter.starts_with(kCandidatesPrefix)) {
             values.push_back(parameter.substr(kCandidatesPrefix.size()));
-        } else if (parameter == kCandidatesOption && i + 1 < parameters.size()) {
+        } else if (!optionsEnded && parameter == kCandidatesOption && i + 1 < parameters.size()) {
             values.push_back(parameters[++i]);
         } else {
             rest.push_back(parameter);

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
         return *exitCode;
     // The candidate libraries join the registry before anything reads it.
     std::vector<std::string> parameters(argv + 1, argv + argc);
-    const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
-        ostrel::CandidateLibraryFiles(ostrel::TakeCandidatesOptions(parameters),
-                                      getenv("OSTREL_CANDIDATES")));
+    const std::vector<std::string> loadErrors =
+        ostrel::LoadCandidateLibraries(ostrel::CandidateLibraryFiles(
+            ostrel::TakeCandidatesOptions(parameters), getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
     try {
         return ostrel::RunWindows(argc, argv, parameters, loadErrors);

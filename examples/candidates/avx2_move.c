@@ -5,7 +5,9 @@
 /* Written once, by the entry point, before any move runs. */
 static size_t nonTemporalLimit = (size_t)1 << 20;
 
-void SetAvx2NonTemporalLimit(size_t bytes) { nonTemporalLimit = bytes; }
+void SetAvx2NonTemporalLimit(size_t bytes) {
+    nonTemporalLimit = bytes;
+}
 
 #define AVX2 __attribute__((target("avx2")))
 

@@ -12,7 +12,9 @@ static void Skip(const char* name, const char* instructions) {
     fprintf(stderr, "ostrel examples: %s skipped, the processor lacks %s\n", name, instructions);
 }
 
-OSTREL_EXPORT int32_t ostrel_abi_version(void) { return OSTREL_ABI_VERSION; }
+OSTREL_EXPORT int32_t ostrel_abi_version(void) {
+    return OSTREL_ABI_VERSION;
+}
 
 OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count) {
     int32_t n = 0;

@@ -80,13 +80,13 @@ OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count);
 #endif
 
 /* Defines ostrel_abi_version and ostrel_candidates for a static array of candidates. */
-#define OSTREL_EXPORT_CANDIDATES(array)                                                   \
-    OSTREL_EXTERN_C OSTREL_EXPORT int32_t ostrel_abi_version(void) {                      \
-        return OSTREL_ABI_VERSION;                                                        \
-    }                                                                                     \
+#define OSTREL_EXPORT_CANDIDATES(array)                                                      \
+    OSTREL_EXTERN_C OSTREL_EXPORT int32_t ostrel_abi_version(void) {                         \
+        return OSTREL_ABI_VERSION;                                                           \
+    }                                                                                        \
     OSTREL_EXTERN_C OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count) { \
-        *count = (int32_t)(sizeof(array) / sizeof((array)[0]));                           \
-        return (array);                                                                   \
+        *count = (int32_t)(sizeof(array) / sizeof((array)[0]));                              \
+        return (array);                                                                      \
     }
 
 #ifdef __cplusplus

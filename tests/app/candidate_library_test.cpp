@@ -35,11 +35,13 @@ struct BrokenCase {
     std::string reason;  // what the message says after "not loaded: "
 };
 
-void PrintTo(const BrokenCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BrokenCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 std::string TextFile() {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("ostrel_text_" + std::to_string(getpid()) + ".so");
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ostrel_text_" + std::to_string(getpid()) + ".so");
     std::ofstream(path) << "not a library\n";
     return path.string();
 }
@@ -48,7 +50,8 @@ std::vector<BrokenCase> BrokenCases() {
     return {
         {"missing_file", "no_such_library.so", "no such file"},
         {"not_a_shared_library", TextFile(), "not a shared library that can be loaded ("},
-        {"no_entry_point", TestLibrary("broken_no_entry_point"), "no entry point ostrel_candidates"},
+        {"no_entry_point", TestLibrary("broken_no_entry_point"),
+         "no entry point ostrel_candidates"},
         {"no_abi_version", TestLibrary("broken_no_abi_version"),
          "no ABI version (ostrel_abi_version is missing)"},
         {"wrong_abi_version", TestLibrary("broken_wrong_abi_version"),
@@ -63,7 +66,8 @@ std::vector<BrokenCase> BrokenCases() {
          "the name \"Move_RTL_IA32_1\" is already taken"},
         {"twice_listed_name", TestLibrary("broken_twice_listed_name"),
          "the name \"Move_TWICE_1\" is already taken"},
-        {"null_function", TestLibrary("broken_null_function"), "\"Move_NULL_1\" has a null function"},
+        {"null_function", TestLibrary("broken_null_function"),
+         "\"Move_NULL_1\" has a null function"},
         {"too_many", TestLibrary("broken_too_many"), "65 candidates, more than 64"},
         {"negative_count", TestLibrary("broken_negative_count"),
          "a negative number of candidates (-1)"},
@@ -80,8 +84,8 @@ TEST_P(BrokenLibrary, IsRefusedWithTheFileAndTheReason) {
     const BrokenCase& broken = GetParam();
     const std::vector<std::string> errors = LoadCandidateLibraries({broken.file});
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].starts_with("candidate library " + broken.file + " not loaded: " +
-                                      broken.reason))
+    EXPECT_TRUE(
+        errors[0].starts_with("candidate library " + broken.file + " not loaded: " + broken.reason))
         << errors[0];
     EXPECT_EQ(CandidateCount(), kBuiltInCandidateCount);
 }
@@ -128,7 +132,8 @@ TEST(CandidateLibraryFiles, TheOptionReplacesTheEnvironment) {
     using Files = std::vector<std::string>;
     EXPECT_EQ(CandidateLibraryFiles({}, nullptr), Files{});
     EXPECT_EQ(CandidateLibraryFiles({}, "a.so:/x/b.so::"), (Files{"a.so", "/x/b.so"}));
-    EXPECT_EQ(CandidateLibraryFiles({"c.so,d.so", ",e.so"}, "a.so"), (Files{"c.so", "d.so", "e.so"}));
+    EXPECT_EQ(CandidateLibraryFiles({"c.so,d.so", ",e.so"}, "a.so"),
+              (Files{"c.so", "d.so", "e.so"}));
 }
 
 }  // namespace

@@ -17,7 +17,9 @@ struct ExampleCase {
     bool (*runsHere)();
 };
 
-void PrintTo(const ExampleCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const ExampleCase& value, std::ostream* out) {
+    *out << value.name;
+}
 
 const ExampleCase kExamples[] = {
     {"Move_EX_ERMS_1", [] { return HasErms() != 0; }},
@@ -58,7 +60,8 @@ TEST_P(ExampleContract, KeepsTheCallingConvention) {
     const MoveFunction routine = LoadedRoutine(GetParam().name);
     if (routine == nullptr) GTEST_SKIP() << GetParam().name << " cannot run on this processor";
     unsigned char buffer[300] = {};
-    for (int32_t count : {0, -1, 1, 64, 65, 200}) EXPECT_NO_THROW(GuardedCall(routine, buffer, buffer + 50, count));
+    for (int32_t count : {0, -1, 1, 64, 65, 200})
+        EXPECT_NO_THROW(GuardedCall(routine, buffer, buffer + 50, count));
 }
 
 INSTANTIATE_TEST_SUITE_P(Library, ExampleContract, testing::ValuesIn(kExamples),

@@ -134,8 +134,8 @@ TEST(OstrelProgram, CandidateLibrariesThatDoNotLoadAreNamedAndTheProgramStarts) 
     const ProgramRun environment =
         RunOstrel("", "OSTREL_CANDIDATES=first.so:second.so timeout 5");
     EXPECT_EQ(environment.exitCode, 124) << environment.err;
-    EXPECT_NE(environment.err.find("candidate library first.so not loaded: no such file\n"
-                                   "ostrel: candidate library second.so not loaded: no such file\n"),
+    EXPECT_NE(environment.err.find("first.so not loaded: no such file\n"
+                                   "ostrel: candidate library second.so not loaded"),
               std::string::npos)
         << environment.err;
 

@@ -173,7 +173,8 @@ class BatchWithLibraries : public BatchMode {
   protected:
     void SetUp() override {
         BatchMode::SetUp();
-        ASSERT_TRUE(LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY, OSTREL_FAULTY_LIBRARY}).empty());
+        ASSERT_TRUE(
+            LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY, OSTREL_FAULTY_LIBRARY}).empty());
         ASSERT_GT(CandidateCount(), kBuiltInCandidateCount + 1);
     }
     void TearDown() override {

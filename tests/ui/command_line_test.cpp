@@ -11,8 +11,8 @@ using Texts = std::vector<std::string>;
 
 // The option and its value leave the parameters; the batch switches stay.
 TEST(CandidatesOption, IsTakenOutOfTheParameters) {
-    Texts parameters = {"/C", "--candidates", "a.so,b.so", "-V", "--candidates=c.so", "--",
-                        "--candidates", "d.so"};
+    Texts parameters = {"/C", "--candidates", "a.so,b.so", "-V", "--candidates=c.so",
+                        "--", "--candidates", "d.so"};
     EXPECT_EQ(TakeCandidatesOptions(parameters), (Texts{"a.so,b.so", "c.so"}));
     EXPECT_EQ(parameters, (Texts{"/C", "-V", "--", "--candidates", "d.so"}));
 }
