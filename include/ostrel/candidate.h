@@ -27,7 +27,8 @@
  * callee-saved registers of the System V x86-64 ABI (rbx, rbp, r12 to r15) and
  * leave the MMX state empty (emms). Moves keep no state between calls.
  *
- * The library needs nothing from Ostrel: this header is all it includes.
+ * The library needs nothing else of Ostrel than this header, and Ostrel never
+ * unloads it.
  * OSTREL_EXPORT_CANDIDATES(array) defines both functions for a static array:
  *
  *   #include <ostrel/candidate.h>
