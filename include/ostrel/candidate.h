@@ -28,7 +28,7 @@
  * leave the MMX state empty (emms). Moves keep no state between calls.
  *
  * The library needs nothing else of Ostrel than this header, and Ostrel never
- * unloads it.
+ * unloads a library it has taken.
  * OSTREL_EXPORT_CANDIDATES(array) defines both functions for a static array:
  *
  *   #include <ostrel/candidate.h>
