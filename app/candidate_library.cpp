@@ -45,7 +45,8 @@ std::string Numbered(int32_t index) {
     return "candidate " + std::to_string(index + 1);
 }
 
-// What the library lists, checked; an empty result and the reason when it is not usable.
+// Reads what the library lists into candidates and checks it; the reason when it is
+// not usable, else an empty text.
 std::string ReadCandidates(void* handle, std::vector<Candidate>& candidates) {
     const auto abiVersion =
         reinterpret_cast<OstrelAbiVersionFunction>(dlsym(handle, OSTREL_ABI_VERSION_SYMBOL));
