@@ -1,26 +1,36 @@
 #pragma once
-#include <array>
 #include <cstdint>
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "candidates/candidates.h"
 
 namespace ostrel {
 
 struct Candidate {
-    std::string_view name;
+    std::string name;
     MoveFunction routine;
 };
 
-inline constexpr int kCandidateCount = 19;
+// The candidates built into the program.
+inline constexpr int kBuiltInCandidateCount = 19;
 
-// Registry order (not sorted): the order of the selector, Validate all, Bench All and their logs.
-extern const std::array<Candidate, kCandidateCount> kCandidates;
+// Registry order (not sorted): the nineteen built-in candidates, then those loaded
+// from candidate libraries in the order they were added. The order of the selector,
+// Validate all, Bench All and their logs. Added to only at start-up.
+const std::vector<Candidate>& Candidates();
+int CandidateCount();
+
+// Appends candidates after the others; the caller has checked their names.
+void AddCandidates(const std::vector<Candidate>& added);
+bool HasCandidateNamed(const std::string& name);
+// Back to the nineteen built-in candidates.
+void RemoveAddedCandidates();
 
 // The selected candidate; null until the first selection.
 extern MoveFunction CurrentMoveFunction;
 
-// Selects candidate index; any index outside 0..18 raises "Invalid function"
+// Selects candidate index; any index outside the registry raises "Invalid function"
 // and keeps the current selection.
 void SelectMoveFunction(int32_t index);
 

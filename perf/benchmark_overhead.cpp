@@ -88,7 +88,7 @@ void Repeatability(const AppState& state) {
 void EveryCandidate(AppState& state) {
     QuietView view;
     std::printf("Every candidate: name, address digit, W1..W5, sum\n");
-    for (int i = 0; i < kCandidateCount; ++i) {
+    for (int i = 0; i < CandidateCount(); ++i) {
         view.SelectSelectorItem(i);
         SelectMoveFunction(i);
         RunBenchmark(view, state);

@@ -52,7 +52,7 @@ void Backward(benchmark::State& state, MoveFunction routine) {
 int main(int argc, char** argv) {
     ostrel::InitProcessFpu();
     ostrel::InitializeModules();
-    for (const ostrel::Candidate& candidate : ostrel::kCandidates) {
+    for (const ostrel::Candidate& candidate : ostrel::Candidates()) {
         const std::string name(candidate.name);
         for (int64_t count : kCounts) {
             benchmark::RegisterBenchmark((name + "/forward").c_str(), Forward, candidate.routine)->Arg(count);

@@ -28,9 +28,9 @@ class QuietView : public MainView {
     void ExchangeReportLines(int first, int second) override {
         std::swap(report.at(static_cast<size_t>(first)), report.at(static_cast<size_t>(second)));
     }
-    int SelectorItemCount() const override { return kCandidateCount; }
+    int SelectorItemCount() const override { return CandidateCount(); }
     std::string SelectorItemText(int index) const override {
-        return std::string(kCandidates.at(static_cast<size_t>(index)).name);
+        return std::string(Candidates().at(static_cast<size_t>(index)).name);
     }
     void SelectSelectorItem(int index) override { selected = index; }
     int SelectorIndex() const override { return selected; }

@@ -102,8 +102,8 @@ int ArrayCopy(int32_t maxSize) {
 int Battery(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         int index = 0;
-        while (index < kCandidateCount && kCandidates[static_cast<size_t>(index)].name != name) ++index;
-        if (index == kCandidateCount) {
+        while (index < CandidateCount() && Candidates()[static_cast<size_t>(index)].name != name) ++index;
+        if (index == CandidateCount()) {
             std::fprintf(stderr, "no candidate %s\n", name.c_str());
             return 2;
         }

@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     };
 
     std::printf("%s, %s battery, %d round(s): seconds per validation\n",
-                std::string(kCandidates.at(static_cast<size_t>(candidate)).name).c_str(),
+                std::string(Candidates().at(static_cast<size_t>(candidate)).name).c_str(),
                 shortLimits ? "short" : "full", rounds);
     std::printf("%8s %12s %12s %8s\n", "round", "null view", "window", "ratio");
     std::vector<double> ratios;

@@ -20,14 +20,14 @@ double Median(std::vector<double> values) {
 std::vector<std::string> Rows(const std::vector<Run>& runs) {
     std::vector<std::string> rows;
     std::unordered_set<std::string> seen;
-    for (const Candidate& candidate : kCandidates) seen.emplace(candidate.name);
+    for (const Candidate& candidate : Candidates()) seen.emplace(candidate.name);
     const auto met = [&](const std::string& name) {
         for (const Run& run : runs)
             for (const RunResult& result : run.Results())
                 if (result.name == name) return true;
         return false;
     };
-    for (const Candidate& candidate : kCandidates)
+    for (const Candidate& candidate : Candidates())
         if (met(std::string(candidate.name))) rows.emplace_back(candidate.name);
     for (const Run& run : runs)
         for (const RunResult& result : run.Results())

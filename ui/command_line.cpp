@@ -22,6 +22,9 @@ void PrintVersion(std::ostream& out);
 void PrintSystemInformation(std::ostream& out);
 
 constexpr LongOption kLongOptions[] = {
+    {"--candidates", "FILE.so[,FILE.so...]",
+     "load candidate libraries; their candidates follow the built-in ones\n"
+     "(without it: OSTREL_CANDIDATES, a colon-separated list)"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--help", "", "print this help and exit", PrintHelp},
@@ -79,7 +82,7 @@ std::string Printable(std::string_view argument) {
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: " << kProgram << " [-C] [-B | -V]\n"
+    out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
@@ -95,8 +98,11 @@ void PrintHelp(std::ostream& out) {
     for (const LongOption& option : LongOptions()) {
         std::string name(option.name);
         if (!option.value.empty()) name += " " + std::string(option.value);
-        out << "  " << name << std::string(name.size() < 11 ? 11 - name.size() : 1, ' ')
-            << option.help << "\n";
+        // A long name gets a line of its own; help lines line up after it.
+        const std::string indent(13, ' ');
+        out << "  " << name << (name.size() < 11 ? std::string(11 - name.size(), ' ') : "\n" + indent);
+        for (const char c : option.help) out << c << (c == '\n' ? indent : "");
+        out << "\n";
     }
 }
 
@@ -136,6 +142,13 @@ std::span<const LongOption> LongOptions() {
 
 bool CommandLine::Has(std::string_view name) const {
     return std::ranges::any_of(options, [&](const Given& given) { return given.name == name; });
+}
+
+std::vector<std::string> CommandLine::Values(std::string_view name) const {
+    std::vector<std::string> values;
+    for (const Given& given : options)
+        if (given.name == name) values.push_back(given.value);
+    return values;
 }
 
 std::optional<std::string> CommandLine::Value(std::string_view name) const {

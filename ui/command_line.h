@@ -36,6 +36,8 @@ struct CommandLine {
     bool Has(std::string_view name) const;
     // The value of the last time the option is given; nothing when it is not.
     std::optional<std::string> Value(std::string_view name) const;
+    // The values of every time the option is given, in order.
+    std::vector<std::string> Values(std::string_view name) const;
 };
 
 // Long options are looked for up to a lone "--", with their value as the next

@@ -1,7 +1,10 @@
+#include <stdlib.h>
+
 #include <exception>
 #include <iostream>
 #include <string_view>
 
+#include "app/candidate_library.h"
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "platform/x87.h"
@@ -25,8 +28,12 @@ int main(int argc, char** argv) {
     }
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr))
         return *exitCode;
+    // The candidate libraries join the registry before anything reads it.
+    const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
+        ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
+    for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
     try {
-        return ostrel::RunWindows(argc, argv);
+        return ostrel::RunWindows(argc, argv, loadErrors);
     } catch (const std::exception& error) {
         std::cerr << "ostrel: " << error.what() << "\n";
         return 1;

@@ -182,7 +182,7 @@ void TMainForm::BuildControls() {
     FunctionSelectComboBox->setInsertPolicy(QComboBox::NoInsert);
     FunctionSelectComboBox->setMaxVisibleItems(kSelectorDropDownCount);
     FunctionSelectComboBox->setToolTip("Select function to validate and benchmark");
-    for (const Candidate& candidate : kCandidates)
+    for (const Candidate& candidate : Candidates())
         FunctionSelectComboBox->addItem(QString::fromUtf8(
             candidate.name.data(), static_cast<qsizetype>(candidate.name.size())));
     // Typing completes inline to the first name that begins with what was typed
@@ -337,10 +337,10 @@ void TMainForm::FunctionSelectComboBoxChange() {
 
 void TMainForm::ShowSelectedCandidate() {
     const auto selected =
-        std::find_if(kCandidates.begin(), kCandidates.end(),
+        std::find_if(Candidates().begin(), Candidates().end(),
                      [](const Candidate& c) { return c.routine == CurrentMoveFunction; });
-    if (selected != kCandidates.end())
-        SelectSelectorItem(static_cast<int>(selected - kCandidates.begin()));
+    if (selected != Candidates().end())
+        SelectSelectorItem(static_cast<int>(selected - Candidates().begin()));
 }
 
 // Extra room goes to the chart and the report: the page control grows, what

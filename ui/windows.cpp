@@ -65,8 +65,20 @@ Windows::Windows(const CaptionTexts& caption, AppState state, std::vector<std::s
     main.AttachOptions(options);
 }
 
+void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors) {
+    if (errors.empty()) return;
+    std::string text;
+    for (const std::string& error : errors) text += (text.empty() ? "" : "\n") + error;
+    QMetaObject::invokeMethod(
+        &main, [&main, text] { main.ShowError(text); }, Qt::QueuedConnection);
+}
+
 int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
-                RunSettings settings, std::ostream* unseenErrors) {
+                RunSettings settings, std::ostream* unseenErrors,
+                const std::vector<std::string>& loadErrors) {
+    // A batch run that ends by itself must not wait for a box to be closed, and
+    // where no box is seen the errors are on stderr already.
+    const bool showLoadErrors = unseenErrors == nullptr && !ReadBatchSwitches(parameters).EndsProgram();
     bool failed = false;
     if (unseenErrors != nullptr) {
         settings.showError = [&failed, unseenErrors](const std::string& message) {
@@ -77,11 +89,12 @@ int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::st
     }
     Windows windows(caption, std::move(state), std::move(parameters), std::move(settings));
     windows.main.show();
+    if (showLoadErrors) ShowLoadErrors(windows.main, loadErrors);
     const int exitCode = QApplication::exec();
     return failed ? 1 : exitCode;
 }
 
-int RunWindows(int argc, char** argv) {
+int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     const BatchSwitches switches = ReadBatchSwitches(parameters);
@@ -106,7 +119,7 @@ int RunWindows(int argc, char** argv) {
     QApplication::setStyle("Fusion");
     QApplication::setFont(DesignedFont());
     return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, {},
-                       platform == "offscreen" ? &std::cerr : nullptr);
+                       platform == "offscreen" ? &std::cerr : nullptr, loadErrors);
 }
 
 }  // namespace ostrel

@@ -20,17 +20,23 @@ struct Windows {
     TOptionsForm options;
 };
 
+// The messages of candidate libraries that did not load, in one error box once
+// the event loop runs.
+void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors);
+
 // The windows and the event loop until the main window closes; returns the
 // exit code. With unseenErrors (on the offscreen platform, where nobody sees a
 // box) a failed command's message goes there as "ostrel: <message>" instead of
-// into an error box, and the program ends with exit code 1.
+// into an error box, and the program ends with exit code 1. loadErrors go into
+// one box unless the run ends by itself or nobody sees a box.
 int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
-                RunSettings settings, std::ostream* unseenErrors);
+                RunSettings settings, std::ostream* unseenErrors,
+                const std::vector<std::string>& loadErrors = {});
 
-// The windows' part of the program, after the module initialisations: the Qt
-// platform, the application, the warnings for unknown arguments, the windows
-// and the event loop. Returns the exit code; raises when the window's display
-// cannot be opened.
-int RunWindows(int argc, char** argv);
+// The windows' part of the program, after the module initialisations and the
+// candidate libraries: the Qt platform, the application, the warnings for
+// unknown arguments, the windows and the event loop. Returns the exit code;
+// raises when the window's display cannot be opened.
+int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors);
 
 }  // namespace ostrel

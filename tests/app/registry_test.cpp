@@ -8,25 +8,26 @@ namespace ostrel {
 namespace {
 
 TEST(Registry, NamesInRegistryOrderEachWithItsRoutine) {
-    const char* expected[kCandidateCount] = {
+    ASSERT_EQ(CandidateCount(), kBuiltInCandidateCount);
+    const char* expected[kBuiltInCandidateCount] = {
         "Move_RTL_IA32_1", "Move_RTL_PAS_1",  "Move_KYR_PAS_10", "Move_KYR_IA32_10",
         "Move_KYR_MMX_10", "Move_KYR_SSE_10", "Move_KYR_SSE2_10", "Move_KYR_SSE3_10",
         "Move_QX_IA32_1",  "Move_ZEP_IA32_5", "Move_ZEP_SSE_1",  "Move_ZEP_SSE3_1",
         "Move_ZEP_SSE2_3", "Move_ZEP_IA32_1", "Move_ZEP_IA32_2", "Move_ZEP_IA32_4",
         "Move_ZEP_Pas_16", "Move_ZEP_Pas_37", "Move_ZEP_Pas_38"};
-    const MoveFunction routines[kCandidateCount] = {
+    const MoveFunction routines[kBuiltInCandidateCount] = {
         Move_RTL_IA32_1, Move_RTL_PAS_1,  Move_KYR_PAS_10, Move_KYR_IA32_10, Move_KYR_MMX_10,
         Move_KYR_SSE_10, Move_KYR_SSE2_10, Move_KYR_SSE3_10, Move_QX_IA32_1, Move_ZEP_IA32_5,
         Move_ZEP_SSE_1,  Move_ZEP_SSE3_1, Move_ZEP_SSE2_3, Move_ZEP_IA32_1, Move_ZEP_IA32_2,
         Move_ZEP_IA32_4, Move_ZEP_Pas_16, Move_ZEP_Pas_37, Move_ZEP_Pas_38};
-    for (int i = 0; i < kCandidateCount; ++i) {
-        EXPECT_EQ(kCandidates[i].name, expected[i]) << i;
-        EXPECT_EQ(kCandidates[i].routine, routines[i]) << i;
+    for (int i = 0; i < kBuiltInCandidateCount; ++i) {
+        EXPECT_EQ(Candidates()[i].name, expected[i]) << i;
+        EXPECT_EQ(Candidates()[i].routine, routines[i]) << i;
         SelectMoveFunction(i);
         EXPECT_EQ(CurrentMoveFunction, routines[i]) << i;
     }
-    EXPECT_EQ(kCandidates[11].name, "Move_ZEP_SSE3_1");
-    EXPECT_EQ(kCandidates[12].name, "Move_ZEP_SSE2_3");
+    EXPECT_EQ(Candidates()[11].name, "Move_ZEP_SSE3_1");
+    EXPECT_EQ(Candidates()[12].name, "Move_ZEP_SSE2_3");
 }
 
 TEST(Registry, IndexOutsideTheTableKeepsTheSelection) {

@@ -70,7 +70,7 @@ TEST_F(BenchAllTest, WithoutALogFileWritesOneBlock) {
     EXPECT_EQ(view.captions[Control::BenchmarkAllButton], "Benchmark All");
     EXPECT_EQ(view.selectorIndex, 18);
     EXPECT_EQ(view.selectorText, "Move_ZEP_Pas_38");
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[18].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[18].routine);
     for (const std::string& line : view.report) {
         const auto fields = test::Fields(line);
         EXPECT_TRUE(fields.size() == 8 || (fields.size() == 2 && fields[1] == "Failed")) << line;

@@ -19,7 +19,7 @@ public:
     };
 
     RecordingView() {
-        for (const Candidate& candidate : kCandidates) selectorItems.emplace_back(candidate.name);
+        for (const Candidate& candidate : Candidates()) selectorItems.emplace_back(candidate.name);
         selectorText = selectorItems.front();
         selectorIndex = 0;
     }

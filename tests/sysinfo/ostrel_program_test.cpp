@@ -182,5 +182,29 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
     EXPECT_EQ(batch.err, "");
 }
 
+// A refused library is named on stderr and the window starts all the same; the
+// option, when given, takes the place of the environment's list.
+TEST(OstrelProgram, CandidateLibrariesThatDoNotLoadAreNamedAndTheProgramStarts) {
+    const ProgramRun option = RunOstrel(
+        "--candidates missing.so," + std::string(OSTREL_EXAMPLE_LIBRARY), "timeout 5");
+    EXPECT_EQ(option.exitCode, 124) << option.err;
+    EXPECT_NE(option.err.find("ostrel: candidate library missing.so not loaded: no such file\n"),
+              std::string::npos)
+        << option.err;
+    EXPECT_EQ(option.err.find("ostrel_examples.so not loaded"), std::string::npos) << option.err;
+
+    const ProgramRun environment =
+        RunOstrel("", "OSTREL_CANDIDATES=first.so:second.so timeout 5");
+    EXPECT_EQ(environment.exitCode, 124) << environment.err;
+    EXPECT_NE(environment.err.find("first.so not loaded: no such file\n"
+                                   "ostrel: candidate library second.so not loaded"),
+              std::string::npos)
+        << environment.err;
+
+    const ProgramRun both = RunOstrel("--candidates=" + std::string(OSTREL_EXAMPLE_LIBRARY),
+                                      "OSTREL_CANDIDATES=first.so timeout 5");
+    EXPECT_EQ(both.err.find("first.so"), std::string::npos) << both.err;
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/candidate_library.h"
 #include "app/registry.h"
 #include "platform/text_file.h"
 #include "tests/benchmark/stepping_counter.h"
@@ -107,10 +108,10 @@ TEST_F(BatchMode, BenchAllRunsAloneWhenBothAreGivenAndEndsTheProgram) {
     EXPECT_FALSE(FileExists(kState.ValidationFileName));
     ASSERT_TRUE(FileExists(kState.BenchmarkFileName));
     const auto log = LoadLines(kState.BenchmarkFileName);
-    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
     EXPECT_NE(log[0].find("] Running \"ostrel\" benchmark version 9.4.1"), std::string::npos);
-    ASSERT_EQ(form.ReportLineCount(), kCandidateCount);
-    for (int i = 0; i < kCandidateCount; ++i) {
+    ASSERT_EQ(form.ReportLineCount(), CandidateCount());
+    for (int i = 0; i < CandidateCount(); ++i) {
         const std::string line = form.ReportLine(i);
         EXPECT_EQ(log[static_cast<size_t>(2 + i)], line);
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7) << line;
@@ -127,7 +128,7 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
     EXPECT_TRUE(FileExists(kState.ResultsFileName));
     const auto log = LoadLines(kState.ValidationFileName);
-    ASSERT_EQ(log.size(), 2u + kCandidateCount + 1u);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
     EXPECT_NE(
         log[0].find(
             "] Running \"ostrel\" validation version 9.4.1 with compiler settings: \"R- Q- O+\"."),
@@ -135,8 +136,8 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     EXPECT_EQ(log[1],
               "OS: \"Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64\". CPU :\"Test CPU / "
               "Intel MMX SSE SSE2 SSE3\".");
-    for (int i = 0; i < kCandidateCount; ++i) {
-        const std::string name(kCandidates[static_cast<size_t>(i)].name);
+    for (int i = 0; i < CandidateCount(); ++i) {
+        const std::string name(Candidates()[static_cast<size_t>(i)].name);
         const std::string& line = log[static_cast<size_t>(2 + i)];
         EXPECT_TRUE(line == name + "\tPassed" || line == name + "\tFailed") << line;
     }
@@ -152,7 +153,7 @@ TEST_F(BatchMode, ClosingTheWindowDuringTheRunEndsItWithoutALog) {
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
     // Bench All had begun and did not come to its end.
     EXPECT_EQ(form.findChild<QPushButton*>("BenchmarkAllButton")->text(), "Running");
-    EXPECT_LT(form.ReportLineCount(), kCandidateCount);
+    EXPECT_LT(form.ReportLineCount(), CandidateCount());
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
@@ -163,7 +164,75 @@ TEST_F(BatchMode, AFailedLogWriteShowsTheErrorAndTheProgramStaysOpen) {
     EXPECT_TRUE(form.isVisible());
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_NE(watcher.boxes[0].text.find(kState.ValidationFileName), std::string::npos);
-    EXPECT_EQ(form.ReportLineCount(), kCandidateCount);
+    EXPECT_EQ(form.ReportLineCount(), CandidateCount());
+}
+
+// The example's candidates and a faulty one after the nineteen: the runs and
+// both logs take them all from the registry, and only the faulty one fails.
+class BatchWithLibraries : public BatchMode {
+  protected:
+    void SetUp() override {
+        BatchMode::SetUp();
+        ASSERT_TRUE(
+            LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY, OSTREL_FAULTY_LIBRARY}).empty());
+        ASSERT_GT(CandidateCount(), kBuiltInCandidateCount + 1);
+    }
+    void TearDown() override {
+        BatchMode::TearDown();
+        RemoveAddedCandidates();
+    }
+    static std::string OutcomeOf(const std::string& name) {
+        return name == "Move_FAULTY_1" ? "Failed" : "Passed";
+    }
+};
+
+TEST_F(BatchWithLibraries, TheSelectorListsThemAfterTheNineteen) {
+    TMainForm& form = Start({}, Settled);
+    ASSERT_EQ(form.SelectorItemCount(), CandidateCount());
+    for (int i = 0; i < CandidateCount(); ++i)
+        EXPECT_EQ(form.SelectorItemText(i), Candidates()[static_cast<size_t>(i)].name);
+    EXPECT_EQ(form.SelectorItemText(CandidateCount() - 1), "Move_FAULTY_1");
+}
+
+TEST_F(BatchWithLibraries, ValidateAllValidatesThemAllAndLogsThem) {
+    Start({"/V"});
+    const auto log = LoadLines(kState.ValidationFileName);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
+    for (int i = 0; i < CandidateCount(); ++i) {
+        const std::string& name = Candidates()[static_cast<size_t>(i)].name;
+        EXPECT_EQ(log[static_cast<size_t>(2 + i)], name + "\t" + OutcomeOf(name));
+    }
+}
+
+TEST_F(BatchWithLibraries, BenchAllBenchmarksThemAllAndLogsThem) {
+    Start({"/B"});
+    const auto log = LoadLines(kState.BenchmarkFileName);
+    ASSERT_EQ(log.size(), 2u + CandidateCount() + 1u);
+    const std::vector<std::string> report(log.begin() + 2, log.end() - 1);
+    for (const Candidate& candidate : Candidates()) {
+        const auto line = std::find_if(report.begin(), report.end(), [&](const std::string& l) {
+            return l.starts_with(candidate.name + "\t");
+        });
+        ASSERT_NE(line, report.end()) << candidate.name;
+        if (candidate.name == "Move_FAULTY_1")
+            EXPECT_EQ(*line, "Move_FAULTY_1\tFailed");
+        else
+            EXPECT_EQ(std::count(line->begin(), line->end(), '\t'), 7) << *line;
+    }
+}
+
+TEST_F(BatchMode, LoadErrorsShowInOneBox) {
+    test::ModalWatcher watcher;
+    TMainForm& form = Start({}, Settled);
+    ShowLoadErrors(form, {"candidate library a.so not loaded: no such file",
+                          "candidate library b.so not loaded: a null candidate list"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.boxes.empty(); }, 10'000));
+    QTest::qWait(50);
+    ASSERT_EQ(watcher.boxes.size(), 1u);
+    EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(watcher.boxes[0].text,
+              "candidate library a.so not loaded: no such file\n"
+              "candidate library b.so not loaded: a null candidate list");
 }
 
 }  // namespace

@@ -130,5 +130,21 @@ TEST(InformationOptions, HelpListsEveryLongOption) {
             << option.name;
 }
 
+using Texts = std::vector<std::string>;
+
+// The program's own table: every --candidates value, in order, and nothing unknown.
+TEST(CandidatesOption, EveryValueInOrderAndTheBatchSwitchesStay) {
+    const CommandLine line = ReadCommandLine(
+        {"/C", "--candidates", "a.so,b.so", "-V", "--candidates=c.so", "--", "--candidates", "d.so"});
+    EXPECT_EQ(line.Values("--candidates"), (Texts{"a.so,b.so", "c.so"}));
+    EXPECT_EQ(line.unknown, (Texts{"--candidates", "d.so"}));
+    EXPECT_TRUE(line.problems.empty());
+}
+
+TEST(CandidatesOption, NeedsItsValue) {
+    const CommandLine line = ReadCommandLine({"--candidates"});
+    EXPECT_EQ(line.problems, (Texts{"option '--candidates' needs FILE.so[,FILE.so...]"}));
+}
+
 }  // namespace
 }  // namespace ostrel

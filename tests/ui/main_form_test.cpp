@@ -160,11 +160,11 @@ TEST_F(MainWindow, OpensEmptyWithCandidateZeroAndTheGraphInFront) {
     EXPECT_EQ(form->ReportLineCount(), 0);
     EXPECT_EQ(Find<QTabWidget>("PageControl").currentWidget()->objectName(), "GraphTabSheet");
     EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
-    ASSERT_EQ(Selector().count(), kCandidateCount);
-    for (int i = 0; i < kCandidateCount; ++i)
-        EXPECT_EQ(Selector().itemText(i).toStdString(), kCandidates[static_cast<size_t>(i)].name);
-    EXPECT_GE(Selector().maxVisibleItems(), kCandidateCount);
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[0].routine);
+    ASSERT_EQ(Selector().count(), CandidateCount());
+    for (int i = 0; i < CandidateCount(); ++i)
+        EXPECT_EQ(Selector().itemText(i).toStdString(), Candidates()[static_cast<size_t>(i)].name);
+    EXPECT_GE(Selector().maxVisibleItems(), CandidateCount());
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[0].routine);
     EXPECT_EQ(form->windowTitle(),
               "Ostrel 9.4.1   (GCC 12.2.0 with R- Q- O+) (Blended_SSE2 : Intel MMX SSE SSE2 SSE3)");
     EXPECT_TRUE(form->windowTitle().endsWith(" : Intel MMX SSE SSE2 SSE3)"));
@@ -322,7 +322,7 @@ TEST_F(MainWindow, ChoosingACandidateClearsTheResultsOnly) {
 
     Selector().setCurrentIndex(11);
 
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[11].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[11].routine);
     EXPECT_EQ(Selector().currentText(), "Move_ZEP_SSE3_1");
     for (Control edit : kEdits) EXPECT_EQ(Edit(edit).text(), "") << EditName(edit);
     EXPECT_TRUE(form->Chart().Points(2).empty());
@@ -332,7 +332,7 @@ TEST_F(MainWindow, ChoosingACandidateClearsTheResultsOnly) {
     EXPECT_EQ(form->State().BestBenchmark, 1234);
 
     Selector().setCurrentIndex(12);
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[12].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[12].routine);
 }
 
 TEST_F(MainWindow, FreeTextInTheSelectorKeepsTheCandidateAndItsName) {
@@ -343,7 +343,7 @@ TEST_F(MainWindow, FreeTextInTheSelectorKeepsTheCandidateAndItsName) {
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].text, "Invalid function");
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[3].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[3].routine);
     EXPECT_EQ(form->SelectorText(), "Move_KYR_IA32_10");
     EXPECT_EQ(form->SelectorIndex(), 3);
     EXPECT_EQ(Edit(Control::RunTimeEdit).text(), "");
@@ -353,10 +353,10 @@ TEST_F(MainWindow, ATypedNameSelectsItsCandidateAsTheListSpellsIt) {
     test::ModalWatcher watcher;
     Type("move_zep_sse3");
     EXPECT_TRUE(watcher.boxes.empty());
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[11].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[11].routine);
     EXPECT_EQ(form->SelectorText(), "Move_ZEP_SSE3_1");
     Type("Move_ZEP_SSE2");
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[12].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[12].routine);
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
@@ -377,7 +377,7 @@ TEST_F(MainWindow, ACommandStartedDuringARunIsIgnored) {
     });
     QTest::qWait(20);
     EXPECT_FALSE(dialogOpened);
-    EXPECT_EQ(CurrentMoveFunction, kCandidates[0].routine);
+    EXPECT_EQ(CurrentMoveFunction, Candidates()[0].routine);
     EXPECT_EQ(Selector().currentText(), "Move_RTL_IA32_1");
 }
 

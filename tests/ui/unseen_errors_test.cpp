@@ -63,7 +63,7 @@ TEST_F(UnseenErrors, ASuccessfulRunEndsWithZeroAndSaysNothing) {
     std::ostringstream err;
     EXPECT_EQ(Run({"/V"}, &err), 0);
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(LoadLines(test::TestState().ValidationFileName).size(), 2u + kCandidateCount + 1u);
+    EXPECT_EQ(LoadLines(test::TestState().ValidationFileName).size(), 2u + CandidateCount() + 1u);
 }
 
 }  // namespace

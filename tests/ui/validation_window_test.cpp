@@ -115,9 +115,9 @@ TEST_F(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
 
     Find<QPushButton>("ValidateAllButton").click();
 
-    ASSERT_EQ(form.ReportLineCount(), kCandidateCount);
+    ASSERT_EQ(form.ReportLineCount(), CandidateCount());
     std::vector<std::string> names;
-    for (const Candidate& candidate : kCandidates) names.emplace_back(candidate.name);
+    for (const Candidate& candidate : Candidates()) names.emplace_back(candidate.name);
     // The first was on the screen already.
     EXPECT_TRUE(InOrder(selectorPaints.painted, {names.begin() + 1, names.end()}))
         << testing::PrintToString(selectorPaints.painted);

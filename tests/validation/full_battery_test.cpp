@@ -27,8 +27,8 @@ TEST_P(FullBatteryTest, CandidatePassesEveryTest) {
     EXPECT_EQ(view.messageRounds, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Registry, FullBatteryTest, testing::Range(0, kCandidateCount),
-                         [](const auto& info) { return std::string(kCandidates[info.param].name); });
+INSTANTIATE_TEST_SUITE_P(Registry, FullBatteryTest, testing::Range(0, kBuiltInCandidateCount),
+                         [](const auto& info) { return std::string(Candidates()[info.param].name); });
 
 }  // namespace
 }  // namespace ostrel

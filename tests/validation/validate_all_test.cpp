@@ -34,11 +34,11 @@ void ShortValidation(MainView& view) { ValidateButtonClick(view, test::ShortLimi
 
 std::vector<std::string> ReportOf(const std::vector<std::string>& outcomes) {
     std::vector<std::string> lines;
-    for (size_t i = 0; i < outcomes.size(); ++i) lines.push_back(std::string(kCandidates[i].name) + "\t" + outcomes[i]);
+    for (size_t i = 0; i < outcomes.size(); ++i) lines.push_back(std::string(Candidates()[i].name) + "\t" + outcomes[i]);
     return lines;
 }
 
-std::vector<std::string> AllPassed() { return ReportOf(std::vector<std::string>(kCandidateCount, "Passed")); }
+std::vector<std::string> AllPassed() { return ReportOf(std::vector<std::string>(CandidateCount(), "Passed")); }
 
 std::vector<std::string> Lines(const std::vector<std::string>& lines, size_t first, size_t count) {
     if (first + count > lines.size()) return {};
@@ -83,11 +83,11 @@ TEST_F(ValidateAllTest, FirstRunWritesOneBlockWithEveryCandidatePassed) {
     EXPECT_EQ(view.captions[Control::ValidateAllButton], "Validate All");
     EXPECT_EQ(view.page, Control::ReportTabSheet);
     EXPECT_EQ(view.status, "Finished");
-    EXPECT_EQ(view.SelectorIndex(), kCandidateCount - 1);
-    EXPECT_EQ(CurrentMoveFunction, kCandidates.back().routine);
+    EXPECT_EQ(view.SelectorIndex(), CandidateCount() - 1);
+    EXPECT_EQ(CurrentMoveFunction, Candidates().back().routine);
 
     const std::vector<std::string> lines = LoadLines(state.ValidationFileName);
-    ASSERT_EQ(lines.size(), 2u + kCandidateCount + 1u);
+    ASSERT_EQ(lines.size(), 2u + CandidateCount() + 1u);
     ExpectBlock(lines, 0, AllPassed());
     EXPECT_EQ(state.LogLines, lines);
     // Every line ends in CR LF, and no line end stands alone.
@@ -109,7 +109,7 @@ TEST_F(ValidateAllTest, SecondRunAppendsABlockWithBothRunsReportLines) {
     twoRuns.insert(twoRuns.end(), second.begin(), second.end());
     EXPECT_EQ(view.report, twoRuns);
     const std::vector<std::string> lines = LoadLines(state.ValidationFileName);
-    ASSERT_EQ(lines.size(), firstBlock.size() + 2 + 2 * kCandidateCount + 1);
+    ASSERT_EQ(lines.size(), firstBlock.size() + 2 + 2 * CandidateCount() + 1);
     EXPECT_EQ(Lines(lines, 0, firstBlock.size()), firstBlock);
     ExpectBlock(lines, firstBlock.size(), twoRuns);
 }
@@ -123,7 +123,7 @@ TEST_F(ValidateAllTest, FailingCandidatesAreFailedAndTheNextStillRun) {
         ShortValidation(v);
     };
     ValidateAllButtonClick(view, state, validate);
-    std::vector<std::string> outcomes(kCandidateCount, "Passed");
+    std::vector<std::string> outcomes(CandidateCount(), "Passed");
     outcomes[2] = "Failed";
     outcomes[9] = "Failed";
     EXPECT_EQ(view.report, ReportOf(outcomes));
@@ -155,7 +155,7 @@ TEST_F(ValidateAllTest, UnwritableLogKeepsTheOldFileAndRaises) {
     EXPECT_NE(message.find(state.ValidationFileName), std::string::npos) << message;
     EXPECT_EQ(Bytes(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
-    EXPECT_EQ(view.report.size(), 2u * kCandidateCount);
+    EXPECT_EQ(view.report.size(), 2u * CandidateCount());
     EXPECT_EQ(view.captions[Control::ValidateAllButton], "Validate All");
 }
 
@@ -177,9 +177,9 @@ TEST_F(ValidateAllTest, EachCandidateIsSelectedClearedAndRepaintedBeforeItsValid
     ValidateAllButtonClick(view, state, validate);
 
     std::vector<MoveFunction> registry;
-    for (const Candidate& candidate : kCandidates) registry.push_back(candidate.routine);
+    for (const Candidate& candidate : Candidates()) registry.push_back(candidate.routine);
     EXPECT_EQ(validated, registry);
-    std::vector<std::string> outcomes(kCandidateCount, "Passed");
+    std::vector<std::string> outcomes(CandidateCount(), "Passed");
     outcomes[1] = outcomes[3] = "Failed";
     std::vector<std::string> report = ReportOf(outcomes);
     report[4] = "renamed\tPassed";  // the name is the selector's text after the validation

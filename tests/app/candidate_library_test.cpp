@@ -1,0 +1,140 @@
+#include "app/candidate_library.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/registry.h"
+
+namespace ostrel {
+namespace {
+
+// Every test starts and ends with the nineteen.
+class CandidateLibrary : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(CandidateCount(), kBuiltInCandidateCount); }
+    void TearDown() override { RemoveAddedCandidates(); }
+};
+
+std::string TestLibrary(const std::string& name) {
+    return std::string(OSTREL_TEST_LIBRARY_DIR) + "/" + name + ".so";
+}
+
+std::vector<std::string> AddedNames() {
+    std::vector<std::string> names;
+    for (int i = kBuiltInCandidateCount; i < CandidateCount(); ++i)
+        names.push_back(Candidates()[static_cast<size_t>(i)].name);
+    return names;
+}
+
+struct BrokenCase {
+    const char* name;
+    std::string file;
+    std::string reason;  // what the message says after "not loaded: "
+};
+
+void PrintTo(const BrokenCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+std::string TextFile() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ostrel_text_" + std::to_string(getpid()) + ".so");
+    std::ofstream(path) << "not a library\n";
+    return path.string();
+}
+
+std::vector<BrokenCase> BrokenCases() {
+    return {
+        {"missing_file", "no_such_library.so", "no such file"},
+        {"not_a_shared_library", TextFile(), "not a shared library that can be loaded ("},
+        {"no_entry_point", TestLibrary("broken_no_entry_point"),
+         "no entry point ostrel_candidates"},
+        {"no_abi_version", TestLibrary("broken_no_abi_version"),
+         "no ABI version (ostrel_abi_version is missing)"},
+        {"wrong_abi_version", TestLibrary("broken_wrong_abi_version"),
+         "ABI version 2, this program needs 1"},
+        {"null_name", TestLibrary("broken_null_name"), "candidate 1 has a null name"},
+        {"empty_name", TestLibrary("broken_empty_name"), "candidate 1 has an empty name"},
+        {"long_name", TestLibrary("broken_long_name"),
+         "the name of candidate 1 is longer than 63 characters"},
+        {"unprintable_name", TestLibrary("broken_unprintable_name"),
+         "the name of candidate 1 holds a character that is not printable"},
+        {"taken_name", TestLibrary("broken_taken_name"),
+         "the name \"Move_RTL_IA32_1\" is already taken"},
+        {"twice_listed_name", TestLibrary("broken_twice_listed_name"),
+         "the name \"Move_TWICE_1\" is already taken"},
+        {"null_function", TestLibrary("broken_null_function"),
+         "\"Move_NULL_1\" has a null function"},
+        {"too_many", TestLibrary("broken_too_many"), "65 candidates, more than 64"},
+        {"negative_count", TestLibrary("broken_negative_count"),
+         "a negative number of candidates (-1)"},
+        {"null_list", TestLibrary("broken_null_list"), "a null candidate list"},
+        {"faulting_entry_point", TestLibrary("broken_faulting_entry_point"),
+         "a fault in its entry point: Access violation"},
+    };
+}
+
+class BrokenLibrary : public CandidateLibrary, public testing::WithParamInterface<BrokenCase> {};
+
+// The message names the file as given and the reason; the nineteen stay alone.
+TEST_P(BrokenLibrary, IsRefusedWithTheFileAndTheReason) {
+    const BrokenCase& broken = GetParam();
+    const std::vector<std::string> errors = LoadCandidateLibraries({broken.file});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(
+        errors[0].starts_with("candidate library " + broken.file + " not loaded: " + broken.reason))
+        << errors[0];
+    EXPECT_EQ(CandidateCount(), kBuiltInCandidateCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenLibrary, testing::ValuesIn(BrokenCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CandidateLibrary, TheLongestNameAllowedLoads) {
+    EXPECT_TRUE(LoadCandidateLibraries({TestLibrary("broken_longest_name")}).empty());
+    ASSERT_EQ(AddedNames().size(), 1u);
+    EXPECT_EQ(AddedNames()[0].size(), 63u);
+}
+
+// The example's candidates follow the nineteen in the library's order; the
+// libraries of one list in the list's order, a refused one in between adding nothing.
+TEST_F(CandidateLibrary, CandidatesFollowTheNineteenInLoadingOrder) {
+    ASSERT_TRUE(LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY}).empty());
+    const std::vector<std::string> example = AddedNames();
+    ASSERT_FALSE(example.empty());
+    EXPECT_EQ(example.back(), "memmove");
+    RemoveAddedCandidates();
+
+    const auto errors = LoadCandidateLibraries(
+        {OSTREL_FAULTY_LIBRARY, TestLibrary("broken_null_name"), OSTREL_EXAMPLE_LIBRARY});
+    EXPECT_EQ(errors.size(), 1u);
+    std::vector<std::string> expected = {"Move_FAULTY_1"};
+    expected.insert(expected.end(), example.begin(), example.end());
+    EXPECT_EQ(AddedNames(), expected);
+    EXPECT_EQ(Candidates()[0].name, "Move_RTL_IA32_1");
+    EXPECT_EQ(Candidates()[kBuiltInCandidateCount - 1].name, "Move_ZEP_Pas_38");
+
+    SelectMoveFunction(CandidateCount() - 1);
+    EXPECT_EQ(CurrentMoveFunction, Candidates().back().routine);
+}
+
+TEST_F(CandidateLibrary, TheSameLibraryTwiceIsRefusedTheSecondTime) {
+    const auto errors = LoadCandidateLibraries({OSTREL_FAULTY_LIBRARY, OSTREL_FAULTY_LIBRARY});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("\"Move_FAULTY_1\" is already taken"), std::string::npos);
+    EXPECT_EQ(AddedNames(), std::vector<std::string>{"Move_FAULTY_1"});
+}
+
+TEST(CandidateLibraryFiles, TheOptionReplacesTheEnvironment) {
+    using Files = std::vector<std::string>;
+    EXPECT_EQ(CandidateLibraryFiles({}, nullptr), Files{});
+    EXPECT_EQ(CandidateLibraryFiles({}, "a.so:/x/b.so::"), (Files{"a.so", "/x/b.so"}));
+    EXPECT_EQ(CandidateLibraryFiles({"c.so,d.so", ",e.so"}, "a.so"),
+              (Files{"c.so", "d.so", "e.so"}));
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,65 @@
+/* One candidate library per CASE_ macro, each wrong in one way (longest_name is right). */
+#include <ostrel/candidate.h>
+#include <stddef.h>
+#include <string.h>
+
+#ifndef CASE_no_abi_version
+OSTREL_EXPORT int32_t ostrel_abi_version(void) {
+#ifdef CASE_wrong_abi_version
+    return OSTREL_ABI_VERSION + 1;
+#else
+    return OSTREL_ABI_VERSION;
+#endif
+}
+#endif
+
+#ifndef CASE_no_entry_point
+static void Move(const void* source, void* dest, int32_t count) {
+    if (count > 0) memmove(dest, source, (size_t)count);
+}
+
+/* 63 and 64 characters. */
+#define NAME_63 "Move_LONGEST_NAME_ALLOWED_IS_SIXTY_THREE_CHARACTERS_0123456789_"
+#define NAME_64 NAME_63 "X"
+
+static const OstrelCandidate list[] = {
+#if defined(CASE_null_name)
+    {NULL, Move},
+#elif defined(CASE_empty_name)
+    {"", Move},
+#elif defined(CASE_long_name)
+    {NAME_64, Move},
+#elif defined(CASE_longest_name)
+    {NAME_63, Move},
+#elif defined(CASE_unprintable_name)
+    {"Move_TAB\t1", Move},
+#elif defined(CASE_taken_name)
+    {"Move_RTL_IA32_1", Move},
+#elif defined(CASE_twice_listed_name)
+    {"Move_TWICE_1", Move},
+    {"Move_TWICE_1", Move},
+#elif defined(CASE_null_function)
+    {"Move_OK_1", Move},
+    {"Move_NULL_1", NULL},
+#else
+    {"Move_OK_1", Move},
+#endif
+};
+
+OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count) {
+#if defined(CASE_too_many)
+    *count = OSTREL_MAX_CANDIDATES + 1;
+#elif defined(CASE_negative_count)
+    *count = -1;
+#elif defined(CASE_null_list)
+    *count = 1;
+    return NULL;
+#elif defined(CASE_faulting_entry_point)
+    int* volatile nowhere = NULL;
+    *count = *nowhere;
+#else
+    *count = (int32_t)(sizeof list / sizeof list[0]);
+#endif
+    return list;
+}
+#endif
