@@ -58,7 +58,7 @@ void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
         if (!test.run(limits)) throw std::runtime_error(std::string("Move does not pass ") + test.name);
     }
 
-    ValidateTrivialCases(buffers);
+    ValidateTrivialCases(buffers, limits);
 
     for (const OverlapTest& test : kOverlapTests) {
         view.SetStatusText(test.status);
