@@ -21,6 +21,9 @@ struct BenchTools {
     // The watchdog stops the probe call of a size, or a timed span, that takes longer.
     std::chrono::milliseconds callTimeLimit = kCallTimeLimit;
     std::chrono::milliseconds spanTimeLimit = kSpanTimeLimit;
+    // The probe before each size and the checks after each span; off only where
+    // their cost is measured.
+    bool checkCandidate = true;
 };
 
 }  // namespace ostrel

@@ -38,13 +38,13 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const auto count = static_cast<int32_t>(arraySize);
 
         ProbeMove(tools, move, alignedSource, alignedDest, count);
-        CheckSlack({&source, &dest}, "SubBenchmark1");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
         const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run)
                 for (int s : kMisalignments)
                     for (int d : kMisalignments) move(alignedSource + s, alignedDest + d, count);
         });
-        CheckSlack({&source, &dest}, "SubBenchmark1");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, int64_t{25} * arraySize * runs);

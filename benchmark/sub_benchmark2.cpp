@@ -44,7 +44,7 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         int64_t walkStart = 0;
         int64_t walkEnd = 0;
         ProbeMove(tools, move, alignedSource, alignedDest, count);
-        CheckSlack({&source, &dest}, "SubBenchmark2");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
         const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run) {
                 counter.Count(walkStart);
@@ -54,7 +54,7 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
                 move(alignedSource, alignedDest, count);
             }
         });
-        CheckSlack({&source, &dest}, "SubBenchmark2");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
 
         const Throughput throughput =
             MeasuredThroughput(ticks - flushTicks, frequency, arraySize * runs);

@@ -43,14 +43,14 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         uint8_t* toB = destB.get();
 
         ProbeMove(tools, move, a, toA, measured);
-        CheckSlack({&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
+        CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
         const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run) {
                 move(a, toA, measured);
                 move(b, toB, competing);
             }
         });
-        CheckSlack({&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
+        CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
 
         const Throughput throughput = MeasuredThroughput(ticks, frequency, kBytesPerRun * runs);
         ShowRunTime(view, throughput.runTime);

@@ -37,7 +37,7 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const auto count = static_cast<int32_t>(arraySize);
 
         ProbeMove(tools, move, alignedSource, alignedDest, count);
-        CheckSlack({&source, &dest}, "SubBenchmark4");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
         const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run)
                 for (int start = 0; start < kStartPositions; ++start)
@@ -45,7 +45,7 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
                         for (int d : kMisalignments)
                             move(alignedSource + start + s, alignedDest + start + d, count);
         });
-        CheckSlack({&source, &dest}, "SubBenchmark4");
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);

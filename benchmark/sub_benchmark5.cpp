@@ -18,13 +18,13 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
     ProbeMove(tools, move, bytes, bytes + 1, 1);
-    CheckSlack({&buffer}, "SubBenchmark5");
+    CheckSlack(tools, {&buffer}, "SubBenchmark5");
     const int64_t ticks = TimeSpan(tools, [&] {
         for (int shift = 1; shift <= kLargestShift; ++shift)
             for (int count = shift; count <= kBufferLength - shift; ++count)
                 move(bytes, bytes + shift, count);
     });
-    CheckSlack({&buffer}, "SubBenchmark5");
+    CheckSlack(tools, {&buffer}, "SubBenchmark5");
 
     const long double runTime = RunTime(ticks, frequency);
     // The x87 unit traps a division by zero; this says the same without the trap.

@@ -10,10 +10,11 @@ Buffer AllocateBuffer(int64_t length) {
 
 void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,
                int32_t count) {
-    TrappedGuardedCall(move, source, dest, count, tools.callTimeLimit);
+    if (tools.checkCandidate) TrappedGuardedCall(move, source, dest, count, tools.callTimeLimit);
 }
 
-void CheckSlack(std::initializer_list<Buffer*> buffers, const std::string& where) {
+void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where) {
+    if (!tools.checkCandidate) return;
     for (Buffer* buffer : buffers) buffer->CheckSlack(where);
 }
 

@@ -30,7 +30,7 @@ void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, v
 
 // After a probe or a span: raises when the candidate wrote outside a buffer;
 // where names the sub-benchmark.
-void CheckSlack(std::initializer_list<Buffer*> buffers, const std::string& where);
+void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where);
 
 // The running text in the status bar, the summed texts and the maximum emptied,
 // progress position 0.
@@ -63,7 +63,8 @@ int64_t TimeSpan(const BenchTools& tools, Moves&& moves) {
             start = ReadCount(counter);
             moves();
             end = ReadCount(counter);
-            modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
+            if (tools.checkCandidate)
+                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
         });
     }
     RaiseGuardVerdict(modes);
