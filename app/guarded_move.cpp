@@ -3,19 +3,43 @@
 #include <stdexcept>
 
 #include "app/registry.h"
+#include "platform/fault_trap.h"
+#include "platform/watchdog.h"
+#include "platform/x87.h"
 
 namespace ostrel {
 
-void GuardedCall(MoveFunction target, const void* source, void* dest, int32_t count) {
-    switch (GuardedCallStatus(target, source, dest, count)) {
-        case 0: return;
-        case 1: throw std::runtime_error(kRegistersNotPreserved);
-        default: throw std::runtime_error(kEmmsMissing);
+void RaiseGuardVerdict(int status) {
+    switch (status) {
+        case kGuardPassed: return;
+        case kRegistersBroken: throw std::runtime_error(kRegistersNotPreserved);
+        case kMmxStateDirty: throw std::runtime_error(kEmmsMissing);
+        case kDirectionFlagLeftSet: throw std::runtime_error(kDirectionFlagSet);
+        case kControlWordNotKept: throw std::runtime_error(kControlWordChanged);
+        default: throw std::runtime_error(kMxcsrChanged);
     }
+}
+
+void GuardedCall(MoveFunction target, const void* source, void* dest, int32_t count) {
+    RaiseGuardVerdict(GuardedCallStatus(target, source, dest, count));
 }
 
 void GuardedMove(const void* source, void* dest, int32_t count) {
     GuardedCall(CurrentMoveFunction, source, dest, count);
+}
+
+void CheckCallingModes() {
+    RaiseGuardVerdict(CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed));
+}
+
+void TrappedGuardedCall(MoveFunction target, const void* source, void* dest, int32_t count,
+                        std::chrono::milliseconds limit) {
+    int status = kGuardPassed;
+    {
+        const WatchedCall watch(limit);
+        RunTrapped([&] { status = GuardedCallStatus(target, source, dest, count); });
+    }
+    RaiseGuardVerdict(status);
 }
 
 }  // namespace ostrel

@@ -15,8 +15,8 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     view.ClearSeries(Control::Series1);
 
-    const Buffer source = AllocateBuffer(kBufferLength);
-    const Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength);
+    Buffer dest = AllocateBuffer(kBufferLength);
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -37,11 +37,14 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        const int64_t ticks = TimeSpan(counter, [&] {
+        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
+        const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run)
                 for (int s : kMisalignments)
                     for (int d : kMisalignments) move(alignedSource + s, alignedDest + d, count);
         });
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, int64_t{25} * arraySize * runs);

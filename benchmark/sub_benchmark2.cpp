@@ -14,8 +14,8 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     StartSweep(view, "Running Sub Benchmark: WithCacheFlushes");
 
-    const Buffer source = AllocateBuffer(kBufferLength);
-    const Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength);
+    Buffer dest = AllocateBuffer(kBufferLength);
     // Never shorter than the walk, whatever the cache size.
     const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes));
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
@@ -43,7 +43,9 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         int64_t flushTicks = 0;
         int64_t walkStart = 0;
         int64_t walkEnd = 0;
-        const int64_t ticks = TimeSpan(counter, [&] {
+        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
+        const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run) {
                 counter.Count(walkStart);
                 FlushWalk(flush, cacheSizeBytes);
@@ -52,6 +54,7 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
                 move(alignedSource, alignedDest, count);
             }
         });
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
 
         const Throughput throughput =
             MeasuredThroughput(ticks - flushTicks, frequency, arraySize * runs);

@@ -13,10 +13,10 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     using namespace sub3;
     StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
 
-    const Buffer sourceA = AllocateBuffer(kBufferLength);
-    const Buffer sourceB = AllocateBuffer(kBufferLength);
-    const Buffer destA = AllocateBuffer(kBufferLength);
-    const Buffer destB = AllocateBuffer(kBufferLength);
+    Buffer sourceA = AllocateBuffer(kBufferLength);
+    Buffer sourceB = AllocateBuffer(kBufferLength);
+    Buffer destA = AllocateBuffer(kBufferLength);
+    Buffer destB = AllocateBuffer(kBufferLength);
     ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
                   AddressText(destA.get()) + "/" + AddressText(destB.get()));
 
@@ -24,9 +24,9 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     int64_t arraySize = kFirstSize;
     ThroughputStatistics statistics;
     view.ClearSeries(Control::Series3);
-    for (const Buffer* source : {&sourceA, &sourceB})
+    for (Buffer* source : {&sourceA, &sourceB})
         std::fill_n(source->get(), kBufferLength, 0xFF);
-    for (const Buffer* dest : {&destA, &destB}) std::fill_n(dest->get(), kBufferLength, 0x01);
+    for (Buffer* dest : {&destA, &destB}) std::fill_n(dest->get(), kBufferLength, 0x01);
 
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
@@ -42,12 +42,15 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         uint8_t* toA = destA.get();
         uint8_t* toB = destB.get();
 
-        const int64_t ticks = TimeSpan(counter, [&] {
+        ProbeMove(tools, move, a, toA, measured);
+        CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
+        const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run) {
                 move(a, toA, measured);
                 move(b, toB, competing);
             }
         });
+        CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
 
         const Throughput throughput = MeasuredThroughput(ticks, frequency, kBytesPerRun * runs);
         ShowRunTime(view, throughput.runTime);

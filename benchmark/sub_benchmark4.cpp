@@ -14,8 +14,8 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
     StartSweep(view, "Running Sub Benchmark TinyMovesWithoutCacheFlushes");
     view.ClearSeries(Control::Series5);
 
-    const Buffer source = AllocateBuffer(kBufferLength);
-    const Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength);
+    Buffer dest = AllocateBuffer(kBufferLength);
     const uint8_t* alignedSource = source.get() + Aligned64Offset(source.get());
     uint8_t* alignedDest = dest.get() + Aligned64Offset(dest.get());
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -36,13 +36,16 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        const int64_t ticks = TimeSpan(counter, [&] {
+        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
+        const int64_t ticks = TimeSpan(tools, [&] {
             for (uint32_t run = 0; run < runs; ++run)
                 for (int start = 0; start < kStartPositions; ++start)
                     for (int s : kMisalignments)
                         for (int d : kMisalignments)
                             move(alignedSource + start + s, alignedDest + start + d, count);
         });
+        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);

@@ -11,17 +11,20 @@ namespace ostrel {
 long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     using namespace sub5;
     // Its contents do not matter: the moves only carry them about.
-    const Buffer buffer = AllocateBuffer(kBufferLength);
+    Buffer buffer = AllocateBuffer(kBufferLength);
     uint8_t* bytes = buffer.get();
     const MoveFunction move = CurrentMoveFunction;
 
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
-    const int64_t ticks = TimeSpan(counter, [&] {
+    ProbeMove(tools, move, bytes, bytes + 1, 1);
+    CheckSlack(tools, {&buffer}, "SubBenchmark5");
+    const int64_t ticks = TimeSpan(tools, [&] {
         for (int shift = 1; shift <= kLargestShift; ++shift)
             for (int count = shift; count <= kBufferLength - shift; ++count)
                 move(bytes, bytes + shift, count);
     });
+    CheckSlack(tools, {&buffer}, "SubBenchmark5");
 
     const long double runTime = RunTime(ticks, frequency);
     // The x87 unit traps a division by zero; this says the same without the trap.

@@ -5,7 +5,17 @@
 namespace ostrel {
 
 Buffer AllocateBuffer(int64_t length) {
-    return std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(length));
+    return Buffer(static_cast<size_t>(length), Buffer::Uninitialised{});
+}
+
+void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,
+               int32_t count) {
+    if (tools.checkCandidate) TrappedGuardedCall(move, source, dest, count, tools.callTimeLimit);
+}
+
+void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where) {
+    if (!tools.checkCandidate) return;
+    for (Buffer* buffer : buffers) buffer->CheckSlack(where);
 }
 
 void StartSweep(MainView& view, const std::string& runningText) {

@@ -2,19 +2,35 @@
 // What sub-benchmarks 1 to 4 do alike around each block size: the fields they fill,
 // the timed span and the buffers.
 #include <cstdint>
-#include <memory>
+#include <initializer_list>
 #include <string>
 
+#include "app/guarded_move.h"
 #include "app/main_view.h"
+#include "app/slacked_block.h"
+#include "benchmark/bench_tools.h"
 #include "benchmark/measurement.h"
 #include "benchmark/tick_counter.h"
 #include "platform/fault_trap.h"
+#include "platform/watchdog.h"
+#include "platform/x87.h"
 
 namespace ostrel {
 
-using Buffer = std::unique_ptr<uint8_t[]>;
+// With slack around it, so that a write outside it fails the run instead of the heap.
+using Buffer = SlackedBlock;
 // Allocated, not initialised: each sub-benchmark fills its buffers at its own step.
 Buffer AllocateBuffer(int64_t length);
+
+// Before the first span of a size: one guarded, trapped and watched call of the
+// candidate with the span's first arguments, so that a broken duty or a call that
+// never returns fails the run before the direct calls meet it.
+void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,
+               int32_t count);
+
+// After a probe or a span: raises when the candidate wrote outside a buffer;
+// where names the sub-benchmark.
+void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where);
 
 // The running text in the status bar, the summed texts and the maximum emptied,
 // progress position 0.
@@ -31,17 +47,27 @@ void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t m
                      int32_t step);
 
 // Reads the start count, runs moves, reads the end count, and returns the ticks between:
-// nothing else lies inside the span. The trap scope encloses the whole span, so a fault
-// inside a candidate becomes a FaultError without a cost per call.
+// nothing else lies inside the span. The trap scope and the watchdog enclose the whole
+// span, so a fault inside a candidate, or a span longer than the limit, becomes a
+// FaultError without a cost per call. Right after the span the modes the candidate
+// must keep are checked and restored; a broken one raises.
 template <class Moves>
-int64_t TimeSpan(TickCounter& counter, Moves&& moves) {
+int64_t TimeSpan(const BenchTools& tools, Moves&& moves) {
+    TickCounter& counter = *tools.counter;
     int64_t start = 0;
     int64_t end = 0;
-    RunTrapped([&] {
-        start = ReadCount(counter);
-        moves();
-        end = ReadCount(counter);
-    });
+    int modes = kGuardPassed;
+    {
+        const WatchedCall watch(tools.spanTimeLimit);
+        RunTrapped([&] {
+            start = ReadCount(counter);
+            moves();
+            end = ReadCount(counter);
+            if (tools.checkCandidate)
+                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
+        });
+    }
+    RaiseGuardVerdict(modes);
     counter.SpanTimed(start, end);
     return end - start;
 }

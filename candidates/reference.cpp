@@ -18,7 +18,11 @@ extern "C" void Move_RTL_PAS_1(const void* source, void* dest, int32_t count) {
     auto* d = static_cast<Byte*>(dest);
     if (d == s) return;
     if (reinterpret_cast<uintptr_t>(d) > reinterpret_cast<uintptr_t>(s)) {
-        for (int32_t i = count; i-- > 0;) d[i] = s[i];  // count - 1 would overflow at INT32_MIN
+        // Counts down without ever going below 0: a negative count, INT32_MIN included, moves nothing.
+        for (int32_t i = count; i > 0;) {
+            --i;
+            d[i] = s[i];
+        }
     } else {
         for (int32_t i = 0; i < count; ++i) d[i] = s[i];
     }

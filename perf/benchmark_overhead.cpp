@@ -3,15 +3,19 @@
 // timed spans (sub-benchmark 2's spans include its flush walks). Then every
 // sub-benchmark twice, and how far the two results lie apart.
 //
-//   benchmark_overhead          the figures above
-//   benchmark_overhead --all    also the weighted values and the sum of every candidate
+//   benchmark_overhead           the figures above
+//   benchmark_overhead --all     also the weighted values and the sum of every candidate
+//   benchmark_overhead --checks  instead: the cost of the probe and the checks around the
+//                                spans, benchmarks with and without them interleaved
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,8 +40,10 @@ class SpanCounter final : public TickCounter {
     bool Count(int64_t& ticks) override { return SystemCounter().Count(ticks); }
     void SpanTimed(int64_t startCount, int64_t endCount) override {
         spanTicks += endCount - startCount;
+        longestSpan = std::max(longestSpan, endCount - startCount);
     }
     int64_t spanTicks = 0;
+    int64_t longestSpan = 0;
 };
 
 double Seconds(std::chrono::steady_clock::duration duration) {
@@ -87,12 +93,70 @@ void Repeatability(const AppState& state) {
 
 void EveryCandidate(AppState& state) {
     QuietView view;
-    std::printf("Every candidate: name, address digit, W1..W5, sum\n");
+    std::printf("Every candidate: name, address digit, W1..W5, sum; its longest timed span\n");
+    double longest = 0;
     for (int i = 0; i < CandidateCount(); ++i) {
         view.SelectSelectorItem(i);
         SelectMoveFunction(i);
-        RunBenchmark(view, state);
-        std::printf("  %s\n", view.report.back().c_str());
+        SpanCounter counter;
+        BenchTools tools;
+        tools.counter = &counter;
+        RunBenchmark(view, state, tools);
+        const double span = static_cast<double>(counter.longestSpan) / 1e9;
+        longest = std::max(longest, span);
+        std::printf("  %s   longest span %.2f s\n", view.report.back().c_str(), span);
+        std::fflush(stdout);
+    }
+    std::printf("Longest timed span of all: %.2f s\n", longest);
+}
+
+std::vector<double> Fields(const std::string& line) {
+    std::vector<double> values;
+    size_t tab = line.find('\t', line.find('\t') + 1);
+    while (tab != std::string::npos) {
+        values.push_back(std::stod(line.substr(tab + 1)));
+        tab = line.find('\t', tab + 1);
+    }
+    return values;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Ratios checked / unchecked of W1..W5, the sum and the wall time, each pair run back
+// to back, the order alternating; the median over the pairs.
+void CheckCost(AppState& state, int pairs) {
+    std::printf("Probe and checks around the spans: ratio with / without, median of %d pairs\n", pairs);
+    std::printf("  %-18s %8s %8s %8s %8s %8s %8s %8s\n", "candidate", "W1", "W2", "W3", "W4", "W5", "sum",
+                "wall");
+    for (const char* name : {"Move_RTL_IA32_1", "Move_KYR_SSE2_10"}) {
+        int index = 0;
+        while (Candidates()[index].name != name) ++index;
+        SelectMoveFunction(index);
+        std::vector<std::vector<double>> ratios(7);
+        for (int pair = 0; pair < pairs; ++pair) {
+            std::vector<double> figures[2];  // [checked]
+            for (int turn = 0; turn < 2; ++turn) {
+                const bool checked = (pair + turn) % 2 == 0;
+                QuietView view;
+                BenchTools tools;
+                tools.checkCandidate = checked;
+                const auto start = std::chrono::steady_clock::now();
+                RunBenchmark(view, state, tools);
+                const double wall = Seconds(std::chrono::steady_clock::now() - start);
+                figures[checked] = Fields(view.report.at(0));
+                figures[checked].push_back(wall);
+            }
+            for (size_t i = 0; i < 7; ++i) ratios[i].push_back(figures[1][i] / figures[0][i]);
+            std::printf("    pair %d: sum %.0f / %.0f, wall %.2f s / %.2f s\n", pair + 1, figures[1][5],
+                        figures[0][5], figures[1][6], figures[0][6]);
+            std::fflush(stdout);
+        }
+        std::printf("  %-18s", name);
+        for (const auto& ratio : ratios) std::printf(" %8.4f", Median(ratio));
+        std::printf("\n");
         std::fflush(stdout);
     }
 }
@@ -103,6 +167,10 @@ int main(int argc, char** argv) {
     InitProcessFpu();
     AppState state;
     state.CacheSizeBytes = CacheSizeBytes();
+    if (argc > 1 && std::strcmp(argv[1], "--checks") == 0) {
+        CheckCost(state, argc > 2 ? std::atoi(argv[2]) : 3);
+        return 0;
+    }
     SelectMoveFunction(0);
     Overhead(state);
     Repeatability(state);

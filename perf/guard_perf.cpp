@@ -1,8 +1,10 @@
-// The cost of the guard and of a trap scope around a candidate call.
+// The cost of the guard, of a trap scope around a candidate call, and of the
+// watchdog's stamps around the scope (the battery's call as a whole).
 #include <benchmark/benchmark.h>
 
 #include "app/guarded_move.h"
 #include "platform/fault_trap.h"
+#include "platform/watchdog.h"
 #include "platform/x87.h"
 
 namespace {
@@ -34,9 +36,27 @@ void TrapScope(benchmark::State& state) {
     }
 }
 
+void WatchedTrapScope(benchmark::State& state) {
+    for (auto _ : state) {
+        const ostrel::WatchedCall watch(ostrel::kCallTimeLimit);
+        ostrel::RunTrapped([] { benchmark::ClobberMemory(); });
+    }
+}
+
+void BatteryCall(benchmark::State& state) {
+    const auto count = static_cast<int32_t>(state.range(0));
+    MoveFunction volatile routine = Move_QX_IA32_1;
+    for (auto _ : state) {
+        ostrel::TrappedGuardedCall(routine, source, dest, count, ostrel::kCallTimeLimit);
+        benchmark::ClobberMemory();
+    }
+}
+
 BENCHMARK(Direct)->Arg(0)->Arg(16);
 BENCHMARK(Guarded)->Arg(0)->Arg(16);
 BENCHMARK(TrapScope);
+BENCHMARK(WatchedTrapScope);
+BENCHMARK(BatteryCall)->Arg(0)->Arg(16);
 
 }  // namespace
 

@@ -3,9 +3,14 @@
 // doing the same fills, moves and checks, and prints both times and their ratio.
 // "battery NAME..." runs the full battery on each named candidate and prints the
 // time of every step. Both print the peak memory of the process.
+// "longest-call" times the battery's largest single call (Validate21's last size)
+// for every candidate, at every source and destination offset class, and prints the
+// slowest: the watchdog's limit per call must lie far above it.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +22,7 @@
 #include "perf/quiet_view.h"
 #include "platform/x87.h"
 #include "validation/array_copy_test.h"
+#include "validation/candidate_call.h"
 #include "validation/validation_run.h"
 
 namespace {
@@ -126,6 +132,34 @@ int Battery(const std::vector<std::string>& names) {
     return 0;
 }
 
+int LongestCall() {
+    const auto largest = static_cast<size_t>(ValidationLimits{}.validate21.last);
+    std::vector<uint8_t> source(largest + kValidate21Offsets, 15);
+    std::vector<uint8_t> dest(largest + kValidate21Offsets, 0);
+    double slowest = 0;
+    const char* slowestName = "";
+    std::printf("the battery's largest call, %zu bytes, slowest of offsets 0/0, 1/3, 15/0 and 3 rounds\n", largest);
+    for (int index = 0; index < CandidateCount(); ++index) {
+        SelectMoveFunction(index);
+        double longest = 0;
+        for (int round = 0; round < 3; ++round) {
+            for (const auto& [s, d] : {std::pair{0, 0}, {1, 3}, {15, 0}}) {
+                const auto start = Clock::now();
+                CallCurrentMove(source.data() + s, dest.data() + d, static_cast<int32_t>(largest), kCallTimeLimit);
+                longest = std::max(longest, StepTimingView::Seconds(start));
+            }
+        }
+        std::printf("  %-20s %9.2f ms\n", std::string(Candidates()[static_cast<size_t>(index)].name).c_str(),
+                    1000 * longest);
+        if (longest > slowest) {
+            slowest = longest;
+            slowestName = Candidates()[static_cast<size_t>(index)].name.data();
+        }
+    }
+    std::printf("  slowest: %s, %.2f ms\n", slowestName, 1000 * slowest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,7 +167,8 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "array-copy")
         return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);
+    if (mode == "longest-call") return LongestCall();
     if (mode == "battery" && argc > 2) return Battery(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME... | longest-call\n", argv[0]);
     return 2;
 }

@@ -3,12 +3,17 @@
 #include <signal.h>
 #include <ucontext.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "platform/watchdog.h"
 #include "platform/x87.h"
 
 namespace ostrel {
@@ -31,7 +36,10 @@ constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
 
 void OnFault(int signal, siginfo_t* info, void* context) {
     TrapFrame* frame = currentFrame;
-    if (frame == nullptr) {
+    if (signal == WatchdogSignal()) {
+        // A late signal, for a call that has returned meanwhile, is dropped.
+        if (frame == nullptr || !WatchdogExpiredHere()) return;
+    } else if (frame == nullptr) {
         // Not inside a trap scope: a fault of the program itself. Let the
         // default action take it when the instruction runs again.
         struct sigaction fallback{};
@@ -48,19 +56,38 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     siglongjmp(frame->env, 1);
 }
 
-void InstallHandlers() {
-    // An alternate stack so that a candidate that ruined its stack pointer is still trapped.
-    static char alternateStack[64 * 1024];
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+// An alternate stack, so that a candidate that ruined its stack pointer is still
+// trapped. Signal stacks belong to a thread: each thread that traps gets its own.
+class AlternateStack {
+public:
+    AlternateStack()
+        : size_(std::max<size_t>(64 * 1024, static_cast<size_t>(sysconf(_SC_SIGSTKSZ)))),
+          memory_(std::make_unique<char[]>(size_)) {
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = size_;
+        sigaltstack(&stack, nullptr);
+    }
+    ~AlternateStack() {
+        stack_t stack{};
+        stack.ss_flags = SS_DISABLE;
+        sigaltstack(&stack, nullptr);
+    }
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
 
+private:
+    size_t size_;
+    std::unique_ptr<char[]> memory_;
+};
+
+void InstallHandlers() {
     struct sigaction action{};
     action.sa_sigaction = OnFault;
     action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (int signal : kTrappedSignals) sigaction(signal, &action, nullptr);
+    sigaction(WatchdogSignal(), &action, nullptr);
 }
 
 std::string Hex(uintptr_t value) {
@@ -82,6 +109,7 @@ std::string FloatingPointText(int code) {
 }
 
 std::string DescribeFault(const TrapFrame& frame) {
+    if (frame.signal == WatchdogSignal()) return WatchdogMessage();
     const std::string at = " at address " + Hex(frame.instruction);
     switch (frame.signal) {
         case SIGSEGV:
@@ -100,6 +128,7 @@ std::string DescribeFault(const TrapFrame& frame) {
 void RunTrappedCall(void (*body)(void*), void* context) {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
+    thread_local AlternateStack alternateStack;
 
     TrapFrame frame;
     frame.outer = currentFrame;

@@ -16,7 +16,8 @@ void RunTrappedCall(void (*body)(void*), void* context);
 
 // Runs body; a SIGSEGV, SIGBUS, SIGILL or SIGFPE raised inside it becomes a
 // FaultError naming the fault and its address, after the x87 unit and MXCSR
-// have been reset. A fault leaves body by siglongjmp, so nothing inside body
+// have been reset. So does the watchdog's signal when a WatchedCall around the
+// scope outlives its limit ("Move did not return within N s"). A fault leaves body by siglongjmp, so nothing inside body
 // may own a resource that must be released: keep it to plain calls.
 // C++ exceptions thrown by body pass through unchanged. Scopes nest.
 template <class Body>

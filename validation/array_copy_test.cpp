@@ -17,19 +17,30 @@ namespace {
 void ShowWrongByte(MainView& view, const RunBuffers& buffers, size_t position) {
     view.SetErrorEditColour(kRed);
     view.SetEditText(Control::ErrorEdit, "::" + std::to_string(position) + ";" +
-                                             std::to_string(buffers.source[position]) + "<>" +
-                                             std::to_string(buffers.dest[position]));
+                                             std::to_string(buffers.source.data()[position]) + "<>" +
+                                             std::to_string(buffers.dest.data()[position]));
 }
 
 }  // namespace
 
-void ValidateTrivialCases(RunBuffers& buffers) {
+void RunBuffers::CheckSlack(const char* test) {
+    source.CheckSlack(test);
+    dest.CheckSlack(test);
+}
+
+void ValidateTrivialCases(RunBuffers& buffers, const ValidationLimits& limits) {
     uint8_t* source = buffers.source.data();
     uint8_t* dest = buffers.dest.data();
-    CallGuardedMove(source, dest, -10);
-    CallGuardedMove(source, source, 10);
-    CallGuardedMove(source, dest, 0);
-    CallGuardedMove(source + 1, source, 0);
+    struct TrivialCall {
+        const uint8_t* from;
+        uint8_t* to;
+        int32_t count;
+    };
+    const TrivialCall calls[] = {{source, dest, -10}, {source, source, 10}, {source, dest, 0}, {source + 1, source, 0}};
+    for (const TrivialCall& call : calls) {
+        CallGuardedMove(call.from, call.to, call.count, limits.callTimeLimit);
+        buffers.CheckSlack("ValidateTrivialCases");
+    }
 }
 
 void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
@@ -49,7 +60,8 @@ void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimi
 
         FillRepeating(source, n, kCountingBytes.data(), 255);  // (i mod 255) + 1, never 0
         std::memset(dest, 0, n);
-        CallGuardedMove(source, dest, size);
+        CallGuardedMove(source, dest, size, limits.callTimeLimit);
+        buffers.CheckSlack("ValidateArrayCopy");
 
         if (std::memcmp(dest, source, n) != 0) {
             ShowWrongByte(view, buffers, static_cast<size_t>(std::mismatch(dest, dest + n, source).first - dest));

@@ -2,22 +2,25 @@
 // The parts of the run that use its two buffers: the trivial calls and the array copy.
 #include <chrono>
 #include <cstdint>
-#include <vector>
 
 #include "app/main_view.h"
+#include "app/slacked_block.h"
 #include "validation/limits.h"
 
 namespace ostrel {
 
-// The source and destination buffers of one run, zero-filled when made.
+// The source and destination buffers of one run, zero-filled when made, with slack.
 struct RunBuffers {
-    std::vector<uint8_t> source = std::vector<uint8_t>(kRunBufferSize);
-    std::vector<uint8_t> dest = std::vector<uint8_t>(kRunBufferSize);
+    SlackedBlock source{kRunBufferSize};
+    SlackedBlock dest{kRunBufferSize};
+
+    // Raises when a candidate wrote outside either buffer.
+    void CheckSlack(const char* test);
 };
 
 // Four guarded calls that move nothing or a block onto itself, without any
-// comparison: only the guard or a fault can fail here.
-void ValidateTrivialCases(RunBuffers& buffers);
+// comparison: only the guard, the slack or a fault can fail here.
+void ValidateTrivialCases(RunBuffers& buffers, const ValidationLimits& limits);
 
 // Moves every size from 1 to limits.arrayCopySize from the source buffer to the
 // destination buffer and checks every destination byte below arrayCopySize. A

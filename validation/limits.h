@@ -1,7 +1,10 @@
 #pragma once
 // The sizes, ranges and counts of the validation battery, in one place. The
 // defaults are the real battery; tests run the same code with smaller values.
+#include <chrono>
 #include <cstdint>
+
+#include "app/guarded_move.h"
 
 namespace ostrel {
 
@@ -31,6 +34,9 @@ struct ValidationLimits {
     // The array copy moves every size from 1 to this and checks the destination up
     // to it; at most kRunBufferSize.
     int32_t arrayCopySize = 1'100'000;
+
+    // A single candidate call that takes longer is stopped by the watchdog.
+    std::chrono::milliseconds callTimeLimit = kCallTimeLimit;
 };
 
 // Validate21 moves with every source and destination offset below this.

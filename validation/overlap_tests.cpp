@@ -1,10 +1,12 @@
 #include "validation/overlap_tests.h"
 
+#include <chrono>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
 
+#include "app/slacked_block.h"
 #include "validation/candidate_call.h"
 
 namespace ostrel {
@@ -14,41 +16,46 @@ namespace {
 enum class Direction { Left, Right };
 
 struct Shape {
+    const char* name;  // names a write outside the array
     Direction direction;
     int32_t elements;    // N
     int32_t firstShift;  // the shifts run from here to N div 2
     bool big;            // progress minimum, and the count check of the left pattern
 };
 
-// The array X[1..N] (X[0] unused) and its pristine contents X[k] = k, from which
-// it is refilled before every call.
+// The array X[1..N] (X[0] unused), with slack around it, and its pristine
+// contents X[k] = k, from which it is refilled before every call.
 template <class Element>
 class OverlapArray {
 public:
-    explicit OverlapArray(int32_t elements) : pristine_(static_cast<size_t>(elements) + 1), x_(pristine_.size()) {
+    explicit OverlapArray(int32_t elements)
+        : pristine_(static_cast<size_t>(elements) + 1), x_(pristine_.size() * sizeof(Element)) {
         std::iota(pristine_.begin(), pristine_.end(), Element{0});
     }
 
-    void Fill() { std::memcpy(x_.data(), pristine_.data(), x_.size() * sizeof(Element)); }
+    void Fill() { std::memcpy(x_.data(), pristine_.data(), x_.size()); }
     void Clear(int32_t first, int32_t count) {
-        std::memset(&x_[static_cast<size_t>(first)], 0, static_cast<size_t>(count) * sizeof(Element));
+        std::memset(At(first), 0, static_cast<size_t>(count) * sizeof(Element));
     }
-    Element* At(int32_t k) { return &x_[static_cast<size_t>(k)]; }
+    Element* At(int32_t k) { return reinterpret_cast<Element*>(x_.data()) + k; }
+    void CheckSlack(const char* test) { x_.CheckSlack(test); }
 
     // True when X[k] = k + offset for k = first to last (none when last < first).
     bool Holds(int32_t first, int32_t last, int32_t offset) const {
         if (last < first) return true;
-        return std::memcmp(&x_[static_cast<size_t>(first)], &pristine_[static_cast<size_t>(first + offset)],
+        return std::memcmp(reinterpret_cast<const Element*>(x_.data()) + first,
+                           &pristine_[static_cast<size_t>(first + offset)],
                            static_cast<size_t>(last - first + 1) * sizeof(Element)) == 0;
     }
 
 private:
     std::vector<Element> pristine_;
-    std::vector<Element> x_;
+    SlackedBlock x_;
 };
 
 template <class Element>
-bool LeftShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
+bool LeftShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s,
+                     std::chrono::milliseconds limit) {
     const int32_t n = shape.elements;
     constexpr int32_t e = sizeof(Element);
     for (int32_t i = 1; i <= n - 2 * s + 1; ++i) {
@@ -57,7 +64,8 @@ bool LeftShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
         const int32_t count = (n - s - i + 1) * e;
         if (shape.big && static_cast<uint32_t>(count) > static_cast<uint32_t>(n * e))
             throw std::runtime_error("Count is to big");
-        CallGuardedMove(x.At(i + s), x.At(i), count);
+        CallGuardedMove(x.At(i + s), x.At(i), count, limit);
+        x.CheckSlack(shape.name);
         const bool sourceTailKept = x.Holds(n - s + 1, n, 0);
         const bool belowKept = x.Holds(1, i - 1, 0);
         const bool moved = x.Holds(i, n - s, s);
@@ -67,13 +75,15 @@ bool LeftShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
 }
 
 template <class Element>
-bool RightShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s) {
+bool RightShiftPasses(OverlapArray<Element>& x, const Shape& shape, int32_t s,
+                      std::chrono::milliseconds limit) {
     const int32_t n = shape.elements;
     constexpr int32_t e = sizeof(Element);
     for (int32_t j = s + 1; j <= n - s + 1; ++j) {
         x.Fill();
         x.Clear(j, s);
-        CallGuardedMove(x.At(1), x.At(s + 1), (j - 1) * e);
+        CallGuardedMove(x.At(1), x.At(s + 1), (j - 1) * e, limit);
+        x.CheckSlack(shape.name);
         const bool belowKept = x.Holds(1, s, 0);
         const bool moved = x.Holds(s + 1, j + s - 1, -s);
         const bool aboveKept = x.Holds(j + s, n, 0);
@@ -100,7 +110,7 @@ private:
 };
 
 template <class Element>
-bool RunOverlapTest(MainView& view, const Shape& shape) {
+bool RunOverlapTest(MainView& view, const Shape& shape, const ValidationLimits& limits) {
     constexpr bool kRepaintEachShift = sizeof(Element) == 4;
     const int32_t lastShift = shape.elements / 2;
     view.SetProgressMax(lastShift);
@@ -112,45 +122,47 @@ bool RunOverlapTest(MainView& view, const Shape& shape) {
     OverlapArray<Element> x(shape.elements);
     bool passed = true;
     for (int32_t s = shape.firstShift; s <= lastShift && passed; ++s) {
-        passed = shape.direction == Direction::Left ? LeftShiftPasses(x, shape, s)
-                                                    : RightShiftPasses(x, shape, s);
+        passed = shape.direction == Direction::Left ? LeftShiftPasses(x, shape, s, limits.callTimeLimit)
+                                                    : RightShiftPasses(x, shape, s, limits.callTimeLimit);
         view.SetProgressPosition(s);
         if (kRepaintEachShift) view.RepaintNow();
     }
     return passed;
 }
 
-Shape Small(Direction direction, int32_t elements) { return {direction, elements, 1, false}; }
+Shape Small(const char* name, Direction direction, int32_t elements) {
+    return {name, direction, elements, 1, false};
+}
 
-Shape Big(Direction direction, const ValidationLimits& limits) {
+Shape Big(const char* name, Direction direction, const ValidationLimits& limits) {
     const int32_t n = limits.bigOverlapCardinalElements;
-    return {direction, n, n / 2 - limits.bigOverlapShiftSpan, true};
+    return {name, direction, n, n / 2 - limits.bigOverlapShiftSpan, true};
 }
 
 }  // namespace
 
 bool ValidateOverlappedByteLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint8_t>(view, Small(Direction::Left, limits.overlapByteElements));
+    return RunOverlapTest<uint8_t>(view, Small("ValidateOverlappedByteLeft", Direction::Left, limits.overlapByteElements), limits);
 }
 
 bool ValidateOverlappedByteRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint8_t>(view, Small(Direction::Right, limits.overlapByteElements));
+    return RunOverlapTest<uint8_t>(view, Small("ValidateOverlappedByteRight", Direction::Right, limits.overlapByteElements), limits);
 }
 
 bool ValidateOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Small(Direction::Left, limits.overlapCardinalLeftElements));
+    return RunOverlapTest<uint32_t>(view, Small("ValidateOverlappedCardinalLeft", Direction::Left, limits.overlapCardinalLeftElements), limits);
 }
 
 bool ValidateOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Small(Direction::Right, limits.overlapCardinalRightElements));
+    return RunOverlapTest<uint32_t>(view, Small("ValidateOverlappedCardinalRight", Direction::Right, limits.overlapCardinalRightElements), limits);
 }
 
 bool ValidateBigOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Big(Direction::Left, limits));
+    return RunOverlapTest<uint32_t>(view, Big("ValidateBigOverlappedCardinalLeft", Direction::Left, limits), limits);
 }
 
 bool ValidateBigOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Big(Direction::Right, limits));
+    return RunOverlapTest<uint32_t>(view, Big("ValidateBigOverlappedCardinalRight", Direction::Right, limits), limits);
 }
 
 }  // namespace ostrel

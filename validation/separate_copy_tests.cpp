@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/slacked_block.h"
 #include "validation/byte_blocks.h"
 #include "validation/candidate_call.h"
 
@@ -13,40 +14,42 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // S grows by one byte per count, byte k (from 1) holding k mod 256; D is a new
-// block of "X" each time. Both are heap blocks wherever the allocator puts them.
-bool ValidateGrowingCopies(CountRange range) {
+// block of "X" each time, with slack around it. Both are heap blocks wherever the
+// allocator puts them.
+bool ValidateGrowingCopies(const char* name, CountRange range, const ValidationLimits& limits) {
     Bytes source(static_cast<size_t>(range.first - 1));
     FillRepeating(source.data(), source.size(), kCountingBytes.data(), kCountingBytes.size());
     for (int32_t n = range.first; n <= range.last; ++n) {
         source.push_back(static_cast<uint8_t>(n));
-        Bytes dest(static_cast<size_t>(n), 'X');
-        CallCurrentMove(source.data(), dest.data(), n);
-        if (dest != source) return false;
+        SlackedBlock dest(static_cast<size_t>(n), 'X');
+        CallCurrentMove(source.data(), dest.data(), n, limits.callTimeLimit);
+        dest.CheckSlack(name);
+        if (std::memcmp(dest.data(), source.data(), source.size()) != 0) return false;
     }
     return true;
 }
 
 }  // namespace
 
-bool Validate17(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate17); }
-bool Validate18(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate18); }
-bool Validate19(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate19); }
-bool Validate20(const ValidationLimits& limits) { return ValidateGrowingCopies(limits.validate20); }
+bool Validate17(const ValidationLimits& limits) { return ValidateGrowingCopies("Validate17", limits.validate17, limits); }
+bool Validate18(const ValidationLimits& limits) { return ValidateGrowingCopies("Validate18", limits.validate18, limits); }
+bool Validate19(const ValidationLimits& limits) { return ValidateGrowingCopies("Validate19", limits.validate19, limits); }
+bool Validate20(const ValidationLimits& limits) { return ValidateGrowingCopies("Validate20", limits.validate20, limits); }
 
 bool Validate21(const ValidationLimits& limits) {
-    Bytes source;
-    Bytes dest;
     for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size) {
         const size_t length = static_cast<size_t>(size) + kValidate21Offsets - 1;
-        source.resize(length);
-        dest.resize(length);
+        SlackedBlock source(length, SlackedBlock::Uninitialised{});
+        SlackedBlock dest(length, SlackedBlock::Uninitialised{});
         const auto value = static_cast<uint8_t>(length);
         for (int32_t s = 0; s < kValidate21Offsets; ++s) {
             for (int32_t d = 0; d < kValidate21Offsets; ++d) {
                 std::memset(source.data(), 0, length);
                 std::memset(dest.data(), 0, length);
                 std::memset(source.data() + s, value, static_cast<size_t>(size));
-                CallCurrentMove(source.data() + s, dest.data() + d, size);
+                CallCurrentMove(source.data() + s, dest.data() + d, size, limits.callTimeLimit);
+                source.CheckSlack("Validate21");
+                dest.CheckSlack("Validate21");
                 if (std::memcmp(dest.data() + d, source.data() + s, static_cast<size_t>(size)) != 0)
                     return false;
             }

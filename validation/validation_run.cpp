@@ -74,7 +74,7 @@ void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
         if (!test.run(view, limits)) throw std::runtime_error(std::string("Move does not pass ") + test.name);
     }
 
-    ValidateTrivialCases(buffers);
+    ValidateTrivialCases(buffers, limits);
 
     for (const OverlapTest& test : kOverlapTests) {
         view.SetStatusText(test.status);

@@ -37,6 +37,76 @@ UsesMmxCleanly:
     emms
     ret
 
+    .globl LeavesDirectionFlagSet
+LeavesDirectionFlagSet:
+    std
+    ret
+
+    .globl ChangesControlWord
+ChangesControlWord:
+    sub     $8, %rsp
+    movw    $0x0C7F, (%rsp)
+    fldcw   (%rsp)
+    add     $8, %rsp
+    ret
+
+    .globl ChangesMxcsr
+ChangesMxcsr:
+    sub     $8, %rsp
+    movl    $0xFF80, (%rsp)
+    ldmxcsr (%rsp)
+    add     $8, %rsp
+    ret
+
+    /* Only a sticky exception flag of MXCSR changes (inexact result): allowed. */
+    .globl RaisesMaskedSseInexact
+RaisesMaskedSseInexact:
+    mov     $1, %eax
+    cvtsi2ss %eax, %xmm0
+    mov     $3, %eax
+    cvtsi2ss %eax, %xmm1
+    divss   %xmm1, %xmm0
+    ret
+
+    .globl BreaksRbxAndLeavesDirectionFlagSet
+BreaksRbxAndLeavesDirectionFlagSet:
+    xor     %rbx, %rbx
+    std
+    ret
+
+    .globl LeavesMmxDirtyAndEveryModeChanged
+LeavesMmxDirtyAndEveryModeChanged:
+    sub     $8, %rsp
+    movw    $0x0C7F, (%rsp)
+    fldcw   (%rsp)
+    movl    $0xFF80, (%rsp)
+    ldmxcsr (%rsp)
+    add     $8, %rsp
+    movd    %edx, %mm0
+    std
+    ret
+
+    .globl LeavesDirectionFlagSetAndModesChanged
+LeavesDirectionFlagSetAndModesChanged:
+    sub     $8, %rsp
+    movw    $0x0C7F, (%rsp)
+    fldcw   (%rsp)
+    movl    $0xFF80, (%rsp)
+    ldmxcsr (%rsp)
+    add     $8, %rsp
+    std
+    ret
+
+    .globl ChangesControlWordAndMxcsr
+ChangesControlWordAndMxcsr:
+    sub     $8, %rsp
+    movw    $0x0C7F, (%rsp)
+    fldcw   (%rsp)
+    movl    $0xFF80, (%rsp)
+    ldmxcsr (%rsp)
+    add     $8, %rsp
+    ret
+
     /* May change the argument and scratch registers freely. */
     .globl ChangesScratchRegisters
 ChangesScratchRegisters:

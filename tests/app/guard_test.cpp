@@ -6,6 +6,7 @@
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "platform/x87.h"
+#include "tests/support/calling_modes.h"
 
 extern "C" {
 void BreaksRbx(const void*, void*, int32_t);
@@ -16,6 +17,14 @@ void LeavesMmxDirty(const void*, void*, int32_t);
 void BreaksRbxAndLeavesMmxDirty(const void*, void*, int32_t);
 void UsesMmxCleanly(const void*, void*, int32_t);
 void ChangesScratchRegisters(const void*, void*, int32_t);
+void LeavesDirectionFlagSet(const void*, void*, int32_t);
+void ChangesControlWord(const void*, void*, int32_t);
+void ChangesMxcsr(const void*, void*, int32_t);
+void RaisesMaskedSseInexact(const void*, void*, int32_t);
+void BreaksRbxAndLeavesDirectionFlagSet(const void*, void*, int32_t);
+void LeavesMmxDirtyAndEveryModeChanged(const void*, void*, int32_t);
+void LeavesDirectionFlagSetAndModesChanged(const void*, void*, int32_t);
+void ChangesControlWordAndMxcsr(const void*, void*, int32_t);
 int GuardKeepsCallerRegisters(MoveFunction target);
 }
 
@@ -51,6 +60,8 @@ TEST_P(GuardTest, ReportsTheBrokenDutyAndLeavesTheCallerIntact) {
     EXPECT_EQ(Product(2.0L, 3.0L), 6.0L);
     EXPECT_EQ(Product(1.0L / 3.0L, 3.0L), 1.0L);
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+    EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
+    EXPECT_FALSE(test::DirectionFlagSet());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardCase{"R15", BreaksR15, kRegistersNotPreserved},
                     GuardCase{"DirtyMmx", LeavesMmxDirty, kEmmsMissing},
                     GuardCase{"RbxAndDirtyMmx", BreaksRbxAndLeavesMmxDirty, kRegistersNotPreserved},
+                    GuardCase{"DirectionFlag", LeavesDirectionFlagSet, kDirectionFlagSet},
+                    GuardCase{"ControlWord", ChangesControlWord, kControlWordChanged},
+                    GuardCase{"Mxcsr", ChangesMxcsr, kMxcsrChanged},
+                    GuardCase{"RbxAndDirectionFlag", BreaksRbxAndLeavesDirectionFlagSet, kRegistersNotPreserved},
+                    GuardCase{"DirtyMmxAndEveryMode", LeavesMmxDirtyAndEveryModeChanged, kEmmsMissing},
+                    GuardCase{"DirectionFlagAndModes", LeavesDirectionFlagSetAndModesChanged, kDirectionFlagSet},
+                    GuardCase{"ControlWordAndMxcsr", ChangesControlWordAndMxcsr, kControlWordChanged},
+                    GuardCase{"SseExceptionFlagOnly", RaisesMaskedSseInexact, ""},
                     GuardCase{"CleanMmx", UsesMmxCleanly, ""},
                     GuardCase{"Scratch", ChangesScratchRegisters, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -68,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Guard, MessagesAsTheUserSeesThem) {
     EXPECT_STREQ(kRegistersNotPreserved, "RBX, RBP, R12, R13, R14 or R15 register not preserved");
     EXPECT_STREQ(kEmmsMissing, "EMMS is missing");
+    EXPECT_STREQ(kDirectionFlagSet, "Direction flag not cleared");
+    EXPECT_STREQ(kControlWordChanged, "x87 control word not preserved");
+    EXPECT_STREQ(kMxcsrChanged, "MXCSR control bits not preserved");
 }
 
 TEST(Guard, ReferenceCandidatesPassForEveryKindOfCount) {
@@ -77,6 +99,28 @@ TEST(Guard, ReferenceCandidatesPassForEveryKindOfCount) {
         for (int32_t count : {0, -1, -64, 1, 19, 20, 64}) {
             EXPECT_NO_THROW(GuardedCall(routine, source, dest, count)) << count;
         }
+    }
+}
+
+TEST(Guard, ModesAfterADirectCallAreCheckedAndRestored) {
+    struct ModeCase {
+        MoveFunction routine;
+        const char* message;
+    };
+    for (const ModeCase& mode : {ModeCase{LeavesMmxDirty, kEmmsMissing}, {LeavesDirectionFlagSet, kDirectionFlagSet},
+                                 {ChangesControlWord, kControlWordChanged}, {ChangesMxcsr, kMxcsrChanged},
+                                 {UsesMmxCleanly, ""}}) {
+        std::string message;
+        try {
+            RaiseGuardVerdict(CallThenModesStatus(mode.routine));
+        } catch (const std::runtime_error& e) {
+            message = e.what();
+        }
+        EXPECT_EQ(message, mode.message);
+        EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+        EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
+        EXPECT_FALSE(test::DirectionFlagSet());
+        EXPECT_EQ(Product(2.0L, 3.0L), 6.0L);
     }
 }
 

@@ -268,14 +268,17 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
         calls.emplace_back(static_cast<int>(static_cast<uint8_t*>(dest) - base), count);
     };
     SubBenchmark5(view, Tools());
-    ASSERT_EQ(calls.size(), 250'000u);
-    int64_t bytes = 0;
-    for (const auto& [shift, count] : calls) bytes += count;
-    EXPECT_EQ(bytes, 125'000'000);
+    // The guarded probe with the first call's arguments, then the timed calls.
+    ASSERT_EQ(calls.size(), 1 + 250'000u);
     EXPECT_EQ(calls.front(), std::make_pair(1, 1));
-    EXPECT_EQ(calls[998], std::make_pair(1, 999));
-    EXPECT_EQ(calls[999], std::make_pair(2, 2));
-    EXPECT_EQ(calls.back(), std::make_pair(500, 500));
+    const std::vector<std::pair<int, int>> timed(calls.begin() + 1, calls.end());
+    int64_t bytes = 0;
+    for (const auto& [shift, count] : timed) bytes += count;
+    EXPECT_EQ(bytes, 125'000'000);
+    EXPECT_EQ(timed.front(), std::make_pair(1, 1));
+    EXPECT_EQ(timed[998], std::make_pair(1, 999));
+    EXPECT_EQ(timed[999], std::make_pair(2, 2));
+    EXPECT_EQ(timed.back(), std::make_pair(500, 500));
 }
 
 TEST_F(SubBenchmarkTest, SubBenchmark5ZeroRunTimeIsADivisionByZero) {

@@ -19,4 +19,17 @@ RaiseX87ZeroDivide:
     fwait
     ret
 
+    /* Never returns: the watchdog's business. */
+    .globl SpinForever
+SpinForever:
+1:  pause
+    jmp     1b
+
+    /* Faults with RSP = 0: only an alternate signal stack can take the signal. */
+    .globl FaultWithoutAStack
+FaultWithoutAStack:
+    xor     %esp, %esp
+    mov     16, %rax
+    ret
+
     .section .note.GNU-stack,"",@progbits

@@ -99,6 +99,7 @@ public:
     void RepaintNow() override {
         ++repaints;
         Record("repaint", "");
+        if (onRepaint) onRepaint();
     }
     void ProcessMessages() override {
         ++messageRounds;
@@ -128,6 +129,7 @@ public:
     int repaints = 0;
     int messageRounds = 0;
     std::function<void()> onProcessMessages;
+    std::function<void()> onRepaint;
 
 private:
     void Record(const std::string& kind, const std::string& value) {

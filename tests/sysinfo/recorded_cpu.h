@@ -81,7 +81,11 @@ class RecordedCpu final : public CpuidSource {
             throw std::logic_error("no sub-leaves recorded for this leaf");
         if (leaf == throwAtLeaf) throw std::runtime_error("recorded failure");
         if (leaf == faultAtLeaf) {
-            return {*nowhere_, 0, 0, 0};
+            // A processor fault at address 0, written in assembly: in C++ a null load
+            // would be undefined behaviour, which the sanitizer build stops at.
+            uint32_t value = 0;
+            asm volatile("movl 0, %0" : "=r"(value));
+            return {value, 0, 0, 0};
         }
         const size_t execution = executions_[leaf]++;
         const auto found = answers_.find({leaf, subleaf});
@@ -102,8 +106,6 @@ class RecordedCpu final : public CpuidSource {
     }
 
   private:
-    // Volatile itself, so the compiler cannot see the null and drop the read.
-    static inline const volatile uint32_t* volatile nowhere_ = nullptr;
     std::map<std::pair<uint32_t, uint32_t>, std::vector<CpuidRegs>> answers_;
     std::set<uint32_t> withSubleaves_;
     mutable std::map<uint32_t, size_t> executions_;

@@ -60,4 +60,76 @@ BreaksEveryPreservedRegister:
     mov     $0x66, %r15
     ret
 
+/* Correct moves that then break one duty of the calling convention each. */
+    .globl MoveLeavingMmxDirty
+MoveLeavingMmxDirty:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    add     $8, %rsp
+    movd    %eax, %mm0
+    ret
+
+    .globl MoveLeavingDirectionFlagSet
+MoveLeavingDirectionFlagSet:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    add     $8, %rsp
+    std
+    ret
+
+    .globl MoveClobberingRbp
+MoveClobberingRbp:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    add     $8, %rsp
+    mov     $0x5A5A, %rbp
+    ret
+
+    .globl MoveChangingControlWord
+MoveChangingControlWord:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    movw    $0x0C7F, (%rsp)
+    fldcw   (%rsp)
+    add     $8, %rsp
+    ret
+
+    .globl MoveChangingMxcsr
+MoveChangingMxcsr:
+    sub     $8, %rsp
+    call    Move_RTL_IA32_1
+    movl    $0xFF80, (%rsp)
+    ldmxcsr (%rsp)
+    add     $8, %rsp
+    ret
+
+/* Faults of the candidate itself. */
+    .globl NeverReturns
+NeverReturns:
+1:  pause
+    jmp     1b
+
+    .globl ExecutesIllegalInstruction
+ExecutesIllegalInstruction:
+    ud2
+
+    /* 1 / 0 with zero-divide unmasked: the fault arrives at the FWAIT. */
+    .globl DividesByZeroOnTheX87
+DividesByZeroOnTheX87:
+    fld1
+    fldz
+    fdivrp  %st, %st(1)
+    fwait
+    ret
+
+    .globl SmashesItsReturnAddress
+SmashesItsReturnAddress:
+    movq    $16, (%rsp)
+    ret
+
+    .globl ZeroesTheStackPointer
+ZeroesTheStackPointer:
+    xor     %esp, %esp
+    ret
+
     .section .note.GNU-stack,"",@progbits

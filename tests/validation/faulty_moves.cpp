@@ -1,5 +1,6 @@
 #include "tests/validation/faulty_moves.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "candidates/candidates.h"
@@ -73,6 +74,22 @@ void CrashesInArrayCopy(const void* source, void* dest, int32_t count) {
 void WritesPastTheCount(const void* source, void* dest, int32_t count) {
     Move_RTL_IA32_1(source, dest, count);
     if (count == kArrayCopyOnlyCount) static_cast<uint8_t*>(dest)[count + 3] = 1;
+}
+
+void WritesAFewBytesPast(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    std::memset(static_cast<uint8_t*>(dest) + count, 0x33, 3);
+}
+
+namespace {
+std::atomic<int> callsSinceReset{0};
+}  // namespace
+
+void ResetCallCount() { callsSinceReset = 0; }
+
+void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count) {
+    if (callsSinceReset++ > 0) NeverReturns(source, dest, count);
+    Move_RTL_IA32_1(source, dest, count);
 }
 
 void WrongByteInsideTheCount(const void* source, void* dest, int32_t count) {

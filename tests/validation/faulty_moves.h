@@ -11,6 +11,20 @@ void BackwardByteCopy(const void* source, void* dest, int32_t count);
 void BreaksRbxOnTrivialCount(const void* source, void* dest, int32_t count);
 void LeavesMmxDirtyOnTrivialCount(const void* source, void* dest, int32_t count);
 void BreaksEveryPreservedRegister(const void* source, void* dest, int32_t count);
+// Correct moves that then leave the MMX state dirty, the direction flag set, RBP
+// changed, the x87 control word 0x0C7F or MXCSR 0xFF80.
+void MoveLeavingMmxDirty(const void* source, void* dest, int32_t count);
+void MoveLeavingDirectionFlagSet(const void* source, void* dest, int32_t count);
+void MoveClobberingRbp(const void* source, void* dest, int32_t count);
+void MoveChangingControlWord(const void* source, void* dest, int32_t count);
+void MoveChangingMxcsr(const void* source, void* dest, int32_t count);
+// Faults: an endless loop, an illegal instruction, an unmasked x87 division by zero,
+// a return to address 16, a return with RSP = 0.
+void NeverReturns(const void* source, void* dest, int32_t count);
+void ExecutesIllegalInstruction(const void* source, void* dest, int32_t count);
+void DividesByZeroOnTheX87(const void* source, void* dest, int32_t count);
+void SmashesItsReturnAddress(const void* source, void* dest, int32_t count);
+void ZeroesTheStackPointer(const void* source, void* dest, int32_t count);
 }
 
 namespace ostrel::test {
@@ -41,5 +55,10 @@ void CrashesInArrayCopy(const void* source, void* dest, int32_t count);
 // At kArrayCopyOnlyCount: writes 1 three bytes past the count, or inverts byte 3.
 void WritesPastTheCount(const void* source, void* dest, int32_t count);
 void WrongByteInsideTheCount(const void* source, void* dest, int32_t count);
+// Writes three bytes past the count on every call.
+void WritesAFewBytesPast(const void* source, void* dest, int32_t count);
+// Moves correctly at its first call after ResetCallCount, then never returns.
+void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count);
+void ResetCallCount();
 
 }  // namespace ostrel::test

@@ -146,6 +146,11 @@ const FailureCase kFailures[] = {
      kRed, "::780;0<>1"},
     {"WrongByteInside", test::WrongByteInsideTheCount, "Move failed array copy test 777",
      "Validating Array copy", kRed, "::3;4<>251"},
+    // Into the slack around the destination, not into the heap.
+    {"WritesBeforeTheBlock", test::WritesTheByteBefore, "Move wrote before the start of the block in Validate17",
+     "Validate17 Running", kGreen, ""},
+    {"WritesPastTheBlock", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17",
+     "Validate17 Running", kGreen, ""},
 };
 
 class ValidationFailureTest : public ValidationRunTest, public testing::WithParamInterface<FailureCase> {};

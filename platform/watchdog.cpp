@@ -1,0 +1,133 @@
+#include "platform/watchdog.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An overrun is noticed at most this long after the limit.
+constexpr std::chrono::milliseconds kSamplePeriod{100};
+
+// What one thread shares with the watchdog. The stamp is odd while a watched call
+// runs and changes with every call, so an unchanged odd stamp is one long call.
+struct ThreadWatch {
+    std::atomic<uint64_t> stamp{0};
+    std::atomic<int64_t> limitMilliseconds{0};
+    std::atomic<uint64_t> expiredStamp{0};
+    pthread_t thread = pthread_self();
+    // The watchdog's own view, under its mutex.
+    uint64_t seenStamp = 0;
+    Clock::time_point seenSince{};
+};
+
+class Watchdog {
+public:
+    static Watchdog& Instance() {
+        static Watchdog watchdog;
+        return watchdog;
+    }
+
+    void Register(ThreadWatch* watch) {
+        std::lock_guard lock(mutex_);
+        watches_.push_back(watch);
+        if (!sampler_.joinable()) sampler_ = std::thread([this] { Sample(); });
+    }
+
+    void Unregister(ThreadWatch* watch) {
+        std::lock_guard lock(mutex_);
+        watches_.erase(std::remove(watches_.begin(), watches_.end(), watch), watches_.end());
+    }
+
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (sampler_.joinable()) sampler_.join();
+    }
+
+private:
+    void Sample() {
+        std::unique_lock lock(mutex_);
+        while (!wake_.wait_for(lock, kSamplePeriod, [this] { return stopping_; })) {
+            const Clock::time_point now = Clock::now();
+            for (ThreadWatch* watch : watches_) Inspect(*watch, now);
+        }
+    }
+
+    static void Inspect(ThreadWatch& watch, Clock::time_point now) {
+        const uint64_t stamp = watch.stamp.load(std::memory_order_relaxed);
+        if (stamp != watch.seenStamp) {
+            watch.seenStamp = stamp;
+            watch.seenSince = now;
+            return;
+        }
+        const std::chrono::milliseconds limit{watch.limitMilliseconds.load(std::memory_order_relaxed)};
+        if (stamp % 2 == 0 || now - watch.seenSince < limit) return;
+        if (watch.expiredStamp.load(std::memory_order_relaxed) == stamp) return;  // already told
+        watch.expiredStamp.store(stamp, std::memory_order_relaxed);
+        // The thread cannot have ended: it unregisters under the mutex held here.
+        pthread_kill(watch.thread, WatchdogSignal());
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<ThreadWatch*> watches_;
+    std::thread sampler_;
+    bool stopping_ = false;
+};
+
+struct RegisteredWatch {
+    ThreadWatch watch;
+    RegisteredWatch() { Watchdog::Instance().Register(&watch); }
+    ~RegisteredWatch() { Watchdog::Instance().Unregister(&watch); }
+};
+
+ThreadWatch& ThisThread() {
+    thread_local RegisteredWatch registered;
+    return registered.watch;
+}
+
+}  // namespace
+
+int WatchdogSignal() { return SIGRTMIN + 4; }
+
+WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {
+    ThreadWatch& watch = ThisThread();
+    watch.limitMilliseconds.store(limit.count(), std::memory_order_relaxed);
+    watch.stamp.store(watch.stamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+WatchedCall::~WatchedCall() {
+    ThreadWatch& watch = ThisThread();
+    watch.stamp.store(watch.stamp.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+bool WatchdogExpiredHere() noexcept {
+    ThreadWatch& watch = ThisThread();
+    const uint64_t stamp = watch.stamp.load(std::memory_order_relaxed);
+    return stamp % 2 == 1 && watch.expiredStamp.load(std::memory_order_relaxed) == stamp;
+}
+
+std::string WatchdogMessage() {
+    const int64_t milliseconds = ThisThread().limitMilliseconds.load(std::memory_order_relaxed);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(milliseconds) / 1000);
+    return std::string("Move did not return within ") + seconds + " s";
+}
+
+}  // namespace ostrel
