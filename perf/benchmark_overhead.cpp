@@ -3,25 +3,24 @@
 // timed spans (sub-benchmark 2's spans include its flush walks). Then every
 // sub-benchmark twice, and how far the two results lie apart.
 //
-//   benchmark_overhead          the figures above
-//   benchmark_overhead --all    also the weighted values and the sum of every candidate
+//   benchmark_overhead                     the figures above
+//   benchmark_overhead --all               also the weighted values and the sum of every candidate
+//   benchmark_overhead --candidates NAME...  only the weighted values and the sum of these
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/registry.h"
-#include "perf/quiet_view.h"
+#include "app/startup.h"
 #include "benchmark/benchmark_run.h"
 #include "benchmark/sub_benchmarks.h"
-#include "platform/x87.h"
+#include "perf/quiet_view.h"
 
 namespace {
 
@@ -42,11 +41,6 @@ class SpanCounter final : public TickCounter {
 
 double Seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
-}
-
-int32_t CacheSizeBytes() {
-    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    return l2 > 0 ? static_cast<int32_t>(l2) : 2 * 1024 * 1024;
 }
 
 void Overhead(AppState& state) {
@@ -85,10 +79,10 @@ void Repeatability(const AppState& state) {
     }
 }
 
-void EveryCandidate(AppState& state) {
+void BenchmarkEach(AppState& state, const std::vector<int>& candidates) {
     QuietView view;
-    std::printf("Every candidate: name, address digit, W1..W5, sum\n");
-    for (int i = 0; i < kCandidateCount; ++i) {
+    std::printf("name, address digit, W1..W5, sum\n");
+    for (int i : candidates) {
         view.SelectSelectorItem(i);
         SelectMoveFunction(i);
         RunBenchmark(view, state);
@@ -97,16 +91,41 @@ void EveryCandidate(AppState& state) {
     }
 }
 
+std::vector<int> EveryCandidate() {
+    std::vector<int> all;
+    for (int i = 0; i < kCandidateCount; ++i) all.push_back(i);
+    return all;
+}
+
+// The registry indexes of the named candidates; -1 for a name it does not hold.
+int CandidateIndex(const std::string& name) {
+    for (int i = 0; i < kCandidateCount; ++i)
+        if (kCandidates[static_cast<size_t>(i)].name == name) return i;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
-    AppState state;
-    state.CacheSizeBytes = CacheSizeBytes();
+    StartProgram();
+    AppState state = HostAppState();
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--candidates") {
+        std::vector<int> named;
+        for (int a = 2; a < argc; ++a) {
+            named.push_back(CandidateIndex(argv[a]));
+            if (named.back() < 0) {
+                std::fprintf(stderr, "no candidate %s\n", argv[a]);
+                return 2;
+            }
+        }
+        BenchmarkEach(state, named);
+        return 0;
+    }
     SelectMoveFunction(0);
     Overhead(state);
     Repeatability(state);
-    if (argc > 1 && std::strcmp(argv[1], "--all") == 0) EveryCandidate(state);
+    if (mode == "--all") BenchmarkEach(state, EveryCandidate());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -2,8 +2,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/guarded_move.h"
+#include "app/startup.h"
 #include "platform/fault_trap.h"
-#include "platform/x87.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ BENCHMARK(TrapScope);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ostrel::InitProcessFpu();
+    ostrel::StartProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/registry.h"
+#include "app/startup.h"
 #include "perf/quiet_view.h"
-#include "platform/x87.h"
 #include "validation/array_copy_test.h"
 #include "validation/validation_run.h"
 
@@ -129,7 +129,7 @@ int Battery(const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
+    StartProgram();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "array-copy")
         return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);

@@ -14,7 +14,6 @@
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/quiet_view.h"
-#include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/windows.h"
 #include "validation/validation_run.h"
@@ -42,8 +41,7 @@ ValidationLimits ShortLimits() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
-    InitializeModules();
+    StartProgram();
     QApplication application(argc, argv);
     QApplication::setStyle("Fusion");
     QApplication::setFont(DesignedFont());

@@ -2,13 +2,11 @@
 #include <iostream>
 
 #include "app/startup.h"
-#include "platform/x87.h"
 #include "ui/command_line.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
-    ostrel::InitProcessFpu();
-    ostrel::InitializeModules();
+    ostrel::StartProgram();
     if (const auto exitCode = ostrel::RunInformationOptions(argc, argv, std::cout, std::cerr))
         return *exitCode;
     try {

@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/windows.h"
 
@@ -17,8 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ostrel_screenshot FILE.png [candidate index]\n");
         return 2;
     }
-    InitProcessFpu();
-    InitializeModules();
+    StartProgram();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");
