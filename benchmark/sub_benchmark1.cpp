@@ -38,9 +38,7 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const auto count = static_cast<int32_t>(arraySize);
 
         const int64_t ticks = TimeSpan(counter, [&] {
-            for (uint32_t run = 0; run < runs; ++run)
-                for (int s : kMisalignments)
-                    for (int d : kMisalignments) move(alignedSource + s, alignedDest + d, count);
+            return TimeMisalignedMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
 
         const Throughput throughput =

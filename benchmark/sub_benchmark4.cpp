@@ -37,11 +37,7 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const auto count = static_cast<int32_t>(arraySize);
 
         const int64_t ticks = TimeSpan(counter, [&] {
-            for (uint32_t run = 0; run < runs; ++run)
-                for (int start = 0; start < kStartPositions; ++start)
-                    for (int s : kMisalignments)
-                        for (int d : kMisalignments)
-                            move(alignedSource + start + s, alignedDest + start + d, count);
+            return TimeTinyMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
 
         const Throughput throughput =

@@ -18,9 +18,7 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
     const int64_t ticks = TimeSpan(counter, [&] {
-        for (int shift = 1; shift <= kLargestShift; ++shift)
-            for (int count = shift; count <= kBufferLength - shift; ++count)
-                move(bytes, bytes + shift, count);
+        return TimeOverlappingMoves(&counter, move, bytes, kBufferLength, kLargestShift);
     });
 
     const long double runTime = RunTime(ticks, frequency);

@@ -8,6 +8,7 @@
 #include "app/main_view.h"
 #include "benchmark/measurement.h"
 #include "benchmark/tick_counter.h"
+#include "benchmark/timed_loops.h"
 #include "platform/fault_trap.h"
 
 namespace ostrel {
@@ -30,20 +31,16 @@ void ShowThroughput(MainView& view, int64_t mBytesPerSec);
 void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t mBytesPerSec,
                      int32_t step);
 
-// Reads the start count, runs moves, reads the end count, and returns the ticks between:
-// nothing else lies inside the span. The trap scope encloses the whole span, so a fault
-// inside a candidate becomes a FaultError without a cost per call.
-template <class Moves>
-int64_t TimeSpan(TickCounter& counter, Moves&& moves) {
-    int64_t start = 0;
-    int64_t end = 0;
-    RunTrapped([&] {
-        start = ReadCount(counter);
-        moves();
-        end = ReadCount(counter);
-    });
-    counter.SpanTimed(start, end);
-    return end - start;
+// Runs one timed span (a function of timed_loops.h, which reads the start count, makes
+// the calls and reads the end count) and returns the ticks between the two counts. The
+// trap scope encloses the whole span, so a fault inside a candidate becomes a FaultError
+// without a cost per call.
+template <class Span>
+int64_t TimeSpan(TickCounter& counter, Span&& span) {
+    SpanCounts counts{};
+    RunTrapped([&] { counts = span(); });
+    counter.SpanTimed(counts.start, counts.end);
+    return counts.end - counts.start;
 }
 
 }  // namespace ostrel
