@@ -16,6 +16,9 @@ struct BenchTools {
     Repetitions repetitions;
     std::function<void(uint32_t milliseconds)> sleep = SleepMilliseconds;
     std::function<std::time_t()> clock = [] { return std::time(nullptr); };  // dates the log
+    // Holds the thread on its processor for each benchmark run; off only to measure what
+    // that changes.
+    bool pinToProcessor = true;
 };
 
 }  // namespace ostrel

@@ -64,6 +64,22 @@ TEST(ByteBlocks, IsAllZeroSeesAnyNonZeroByte) {
     EXPECT_FALSE(IsAllZero(same.data(), same.size()));
 }
 
+TEST(ByteBlocks, IsAllZeroFindsEveryByteAtEveryLengthAndAlignment) {
+    // Lengths across several 64-byte steps and their rests, from every start in 16 bytes.
+    std::vector<uint8_t> bytes(16 + 200, 0);
+    for (size_t start = 0; start < 16; ++start) {
+        for (size_t count = 0; count <= 200; ++count) {
+            const uint8_t* block = bytes.data() + start;
+            ASSERT_TRUE(IsAllZero(block, count)) << start << " " << count;
+            for (size_t position = 0; position < count; ++position) {
+                bytes[start + position] = 1;
+                ASSERT_FALSE(IsAllZero(block, count)) << start << " " << count << " " << position;
+                bytes[start + position] = 0;
+            }
+        }
+    }
+}
+
 TEST(ElapsedTime, HoursMinutesAndSecondsOfTheDuration) {
     const std::string hourMinuteSecond = ElapsedTimeText(std::chrono::seconds(3 * 3600 + 25 * 60 + 47));
     EXPECT_NE(hourMinuteSecond.find("3:25:47"), std::string::npos) << hourMinuteSecond;
