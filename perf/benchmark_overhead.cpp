@@ -6,11 +6,17 @@
 //   benchmark_overhead                     the figures above
 //   benchmark_overhead --all               also the weighted values and the sum of every candidate
 //   benchmark_overhead --candidates NAME...  only the weighted values and the sum of these
+//   benchmark_overhead --spread            every candidate benchmarked twice in a row, with
+//                                          and without holding the thread on its processor
+//                                          (the two pairs in alternating order): how far the
+//                                          two sums lie apart, median and worst
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,6 +97,48 @@ void BenchmarkEach(AppState& state, const std::vector<int>& candidates) {
     }
 }
 
+// How far apart two consecutive sums of the selected candidate lie, in per cent of their mean.
+double SpreadOfTwoRuns(AppState& state, bool pinned) {
+    QuietView view;
+    BenchTools tools;
+    tools.pinToProcessor = pinned;
+    double sums[2] = {};
+    for (double& sum : sums) {
+        RunBenchmark(view, state, tools);
+        const std::string& line = view.report.back();
+        sum = std::strtod(line.c_str() + line.rfind('\t') + 1, nullptr);
+    }
+    return 100 * std::fabs(sums[0] - sums[1]) / ((sums[0] + sums[1]) / 2);
+}
+
+void PrintMedianAndWorst(const char* label, std::vector<double> spreads) {
+    std::sort(spreads.begin(), spreads.end());
+    std::printf("  %-9s median %.2f %%, worst %.2f %%\n", label, spreads[spreads.size() / 2],
+                spreads.back());
+}
+
+void Spread(AppState& state) {
+    std::printf("Two runs in a row per candidate: sums apart (%%), unpinned and pinned\n");
+    std::vector<double> unpinned;
+    std::vector<double> pinned;
+    for (int i = 0; i < kCandidateCount; ++i) {
+        SelectMoveFunction(i);
+        // Alternating the order keeps a warming or cooling machine from favouring one side.
+        if (i % 2 == 0) {
+            unpinned.push_back(SpreadOfTwoRuns(state, false));
+            pinned.push_back(SpreadOfTwoRuns(state, true));
+        } else {
+            pinned.push_back(SpreadOfTwoRuns(state, true));
+            unpinned.push_back(SpreadOfTwoRuns(state, false));
+        }
+        std::printf("  %-20s %7.2f %7.2f\n", std::string(kCandidates[static_cast<size_t>(i)].name).c_str(),
+                    unpinned.back(), pinned.back());
+        std::fflush(stdout);
+    }
+    PrintMedianAndWorst("unpinned", unpinned);
+    PrintMedianAndWorst("pinned", pinned);
+}
+
 std::vector<int> EveryCandidate() {
     std::vector<int> all;
     for (int i = 0; i < kCandidateCount; ++i) all.push_back(i);
@@ -120,6 +168,10 @@ int main(int argc, char** argv) {
             }
         }
         BenchmarkEach(state, named);
+        return 0;
+    }
+    if (mode == "--spread") {
+        Spread(state);
         return 0;
     }
     SelectMoveFunction(0);
