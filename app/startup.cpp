@@ -3,6 +3,7 @@
 #include "candidates/kyr/kyr_family.h"
 #include "candidates/zep/zep_family.h"
 #include "platform/program_path.h"
+#include "platform/x87.h"
 #include "sysinfo/cpu_description.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/environment.h"
@@ -16,6 +17,11 @@ void InitializeModules() {
     InitSystemInformation();
     zep::InitZepFamily(CopyZepCpuInfo().L2KB);
     kyr::InitKyrFamily(HostCpu().L2KB);
+}
+
+void StartProgram() {
+    InitProcessFpu();
+    InitializeModules();
 }
 
 LogEnvironment HostLogEnvironment() {

@@ -9,6 +9,10 @@ namespace ostrel {
 // non-temporal limit.
 void InitializeModules();
 
+// The start of every program of the project (the window program, its helper tools and
+// the performance programs): the process's x87 control word, then the modules above.
+void StartProgram();
+
 // What the log headers say about this program and machine; the processor
 // description is computed when the first header is written.
 LogEnvironment HostLogEnvironment();

@@ -24,6 +24,9 @@ struct BenchTools {
     // The probe before each size and the checks after each span; off only where
     // their cost is measured.
     bool checkCandidate = true;
+    // Holds the thread on its processor for each benchmark run; off only to measure what
+    // that changes.
+    bool pinToProcessor = true;
 };
 
 }  // namespace ostrel

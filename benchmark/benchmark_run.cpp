@@ -1,11 +1,13 @@
 #include "benchmark/benchmark_run.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "app/registry.h"
 #include "benchmark/sub_benchmarks.h"
 #include "benchmark/text_forms.h"
+#include "platform/processors.h"
 
 namespace ostrel {
 
@@ -52,6 +54,9 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
 }  // namespace
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
+    // One processor, one set of caches for the whole run.
+    std::optional<ProcessorPin> pin;
+    if (tools.pinToProcessor) pin.emplace();
     try {
         Measure(view, state, tools);
     } catch (const RunCancelled&) {

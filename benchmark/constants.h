@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "benchmark/loop_constants.h"
+
 namespace ostrel {
 
 // How long the sub-benchmarks run. The defaults are the real values; tests run
@@ -47,7 +49,8 @@ inline constexpr int64_t kFirstSize = 2;
 inline constexpr double kSizeFactor = 1.35;
 inline constexpr int64_t kSizeLimit = 2'000'000;
 inline constexpr int64_t kBufferLength = 2'000'000;  // each of the four buffers
-inline constexpr int64_t kBytesPerRun = 2'000'000;   // the measured and the competing move together
+// the measured and the competing move together
+inline constexpr int64_t kBytesPerRun = OSTREL_SUB3_BYTES_PER_RUN;
 inline constexpr int kProgressMaximum = 47;
 }  // namespace sub3
 
@@ -56,7 +59,7 @@ inline constexpr long double kFirstSize = 1;
 inline constexpr double kSizeFactor = 1.025;
 inline constexpr int64_t kSizeLimit = 33;
 inline constexpr int64_t kBufferLength = 201;
-inline constexpr int kStartPositions = 64;
+inline constexpr int kStartPositions = OSTREL_SUB4_START_POSITIONS;
 inline constexpr int64_t kMovesPerRun = kStartPositions * 25;  // 1,600
 inline constexpr int kProgressMaximum = 131;
 inline constexpr double kSpeedButtonAxisMaximum = 55;

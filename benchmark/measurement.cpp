@@ -61,11 +61,16 @@ void ThroughputStatistics::Add(int64_t mBytesPerSec, int32_t step) {
 }
 
 void FlushWalk(uint8_t* flushArray, int32_t cacheSizeBytes) {
-    int32_t position = 1;
-    do {
-        flushArray[position - 1] = sub2::kFlushValue;
-        position += sub2::kFlushStride;
-    } while (position < cacheSizeBytes);
+    using sub2::kFlushStride;
+    using sub2::kFlushValue;
+    // The 1-based positions 1, 33, 65, ... below the cache size, and always the first.
+    int64_t writes = 1;
+    if (cacheSizeBytes > 1) writes = (int64_t{cacheSizeBytes} - 1 + kFlushStride - 1) / kFlushStride;
+    // Eight writes a step keep the loop control out of the way of the stores.
+    uint8_t* byte = flushArray;
+    for (; writes >= 8; writes -= 8, byte += 8 * kFlushStride)
+        for (int k = 0; k < 8; ++k) byte[k * kFlushStride] = kFlushValue;
+    for (; writes > 0; --writes, byte += kFlushStride) *byte = kFlushValue;
 }
 
 }  // namespace ostrel

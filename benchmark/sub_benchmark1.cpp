@@ -40,9 +40,7 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         ProbeMove(tools, move, alignedSource, alignedDest, count);
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
         const int64_t ticks = TimeSpan(tools, [&] {
-            for (uint32_t run = 0; run < runs; ++run)
-                for (int s : kMisalignments)
-                    for (int d : kMisalignments) move(alignedSource + s, alignedDest + d, count);
+            return TimeMisalignedMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
 

@@ -37,27 +37,18 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         const uint32_t runs = NoOfRuns(tools.repetitions.subBenchmark2RunsNumerator, arraySize);
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
-        uint8_t* flush = flushArray.get();
-
         // The reads around a walk are not checked, only those of the span.
-        int64_t flushTicks = 0;
-        int64_t walkStart = 0;
-        int64_t walkEnd = 0;
+        TimedFlush flush{&counter, flushArray.get(), cacheSizeBytes, 0};
         ProbeMove(tools, move, alignedSource, alignedDest, count);
         CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
         const int64_t ticks = TimeSpan(tools, [&] {
-            for (uint32_t run = 0; run < runs; ++run) {
-                counter.Count(walkStart);
-                FlushWalk(flush, cacheSizeBytes);
-                counter.Count(walkEnd);
-                flushTicks += walkEnd - walkStart;
-                move(alignedSource, alignedDest, count);
-            }
+            return TimeFlushedMoves(&counter, &flush, move, alignedSource, alignedDest, count,
+                                    runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
 
         const Throughput throughput =
-            MeasuredThroughput(ticks - flushTicks, frequency, arraySize * runs);
+            MeasuredThroughput(ticks - flush.ticks, frequency, arraySize * runs);
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series2, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kBlue);

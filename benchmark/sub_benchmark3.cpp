@@ -36,19 +36,12 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         const uint32_t runs = tools.repetitions.subBenchmark3Runs;
         const MoveFunction move = CurrentMoveFunction;
         const auto measured = static_cast<int32_t>(arraySize);
-        const auto competing = static_cast<int32_t>(kBytesPerRun - arraySize);
-        const uint8_t* a = sourceA.get();
-        const uint8_t* b = sourceB.get();
-        uint8_t* toA = destA.get();
-        uint8_t* toB = destB.get();
+        const CompetingBuffers buffers{sourceA.get(), destA.get(), sourceB.get(), destB.get()};
 
-        ProbeMove(tools, move, a, toA, measured);
+        ProbeMove(tools, move, buffers.sourceA, buffers.destA, measured);
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
         const int64_t ticks = TimeSpan(tools, [&] {
-            for (uint32_t run = 0; run < runs; ++run) {
-                move(a, toA, measured);
-                move(b, toB, competing);
-            }
+            return TimeCompetingMoves(&counter, move, &buffers, measured, runs);
         });
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
 

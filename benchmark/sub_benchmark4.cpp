@@ -39,11 +39,7 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         ProbeMove(tools, move, alignedSource, alignedDest, count);
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
         const int64_t ticks = TimeSpan(tools, [&] {
-            for (uint32_t run = 0; run < runs; ++run)
-                for (int start = 0; start < kStartPositions; ++start)
-                    for (int s : kMisalignments)
-                        for (int d : kMisalignments)
-                            move(alignedSource + start + s, alignedDest + start + d, count);
+            return TimeTinyMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
 

@@ -20,9 +20,7 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     ProbeMove(tools, move, bytes, bytes + 1, 1);
     CheckSlack(tools, {&buffer}, "SubBenchmark5");
     const int64_t ticks = TimeSpan(tools, [&] {
-        for (int shift = 1; shift <= kLargestShift; ++shift)
-            for (int count = shift; count <= kBufferLength - shift; ++count)
-                move(bytes, bytes + shift, count);
+        return TimeOverlappingMoves(&counter, move, bytes, kBufferLength, kLargestShift);
     });
     CheckSlack(tools, {&buffer}, "SubBenchmark5");
 

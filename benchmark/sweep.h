@@ -11,6 +11,7 @@
 #include "benchmark/bench_tools.h"
 #include "benchmark/measurement.h"
 #include "benchmark/tick_counter.h"
+#include "benchmark/timed_loops.h"
 #include "platform/fault_trap.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -46,30 +47,27 @@ void ShowThroughput(MainView& view, int64_t mBytesPerSec);
 void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t mBytesPerSec,
                      int32_t step);
 
-// Reads the start count, runs moves, reads the end count, and returns the ticks between:
-// nothing else lies inside the span. The trap scope and the watchdog enclose the whole
-// span, so a fault inside a candidate, or a span longer than the limit, becomes a
-// FaultError without a cost per call. Right after the span the modes the candidate
-// must keep are checked and restored; a broken one raises.
-template <class Moves>
-int64_t TimeSpan(const BenchTools& tools, Moves&& moves) {
-    TickCounter& counter = *tools.counter;
-    int64_t start = 0;
-    int64_t end = 0;
+// Runs one timed span (a function of timed_loops.h, which reads the start count, makes
+// the calls and reads the end count) and returns the ticks between the two counts. The
+// trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a
+// span longer than the limit, becomes a FaultError without a cost per call. Right after
+// the span the modes the candidate must keep are checked and restored; a broken one
+// raises.
+template <class Span>
+int64_t TimeSpan(const BenchTools& tools, Span&& span) {
+    SpanCounts counts{};
     int modes = kGuardPassed;
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] {
-            start = ReadCount(counter);
-            moves();
-            end = ReadCount(counter);
+            counts = span();
             if (tools.checkCandidate)
                 modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
         });
     }
     RaiseGuardVerdict(modes);
-    counter.SpanTimed(start, end);
-    return end - start;
+    tools.counter->SpanTimed(counts.start, counts.end);
+    return counts.end - counts.start;
 }
 
 }  // namespace ostrel

@@ -3,29 +3,33 @@
 // timed spans (sub-benchmark 2's spans include its flush walks). Then every
 // sub-benchmark twice, and how far the two results lie apart.
 //
-//   benchmark_overhead           the figures above
-//   benchmark_overhead --all     also the weighted values and the sum of every candidate
-//   benchmark_overhead --checks  instead: the cost of the probe and the checks around the
-//                                spans, benchmarks with and without them interleaved
+//   benchmark_overhead                     the figures above
+//   benchmark_overhead --all               also the weighted values and the sum of every candidate
+//   benchmark_overhead --candidates NAME...  only the weighted values and the sum of these
+//   benchmark_overhead --spread            every candidate benchmarked twice in a row, with
+//                                          and without holding the thread on its processor
+//                                          (the two pairs in alternating order): how far the
+//                                          two sums lie apart, median and worst
+//   benchmark_overhead --checks [pairs]  instead: the cost of the probe and the checks
+//                                          around the spans, with and without, interleaved
 #include <sys/resource.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/registry.h"
-#include "perf/quiet_view.h"
+#include "app/startup.h"
 #include "benchmark/benchmark_run.h"
 #include "benchmark/sub_benchmarks.h"
-#include "platform/x87.h"
+#include "perf/quiet_view.h"
 
 namespace {
 
@@ -48,11 +52,6 @@ class SpanCounter final : public TickCounter {
 
 double Seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
-}
-
-int32_t CacheSizeBytes() {
-    const long l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
-    return l2 > 0 ? static_cast<int32_t>(l2) : 2 * 1024 * 1024;
 }
 
 void Overhead(AppState& state) {
@@ -91,11 +90,11 @@ void Repeatability(const AppState& state) {
     }
 }
 
-void EveryCandidate(AppState& state) {
+void BenchmarkEach(AppState& state, const std::vector<int>& candidates) {
     QuietView view;
-    std::printf("Every candidate: name, address digit, W1..W5, sum; its longest timed span\n");
+    std::printf("name, address digit, W1..W5, sum; its longest timed span\n");
     double longest = 0;
-    for (int i = 0; i < CandidateCount(); ++i) {
+    for (int i : candidates) {
         view.SelectSelectorItem(i);
         SelectMoveFunction(i);
         SpanCounter counter;
@@ -161,20 +160,91 @@ void CheckCost(AppState& state, int pairs) {
     }
 }
 
+// How far apart two consecutive sums of the selected candidate lie, in per cent of their mean.
+double SpreadOfTwoRuns(AppState& state, bool pinned) {
+    QuietView view;
+    BenchTools tools;
+    tools.pinToProcessor = pinned;
+    double sums[2] = {};
+    for (double& sum : sums) {
+        RunBenchmark(view, state, tools);
+        const std::string& line = view.report.back();
+        sum = std::strtod(line.c_str() + line.rfind('\t') + 1, nullptr);
+    }
+    return 100 * std::fabs(sums[0] - sums[1]) / ((sums[0] + sums[1]) / 2);
+}
+
+void PrintMedianAndWorst(const char* label, std::vector<double> spreads) {
+    std::sort(spreads.begin(), spreads.end());
+    std::printf("  %-9s median %.2f %%, worst %.2f %%\n", label, spreads[spreads.size() / 2],
+                spreads.back());
+}
+
+void Spread(AppState& state) {
+    std::printf("Two runs in a row per candidate: sums apart (%%), unpinned and pinned\n");
+    std::vector<double> unpinned;
+    std::vector<double> pinned;
+    for (int i = 0; i < CandidateCount(); ++i) {
+        SelectMoveFunction(i);
+        // Alternating the order keeps a warming or cooling machine from favouring one side.
+        if (i % 2 == 0) {
+            unpinned.push_back(SpreadOfTwoRuns(state, false));
+            pinned.push_back(SpreadOfTwoRuns(state, true));
+        } else {
+            pinned.push_back(SpreadOfTwoRuns(state, true));
+            unpinned.push_back(SpreadOfTwoRuns(state, false));
+        }
+        std::printf("  %-20s %7.2f %7.2f\n", std::string(Candidates()[static_cast<size_t>(i)].name).c_str(),
+                    unpinned.back(), pinned.back());
+        std::fflush(stdout);
+    }
+    PrintMedianAndWorst("unpinned", unpinned);
+    PrintMedianAndWorst("pinned", pinned);
+}
+
+std::vector<int> EveryCandidate() {
+    std::vector<int> all;
+    for (int i = 0; i < CandidateCount(); ++i) all.push_back(i);
+    return all;
+}
+
+// The registry indexes of the named candidates; -1 for a name it does not hold.
+int CandidateIndex(const std::string& name) {
+    for (int i = 0; i < CandidateCount(); ++i)
+        if (Candidates()[static_cast<size_t>(i)].name == name) return i;
+    return -1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
-    AppState state;
-    state.CacheSizeBytes = CacheSizeBytes();
-    if (argc > 1 && std::strcmp(argv[1], "--checks") == 0) {
+    StartProgram();
+    AppState state = HostAppState();
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "--checks") {
         CheckCost(state, argc > 2 ? std::atoi(argv[2]) : 3);
+        return 0;
+    }
+    if (mode == "--candidates") {
+        std::vector<int> named;
+        for (int a = 2; a < argc; ++a) {
+            named.push_back(CandidateIndex(argv[a]));
+            if (named.back() < 0) {
+                std::fprintf(stderr, "no candidate %s\n", argv[a]);
+                return 2;
+            }
+        }
+        BenchmarkEach(state, named);
+        return 0;
+    }
+    if (mode == "--spread") {
+        Spread(state);
         return 0;
     }
     SelectMoveFunction(0);
     Overhead(state);
     Repeatability(state);
-    if (argc > 1 && std::strcmp(argv[1], "--all") == 0) EveryCandidate(state);
+    if (mode == "--all") BenchmarkEach(state, EveryCandidate());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Peak resident memory: %.1f MB\n", static_cast<double>(usage.ru_maxrss) / 1024);

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "platform/x87.h"
 #include "sysinfo/cpu_description.h"
 #include "ui/designed_look.h"
+#include "ui/runtime_folder.h"
 #include "ui/windows.h"
 
 extern char** environ;
@@ -57,9 +57,9 @@ class FirstPaint : public QObject {
 
 // The program's start-up up to its window; eager: the description before the window.
 int RunChild(bool eager, int64_t startNs, int argc, char** argv) {
-    InitProcessFpu();
-    InitializeModules();
+    StartProgram();
     if (eager) CpuDescriptionText();
+    ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");
     QApplication::setStyle("Fusion");

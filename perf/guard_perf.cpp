@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "app/guarded_move.h"
+#include "app/startup.h"
 #include "platform/fault_trap.h"
 #include "platform/watchdog.h"
-#include "platform/x87.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ BENCHMARK(BatteryCall)->Arg(0)->Arg(16);
 }  // namespace
 
 int main(int argc, char** argv) {
-    ostrel::InitProcessFpu();
+    ostrel::StartProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -9,7 +9,6 @@
 
 #include "app/registry.h"
 #include "app/startup.h"
-#include "platform/x87.h"
 
 namespace {
 
@@ -50,8 +49,7 @@ void Backward(benchmark::State& state, MoveFunction routine) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ostrel::InitProcessFpu();
-    ostrel::InitializeModules();
+    ostrel::StartProgram();
     for (const ostrel::Candidate& candidate : ostrel::Candidates()) {
         const std::string name(candidate.name);
         for (int64_t count : kCounts) {

@@ -1,6 +1,7 @@
 // The cost of the validation harness. "array-copy [size]" runs the array-copy
 // test with Move_RTL_IA32_1 through a view that does nothing, beside a bare loop
-// doing the same fills, moves and checks, and prints both times and their ratio.
+// doing the same fills, moves and checks, and prints both times and their ratio
+// (alternating which goes first over three rounds, and their medians).
 // "battery NAME..." runs the full battery on each named candidate and prints the
 // time of every step. Both print the peak memory of the process.
 // "longest-call" times the battery's largest single call (Validate21's last size)
@@ -19,9 +20,10 @@
 #include <vector>
 
 #include "app/registry.h"
+#include "app/startup.h"
 #include "perf/quiet_view.h"
-#include "platform/x87.h"
 #include "validation/array_copy_test.h"
+#include "validation/byte_blocks.h"
 #include "validation/candidate_call.h"
 #include "validation/validation_run.h"
 
@@ -57,25 +59,23 @@ double PeakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// The same work as the array-copy test with nothing around it.
+// The array-copy test's own work in its plainest form: the same fill, move, compare and
+// zero check on the same buffers, with no view, guard or trap around them.
 double BareArrayCopy(int32_t maxSize) {
-    std::vector<uint8_t> pattern(static_cast<size_t>(maxSize));
-    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i % 255 + 1);
-    std::vector<uint8_t> sourceBuffer(kRunBufferSize);
-    std::vector<uint8_t> destBuffer(kRunBufferSize);
-    uint8_t* const source = sourceBuffer.data();
-    uint8_t* const dest = destBuffer.data();
+    RunBuffers buffers;
+    uint8_t* const source = buffers.source.data();
+    uint8_t* const dest = buffers.dest.data();
+    const auto checked = static_cast<size_t>(maxSize);
     MoveFunction volatile move = Move_RTL_IA32_1;
 
     const auto start = Clock::now();
     for (int32_t size = 1; size <= maxSize; ++size) {
         const auto n = static_cast<size_t>(size);
-        std::memcpy(source, pattern.data(), n);
+        FillRepeating(source, n, kCountingBytes.data(), 255);
         std::memset(dest, 0, n);
         move(source, dest, size);
         if (std::memcmp(dest, source, n) != 0) throw std::runtime_error("bare loop: wrong byte");
-        const size_t rest = static_cast<size_t>(maxSize) - n;
-        if (rest > 0 && (dest[n] != 0 || std::memcmp(dest + n, dest + n + 1, rest - 1) != 0))
+        if (!IsAllZero(dest + n, checked - n))
             throw std::runtime_error("bare loop: byte written past the count");
     }
     return StepTimingView::Seconds(start);
@@ -93,14 +93,26 @@ double HarnessArrayCopy(int32_t maxSize) {
 }
 
 int ArrayCopy(int32_t maxSize) {
+    constexpr int kRounds = 3;
     std::printf("array copy, sizes 1 to %d, Move_RTL_IA32_1\n", maxSize);
-    std::fflush(stdout);
-    const double bare = BareArrayCopy(maxSize);
-    std::printf("  bare loop  %9.2f s\n", bare);
-    std::fflush(stdout);
-    const double harness = HarnessArrayCopy(maxSize);
-    std::printf("  harness    %9.2f s\n", harness);
-    std::printf("  ratio      %9.3f\n", harness / bare);
+    std::printf("  %5s %10s %10s %8s\n", "round", "bare s", "harness s", "ratio");
+    std::vector<double> ratios;
+    for (int round = 1; round <= kRounds; ++round) {
+        double bare = 0;
+        double harness = 0;
+        if (round % 2 == 1) {
+            bare = BareArrayCopy(maxSize);
+            harness = HarnessArrayCopy(maxSize);
+        } else {
+            harness = HarnessArrayCopy(maxSize);
+            bare = BareArrayCopy(maxSize);
+        }
+        ratios.push_back(harness / bare);
+        std::printf("  %5d %10.2f %10.2f %8.3f\n", round, bare, harness, ratios.back());
+        std::fflush(stdout);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
     std::printf("  peak memory %.1f MB\n", PeakMegabytes());
     return 0;
 }
@@ -163,7 +175,7 @@ int LongestCall() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
+    StartProgram();
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "array-copy")
         return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);

@@ -18,7 +18,6 @@
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/quiet_view.h"
-#include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/runtime_folder.h"
 #include "ui/windows.h"
@@ -39,8 +38,7 @@ ValidationLimits ShortLimits() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    InitProcessFpu();
-    InitializeModules();
+    StartProgram();
     ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");

@@ -7,14 +7,12 @@
 #include "app/candidate_library.h"
 #include "app/startup.h"
 #include "cli/compare_command.h"
-#include "platform/x87.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
-    ostrel::InitProcessFpu();
-    ostrel::InitializeModules();
+    ostrel::StartProgram();
     if (argc > 1 && std::string_view(argv[1]) == "--compare")
         return ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
                                          ostrel::PlotComparisonPng);

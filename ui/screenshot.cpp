@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "app/startup.h"
-#include "platform/x87.h"
 #include "ui/designed_look.h"
 #include "ui/windows.h"
 #include "ui/runtime_folder.h"
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: ostrel_screenshot FILE.png [candidate index]\n");
         return 2;
     }
-    InitProcessFpu();
-    InitializeModules();
+    StartProgram();
     ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Ostrel");

@@ -18,7 +18,11 @@ inline constexpr std::array<uint8_t, 256> kCountingBytes = [] {
 // Fills count bytes with pattern (patternLength > 0) repeated from its first byte.
 void FillRepeating(uint8_t* dest, size_t count, const uint8_t* pattern, size_t patternLength);
 
-// True when all count bytes are 0 (also for count 0).
+// True when all count bytes are 0 (also for count 0): one pass OR-ing the bytes together,
+// 32 bytes a load where the processor has AVX2, else 16.
 bool IsAllZero(const uint8_t* bytes, size_t count);
+// The two forms IsAllZero chooses from; IsAllZeroAvx2 only where AVX2 exists.
+bool IsAllZeroSse2(const uint8_t* bytes, size_t count);
+bool IsAllZeroAvx2(const uint8_t* bytes, size_t count);
 
 }  // namespace ostrel

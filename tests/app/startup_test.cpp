@@ -6,6 +6,7 @@
 #include "candidates/zep/zep_family.h"
 #include "sysinfo/cpu_clock.h"
 #include "sysinfo/cpu_description.h"
+#include "platform/x87.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/environment.h"
 #include "sysinfo/file_name_stem.h"
@@ -18,6 +19,15 @@ TEST(Startup, FamiliesTakeTheirTuningFromTheIdentifiedCaches) {
     const uint32_t l2KB = HostCpu().L2KB;
     EXPECT_EQ(zep::ZEPCacheSizeBytes, l2KB * 1024);
     EXPECT_EQ(kyr::NonTemporalLimit(), size_t{l2KB} * 512);
+}
+
+TEST(Startup, StartProgramSetsTheControlWordAndStartsTheModules) {
+    const uint16_t defaultWord = 0x037F;  // what a process starts with
+    asm volatile("fldcw %0" : : "m"(defaultWord));
+    StartProgram();
+    EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+    EXPECT_EQ(zep::ZEPCacheSizeBytes, HostCpu().L2KB * 1024);
+    EXPECT_EQ(kyr::NonTemporalLimit(), size_t{HostCpu().L2KB} * 512);
 }
 
 TEST(Startup, HostStateNamesTheLogsAfterTheProcessorClass) {

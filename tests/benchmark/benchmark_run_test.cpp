@@ -5,6 +5,7 @@
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/sub_benchmarks.h"
 #include "benchmark/text_forms.h"
+#include "platform/processors.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 
@@ -123,6 +124,32 @@ TEST_F(RunBenchmarkTest, ACandidateThatThrowsOrFaultsFails) {
     }
     EXPECT_EQ(view.report.size(), 2u);
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+}
+
+// The affinity set the candidate saw on its first call.
+std::vector<int> processorsSeen;
+void AffinityRecordingMove(const void* source, void* dest, int32_t count) {
+    if (processorsSeen.empty()) processorsSeen = AllowedProcessors();
+    Move_RTL_IA32_1(source, dest, count);
+}
+
+TEST_F(RunBenchmarkTest, RunsOnOneProcessorAndGivesTheOthersBack) {
+    const std::vector<int> before = AllowedProcessors();
+    for (MoveFunction move : {&AffinityRecordingMove, &test::ThrowingMove}) {
+        processorsSeen.clear();
+        CurrentMoveFunction = move;
+        RunBenchmark(view, state, Tools());
+        if (move == &AffinityRecordingMove) {
+            EXPECT_EQ(processorsSeen.size(), 1u);
+        }
+        EXPECT_EQ(AllowedProcessors(), before);
+    }
+    processorsSeen.clear();
+    BenchTools unpinned = Tools();
+    unpinned.pinToProcessor = false;
+    CurrentMoveFunction = AffinityRecordingMove;
+    RunBenchmark(view, state, unpinned);
+    EXPECT_EQ(processorsSeen, before);
 }
 
 TEST_F(RunBenchmarkTest, ClosingTheWindowEndsTheRun) {

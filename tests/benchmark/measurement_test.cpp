@@ -215,9 +215,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlushWalkOf,
                          testing::Values(FlushCase{0, 1, 0}, FlushCase{-5, 1, 0},
                                          FlushCase{1, 1, 0}, FlushCase{33, 1, 0},
                                          FlushCase{34, 2, 32}, FlushCase{65, 2, 32},
-                                         FlushCase{66, 3, 64},
+                                         FlushCase{66, 3, 64}, FlushCase{194, 7, 192},
+                                         FlushCase{226, 8, 224}, FlushCase{257, 8, 224},
+                                         FlushCase{258, 9, 256}, FlushCase{514, 17, 512},
                                          FlushCase{2'097'152, 65'536, 2'097'120}),
     test::NamedBy([](const auto& c) { return "cache " + std::to_string(c.cacheSizeBytes); }));
+
+// The walk as a plain loop of single writes.
+void PlainFlushWalk(uint8_t* flushArray, int32_t cacheSizeBytes) {
+    int32_t position = 1;
+    do {
+        flushArray[position - 1] = sub2::kFlushValue;
+        position += sub2::kFlushStride;
+    } while (position < cacheSizeBytes);
+}
+
+TEST(FlushWalk, WritesWhatThePlainLoopWrites) {
+    std::vector<uint8_t> walked(4'096 + 64, 0);
+    std::vector<uint8_t> plain(walked.size(), 0);
+    for (int32_t cacheSize = -40; cacheSize <= 4'096; ++cacheSize) {
+        std::fill(walked.begin(), walked.end(), 0);
+        std::fill(plain.begin(), plain.end(), 0);
+        FlushWalk(walked.data(), cacheSize);
+        PlainFlushWalk(plain.data(), cacheSize);
+        ASSERT_EQ(walked, plain) << cacheSize;
+    }
+}
 
 TEST(Constants, RealRepetitionsAndWeights) {
     const Repetitions real;

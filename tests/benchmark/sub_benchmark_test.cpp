@@ -281,6 +281,72 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
     EXPECT_EQ(timed.back(), std::make_pair(500, 500));
 }
 
+// The calls of the first size of each sweep, in order, as (source, destination, count).
+struct RecordedCall {
+    const void* source;
+    const void* dest;
+    int32_t count;
+};
+std::vector<RecordedCall> recordedCalls;
+int32_t recordedCount = 0;  // only calls with this count or the rest of 2,000,000
+
+void RecordingMove(const void* source, void* dest, int32_t count) {
+    if (count == recordedCount || count == sub3::kBytesPerRun - recordedCount)
+        recordedCalls.push_back({source, dest, count});
+}
+
+std::vector<RecordedCall> CallsOfFirstSize(int32_t size, const std::function<void()>& sweep) {
+    recordedCalls.clear();
+    recordedCount = size;
+    CurrentMoveFunction = RecordingMove;
+    sweep();
+    return recordedCalls;
+}
+
+// How far a call's addresses lie from those of the first call.
+std::pair<ptrdiff_t, ptrdiff_t> Offsets(const RecordedCall& call, const RecordedCall& first) {
+    return {static_cast<const uint8_t*>(call.source) - static_cast<const uint8_t*>(first.source),
+            static_cast<const uint8_t*>(call.dest) - static_cast<const uint8_t*>(first.dest)};
+}
+
+TEST_F(SubBenchmarkTest, SweepsMakeTheStatedCallsInOrder) {
+    // The timed calls alone: without the checked call before each size.
+    BenchTools timedOnly = Tools();
+    timedOnly.checkCandidate = false;
+
+    // Sub-benchmark 1, size 2: 20,000 runs of 25 calls, source offsets outer.
+    std::vector<RecordedCall> calls = CallsOfFirstSize(2, [&] { SubBenchmark1(view, timedOnly); });
+    ASSERT_EQ(calls.size(), 25u * 20'000);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto [s, d] = Offsets(calls[i], calls[0]);
+        ASSERT_EQ(s, kMisalignments[i / 5 % 5]) << i;
+        ASSERT_EQ(d, kMisalignments[i % 5]) << i;
+    }
+
+    // Sub-benchmark 4, size 1: 17 steps of 10 runs, start positions outermost.
+    calls = CallsOfFirstSize(1, [&] { SubBenchmark4(view, timedOnly); });
+    ASSERT_EQ(calls.size(), 17u * 10 * 1'600);
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const auto [s, d] = Offsets(calls[i], calls[0]);
+        const ptrdiff_t start = static_cast<ptrdiff_t>(i / 25 % 64);
+        ASSERT_EQ(s, start + kMisalignments[i / 5 % 5]) << i;
+        ASSERT_EQ(d, start + kMisalignments[i % 5]) << i;
+    }
+
+    // Sub-benchmark 2, size 128: 78 moves between the same two addresses.
+    calls = CallsOfFirstSize(128, [&] { SubBenchmark2(view, state.CacheSizeBytes, timedOnly); });
+    ASSERT_EQ(calls.size(), 78u);
+    for (const RecordedCall& call : calls) EXPECT_EQ(Offsets(call, calls[0]), std::make_pair(0l, 0l));
+
+    // Sub-benchmark 3, size 2, one run: the measured move, then the competing one.
+    calls = CallsOfFirstSize(2, [&] { SubBenchmark3(view, timedOnly); });
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].count, 2);
+    EXPECT_EQ(calls[1].count, 1'999'998);
+    EXPECT_NE(calls[0].source, calls[1].source);
+    EXPECT_NE(calls[0].dest, calls[1].dest);
+}
+
 TEST_F(SubBenchmarkTest, SubBenchmark5ZeroRunTimeIsADivisionByZero) {
     test::SteppingCounter stopped(test::kTicksPerSecond, 0);
     BenchTools tools = Tools();

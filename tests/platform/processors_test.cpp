@@ -31,5 +31,23 @@ TEST(AllowedProcessors, FollowsTheAffinitySet) {
     EXPECT_EQ(restricted, subset);
 }
 
+TEST(ProcessorPin, HoldsTheThreadOnItsProcessorAndRestoresTheSet) {
+    const std::vector<int> all = AllowedProcessors();
+    // A set of two (where there are two) that the pin must give back as it was.
+    const std::vector<int> previous =
+        all.size() > 1 ? std::vector<int>{all.front(), all.back()} : all;
+    RestrictThreadTo(previous);
+    {
+        const ProcessorPin pin;
+        ASSERT_GE(pin.Processor(), 0);
+        EXPECT_EQ(AllowedProcessors(), std::vector<int>{pin.Processor()});
+        EXPECT_EQ(sched_getcpu(), pin.Processor());
+        EXPECT_TRUE(std::ranges::find(previous, pin.Processor()) != previous.end());
+    }
+    EXPECT_EQ(AllowedProcessors(), previous);
+    RestrictThreadTo(all);
+    EXPECT_EQ(AllowedProcessors(), all);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -36,15 +36,18 @@ std::string BareSymbol(const std::string& text) {
 }  // namespace
 
 const Disassembly& Disassembly::Candidates() {
-    static const Disassembly library(
-        Run(std::string(OSTREL_OBJDUMP) + " -dr --no-show-raw-insn -w " + OSTREL_CANDIDATES_LIBRARY));
+    static const Disassembly library = Of(OSTREL_CANDIDATES_LIBRARY);
     return library;
+}
+
+Disassembly Disassembly::Of(const std::string& file) {
+    return Disassembly(Run(std::string(OSTREL_OBJDUMP) + " -dr --no-show-raw-insn -w " + file));
 }
 
 Disassembly::Disassembly(const std::string& output) {
     static const std::regex objectLine(R"(^(\S+):\s+file format )");
     static const std::regex routineLine(R"(^[0-9a-f]+ <([^>]+)>:$)");
-    static const std::regex codeLine(R"(^\s*[0-9a-f]+:\s+(.*)$)");
+    static const std::regex codeLine(R"(^\s*([0-9a-f]+):\s+(.*)$)");
     static const std::regex relocationLine(R"(^\s*[0-9a-f]+:\s+R_X86_64_\w+\s+(\S+)$)");
     static const std::regex inlineRelocation(R"(\s+[0-9a-f]+: R_X86_64_\w+\s+(\S+)$)");
     static const std::regex branchTarget(R"(^[0-9a-f]+ <([^>+]+)(\+0x[0-9a-f]+)?>$)");
@@ -81,7 +84,8 @@ Disassembly::Disassembly(const std::string& output) {
             continue;
         }
         if (!std::regex_match(line, match, codeLine)) continue;
-        std::string text = match[1];
+        const uint64_t address = std::stoull(match[1], nullptr, 16);
+        std::string text = match[2];
         std::string relocated;
         std::smatch relocation;
         if (std::regex_search(text, relocation, inlineRelocation)) {
@@ -90,6 +94,7 @@ Disassembly::Disassembly(const std::string& output) {
         }
         std::istringstream words(Trim(text));
         Instruction instruction;
+        instruction.address = address;
         std::string word;
         while (words >> word) {
             if (!instruction.mnemonic.empty()) instruction.mnemonic += ' ';
@@ -133,6 +138,12 @@ std::string Disassembly::Resolve(const std::string& object, const std::string& n
 }
 
 bool Disassembly::Has(const std::string& symbol) const { return !Resolve("", symbol).empty(); }
+
+const std::vector<Instruction>& Disassembly::Code(const std::string& symbol) const {
+    const auto found = routines_.find(Resolve("", symbol));
+    if (found == routines_.end()) throw std::invalid_argument("no routine " + symbol);
+    return found->second.instructions;
+}
 
 std::set<std::string> Disassembly::ReachableKeys(const std::string& symbol) const {
     std::set<std::string> seen;

@@ -2,6 +2,7 @@
 // The built candidate library as objdump sees it, so tests can check which
 // instruction classes a candidate (with every routine of the library it reaches)
 // uses.
+#include <cstdint>
 #include <map>
 #include <set>
 #include <string>
@@ -10,6 +11,7 @@
 namespace ostrel::test {
 
 struct Instruction {
+    uint64_t address = 0;  // offset in its section, as objdump prints it
     std::string mnemonic;  // "movq", "rep movsl", "notrack jmp", ...
     std::string operands;  // AT&T operands as objdump prints them
     std::string target;    // symbol a call or jump leads to, when it leaves the routine
@@ -20,6 +22,9 @@ public:
     // objdump -dr of ostrel_candidates, read once.
     static const Disassembly& Candidates();
 
+    // objdump -dr of any object file or static library.
+    static Disassembly Of(const std::string& file);
+
     explicit Disassembly(const std::string& objdumpOutput);
 
     bool Has(const std::string& symbol) const;
@@ -28,6 +33,9 @@ public:
     // through direct calls and jumps; symbols outside the library (memmove, ...)
     // appear only as call targets.
     std::vector<Instruction> Reachable(const std::string& symbol) const;
+
+    // The instructions of symbol alone, in address order.
+    const std::vector<Instruction>& Code(const std::string& symbol) const;
 
     // Names of the routines Reachable walks through, symbol first.
     std::set<std::string> ReachableRoutines(const std::string& symbol) const;

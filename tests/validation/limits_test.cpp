@@ -66,6 +66,42 @@ TEST(ByteBlocks, IsAllZeroSeesAnyNonZeroByte) {
     EXPECT_FALSE(IsAllZero(same.data(), same.size()));
 }
 
+struct ZeroCheck {
+    const char* name;
+    bool (*check)(const uint8_t*, size_t);
+    bool available;
+};
+
+void PrintTo(const ZeroCheck& zeroCheck, std::ostream* out) { *out << zeroCheck.name; }
+
+class ZeroCheckTest : public testing::TestWithParam<ZeroCheck> {};
+
+TEST_P(ZeroCheckTest, FindsEveryByteAtEveryLengthAndAlignment) {
+    if (!GetParam().available) GTEST_SKIP() << "this processor has no AVX2";
+    const auto check = GetParam().check;
+    // Lengths across several 64-byte steps and their rests, from every start in 16 bytes.
+    std::vector<uint8_t> bytes(16 + 200, 0);
+    for (size_t start = 0; start < 16; ++start) {
+        for (size_t count = 0; count <= 200; ++count) {
+            const uint8_t* block = bytes.data() + start;
+            ASSERT_TRUE(check(block, count)) << start << " " << count;
+            for (size_t position = 0; position < count; ++position) {
+                for (uint8_t value : {uint8_t{1}, uint8_t{0x80}}) {
+                    bytes[start + position] = value;
+                    ASSERT_FALSE(check(block, count)) << start << " " << count << " " << position;
+                }
+                bytes[start + position] = 0;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothForms, ZeroCheckTest,
+    testing::Values(ZeroCheck{"Chosen", IsAllZero, true}, ZeroCheck{"Sse2", IsAllZeroSse2, true},
+                    ZeroCheck{"Avx2", IsAllZeroAvx2, __builtin_cpu_supports("avx2") != 0}),
+    [](const testing::TestParamInfo<ZeroCheck>& info) { return std::string(info.param.name); });
+
 TEST(ElapsedTime, HoursMinutesAndSecondsOfTheDuration) {
     const std::string hourMinuteSecond = ElapsedTimeText(std::chrono::seconds(3 * 3600 + 25 * 60 + 47));
     EXPECT_NE(hourMinuteSecond.find("3:25:47"), std::string::npos) << hourMinuteSecond;

@@ -1,0 +1,228 @@
+/* The timed spans of the sub-benchmarks (declared in timed_loops.h).
+ *
+ * Each span keeps everything its loop uses in RBX, RBP and R12 to R15, which the
+ * candidate preserves, reads the start count, makes the calls through RBX and reads the
+ * end count; the counter and the start count wait on the stack meanwhile. Nothing but
+ * the calls, their arguments and the loop control lies between the two reads.
+ * Returns the two counts in RAX (start) and RDX (end).
+ */
+#include "benchmark/loop_constants.h"
+
+    .text
+
+/* Saves the six preserved registers; 0(%rsp) the counter, 8(%rsp) the start count.
+ * Keeps RSP 16-byte aligned at the calls. */
+.macro SPAN_BEGIN name
+    .p2align 4
+    .globl  \name
+    .type   \name, @function
+\name:
+    .cfi_startproc
+    push    %rbx
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbx, 0
+    push    %rbp
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbp, 0
+    push    %r12
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r12, 0
+    push    %r13
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r13, 0
+    push    %r14
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r14, 0
+    push    %r15
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r15, 0
+    sub     $24, %rsp
+    .cfi_adjust_cfa_offset 24
+    mov     %rdi, 0(%rsp)
+.endm
+
+/* After the loop's values are in place: the start count. */
+.macro READ_START
+    mov     0(%rsp), %rdi
+    call    TimedLoopReadCount
+    mov     %rax, 8(%rsp)
+.endm
+
+.macro SPAN_END name
+    mov     0(%rsp), %rdi
+    call    TimedLoopReadCount
+    mov     %rax, %rdx
+    mov     8(%rsp), %rax
+    add     $24, %rsp
+    .cfi_adjust_cfa_offset -24
+    pop     %r15
+    .cfi_adjust_cfa_offset -8
+    pop     %r14
+    .cfi_adjust_cfa_offset -8
+    pop     %r13
+    .cfi_adjust_cfa_offset -8
+    pop     %r12
+    .cfi_adjust_cfa_offset -8
+    pop     %rbp
+    .cfi_adjust_cfa_offset -8
+    pop     %rbx
+    .cfi_adjust_cfa_offset -8
+    ret
+    .cfi_endproc
+    .size   \name, .-\name
+.endm
+
+/* The 25 calls of one repetition: source offsets outer, destination offsets inner,
+ * from R12 (source) and R13 (destination), plus \index when given; count in EBP. */
+.macro MISALIGNED_CALLS index=
+    .irp s, 0, 1, 2, 4, 8
+    .irp d, 0, 1, 2, 4, 8
+    lea     \s(%r12\index), %rdi
+    lea     \d(%r13\index), %rsi
+    mov     %ebp, %edx
+    call    *%rbx
+    .endr
+    .endr
+.endm
+
+/* TimeMisalignedMoves(counter, move, source, dest, count, runs)
+ * RBX move, R12 source, R13 destination, EBP count, R14D runs left. */
+SPAN_BEGIN TimeMisalignedMoves
+    mov     %rsi, %rbx
+    mov     %rdx, %r12
+    mov     %rcx, %r13
+    mov     %r8d, %ebp
+    mov     %r9d, %r14d
+    READ_START
+    test    %r14d, %r14d
+    jz      .Lmisaligned_done
+    .p2align 4
+.Lmisaligned_run:
+    MISALIGNED_CALLS
+    sub     $1, %r14d
+    jnz     .Lmisaligned_run
+.Lmisaligned_done:
+SPAN_END TimeMisalignedMoves
+
+/* TimeTinyMoves(counter, move, source, dest, count, runs)
+ * As above, and R15 the start position, 0 to 63 in every repetition. */
+SPAN_BEGIN TimeTinyMoves
+    mov     %rsi, %rbx
+    mov     %rdx, %r12
+    mov     %rcx, %r13
+    mov     %r8d, %ebp
+    mov     %r9d, %r14d
+    READ_START
+    test    %r14d, %r14d
+    jz      .Ltiny_done
+    .p2align 4
+.Ltiny_run:
+    xor     %r15d, %r15d
+.Ltiny_start:
+    MISALIGNED_CALLS ",%r15"
+    add     $1, %r15d
+    cmp     $OSTREL_SUB4_START_POSITIONS, %r15d
+    jne     .Ltiny_start
+    sub     $1, %r14d
+    jnz     .Ltiny_run
+.Ltiny_done:
+SPAN_END TimeTinyMoves
+
+/* TimeFlushedMoves(counter, flush, move, source, dest, count, runs)
+ * R15 the timed walk, RBX move, R12 source, R13 destination, EBP count, R14D runs left
+ * (the seventh argument, on the stack above the return address). */
+SPAN_BEGIN TimeFlushedMoves
+    mov     %rsi, %r15
+    mov     %rdx, %rbx
+    mov     %rcx, %r12
+    mov     %r8, %r13
+    mov     %r9d, %ebp
+    mov     80(%rsp), %r14d
+    READ_START
+    test    %r14d, %r14d
+    jz      .Lflushed_done
+    .p2align 4
+.Lflushed_run:
+    mov     %r15, %rdi
+    call    WalkTimed
+    mov     %r12, %rdi
+    mov     %r13, %rsi
+    mov     %ebp, %edx
+    call    *%rbx
+    sub     $1, %r14d
+    jnz     .Lflushed_run
+.Lflushed_done:
+SPAN_END TimeFlushedMoves
+
+/* TimeCompetingMoves(counter, move, buffers, measured, runs)
+ * RBX move, R12/R13 source and destination A, R14/R15 source and destination B.
+ * Eight values live across the calls and a call preserves six registers: the competing
+ * count is formed from the measured one, and RBP holds the runs left in its upper half
+ * and the measured count in its lower half. */
+SPAN_BEGIN TimeCompetingMoves
+    mov     %rsi, %rbx
+    mov     0(%rdx), %r12
+    mov     8(%rdx), %r13
+    mov     16(%rdx), %r14
+    mov     24(%rdx), %r15
+    mov     %r8d, %ebp
+    shl     $32, %rbp
+    mov     %ecx, %eax
+    or      %rax, %rbp
+    READ_START
+    mov     %rbp, %rax
+    shr     $32, %rax
+    jz      .Lcompeting_done
+    .p2align 4
+.Lcompeting_run:
+    mov     %r12, %rdi
+    mov     %r13, %rsi
+    mov     %ebp, %edx
+    call    *%rbx
+    mov     %r14, %rdi
+    mov     %r15, %rsi
+    mov     $OSTREL_SUB3_BYTES_PER_RUN, %edx
+    sub     %ebp, %edx
+    call    *%rbx
+    mov     $1, %eax
+    shl     $32, %rax
+    sub     %rax, %rbp
+    cmp     %rax, %rbp
+    jae     .Lcompeting_run
+.Lcompeting_done:
+SPAN_END TimeCompetingMoves
+
+/* TimeOverlappingMoves(counter, move, buffer, bufferLength, largestShift)
+ * RBX move, R12 buffer, R13D shift, R14D count, R15D buffer length, EBP largest shift. */
+SPAN_BEGIN TimeOverlappingMoves
+    mov     %rsi, %rbx
+    mov     %rdx, %r12
+    mov     %ecx, %r15d
+    mov     %r8d, %ebp
+    READ_START
+    mov     $1, %r13d
+    cmp     %ebp, %r13d
+    jg      .Loverlapping_done
+.Loverlapping_shift:
+    mov     %r13d, %r14d
+    lea     (%r14, %r13), %eax
+    cmp     %r15d, %eax
+    jg      .Loverlapping_next_shift
+    .p2align 4
+.Loverlapping_count:
+    mov     %r12, %rdi
+    lea     (%r12, %r13), %rsi
+    mov     %r14d, %edx
+    call    *%rbx
+    add     $1, %r14d
+    lea     (%r14, %r13), %eax
+    cmp     %r15d, %eax
+    jle     .Loverlapping_count
+.Loverlapping_next_shift:
+    add     $1, %r13d
+    cmp     %ebp, %r13d
+    jle     .Loverlapping_shift
+.Loverlapping_done:
+SPAN_END TimeOverlappingMoves
+
+    .section .note.GNU-stack,"",@progbits
