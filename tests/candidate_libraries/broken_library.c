@@ -55,8 +55,11 @@ OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count) {
     *count = 1;
     return NULL;
 #elif defined(CASE_faulting_entry_point)
-    int* volatile nowhere = NULL;
-    *count = *nowhere;
+    /* A real fault at address 0, in assembly: a null load in C would be undefined
+       behaviour, which the sanitizer build stops at before the processor does. */
+    int32_t value;
+    __asm__ volatile("movl 0, %0" : "=r"(value));
+    *count = value;
 #else
     *count = (int32_t)(sizeof list / sizeof list[0]);
 #endif
