@@ -7,7 +7,7 @@
 
 #include "platform/text_file.h"
 #include "report/comparison_output.h"
-#include "report/escaped_text.h"
+#include "platform/escaped_text.h"
 #include "report/run_files.h"
 
 namespace ostrel {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "report/escaped_text.h"
+#include "platform/escaped_text.h"
 
 namespace ostrel {
 

@@ -1,6 +1,6 @@
 #include "report/diagnostic.h"
 
-#include "report/escaped_text.h"
+#include "platform/escaped_text.h"
 
 namespace ostrel {
 

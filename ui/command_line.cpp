@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
+#include "platform/escaped_text.h"
 #include "sysinfo/environment.h"
 #include "sysinfo/system_report.h"
 #include "ui/batch_switches.h"
@@ -34,51 +34,6 @@ constexpr LongOption kLongOptions[] = {
 const LongOption* FindOption(std::span<const LongOption> options, std::string_view name) {
     const auto found = std::ranges::find(options, name, &LongOption::name);
     return found == options.end() ? nullptr : &*found;
-}
-
-// The length of the valid UTF-8 sequence of several bytes at the start of
-// text, 0 when there is none.
-size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    size_t length = 0;
-    char32_t code = 0, least = 0;
-    if (lead >= 0xC0 && lead < 0xE0) {
-        length = 2, code = lead & 0x1F, least = 0x80;
-    } else if (lead >= 0xE0 && lead < 0xF0) {
-        length = 3, code = lead & 0x0F, least = 0x800;
-    } else if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4, code = lead & 0x07, least = 0x10000;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    return code >= least && code <= 0x10FFFF && !surrogate ? length : 0;
-}
-
-// The argument as it can be shown on one line of a UTF-8 terminal.
-std::string Printable(std::string_view argument) {
-    std::string shown;
-    for (size_t i = 0; i < argument.size();) {
-        const auto byte = static_cast<unsigned char>(argument[i]);
-        if (byte >= 0x20 && byte < 0x7F) {
-            shown += argument[i++];
-        } else if (const size_t length = Utf8SequenceLength(argument.substr(i))) {
-            shown += argument.substr(i, length);
-            i += length;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-            shown += escaped;
-            ++i;
-        }
-    }
-    return shown;
 }
 
 void PrintHelp(std::ostream& out) {
@@ -195,7 +150,7 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
 
 void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream& err) {
     for (const std::string& argument : unknown)
-        err << kProgram << ": ignoring unknown argument '" << Printable(argument) << "'\n";
+        err << kProgram << ": ignoring unknown argument '" << EscapedText(argument) << "'\n";
 }
 
 std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "report/escaped_text.h"
+#include "platform/escaped_text.h"
 #include "ui/bar_chart.h"
 #include "ui/designed_look.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// Texts taken from input files, made safe to print: valid UTF-8 stays as it is,
-// every byte of an invalid sequence and every control character becomes \xNN.
+// Texts from outside (input files, the command line), made safe to print: valid
+// UTF-8 stays as it is, every byte of an invalid sequence and every control
+// character becomes \xNN, a backslash \\.
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "report/escaped_text.h"
+#include "platform/escaped_text.h"
 
 #include <cstdint>
 #include <cstdio>
