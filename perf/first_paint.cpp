@@ -61,9 +61,7 @@ int RunChild(bool eager, int64_t startNs, int argc, char** argv) {
     if (eager) CpuDescriptionText();
     ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Ostrel");
-    QApplication::setStyle("Fusion");
-    QApplication::setFont(DesignedFont());
+    ApplyDesignedLook();
     Windows windows(HostCaptionTexts(), HostAppState(), {});
     FirstPaint watcher(startNs);
     windows.main.installEventFilter(&watcher);

@@ -41,9 +41,7 @@ int main(int argc, char** argv) {
     StartProgram();
     ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Ostrel");
-    QApplication::setStyle("Fusion");
-    QApplication::setFont(DesignedFont());
+    ApplyDesignedLook();
 
     std::vector<std::string> arguments(argv + 1, argv + argc);
     bool shortLimits = false;

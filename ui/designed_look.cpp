@@ -13,6 +13,12 @@ QFont DesignedFont() {
     return font;
 }
 
+void ApplyDesignedLook() {
+    QApplication::setApplicationName("Ostrel");
+    QApplication::setStyle("Fusion");
+    QApplication::setFont(DesignedFont());
+}
+
 QFont PrintedFont() {
     QFont font = DesignedFont();
     font.setPointSize(8);

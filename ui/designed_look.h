@@ -10,6 +10,10 @@ namespace ostrel {
 // designed sans font; another sans font where it is missing.
 QFont DesignedFont();
 
+// The application's name, the Fusion style and the designed font, once the
+// application object exists: what every program showing the windows sets.
+void ApplyDesignedLook();
+
 // The same font for paper: 8 points, however fine the printer's resolution.
 QFont PrintedFont();
 

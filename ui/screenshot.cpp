@@ -20,9 +20,7 @@ int main(int argc, char** argv) {
     StartProgram();
     ProvidePrivateRuntimeFolder();
     QApplication application(argc, argv);
-    QApplication::setApplicationName("Ostrel");
-    QApplication::setStyle("Fusion");
-    QApplication::setFont(DesignedFont());
+    ApplyDesignedLook();
 
     Windows windows(HostCaptionTexts(), HostAppState(), {});
     windows.main.show();

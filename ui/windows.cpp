@@ -115,9 +115,7 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
     if (fellBack && !switches.EndsProgram())
         throw std::runtime_error(CannotOpenDisplayMessage(choice));
 
-    QApplication::setApplicationName("Ostrel");
-    QApplication::setStyle("Fusion");
-    QApplication::setFont(DesignedFont());
+    ApplyDesignedLook();
     return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, {},
                        platform == "offscreen" ? &std::cerr : nullptr, loadErrors);
 }
