@@ -21,7 +21,7 @@ const std::array<Candidate, kCandidateCount> kCandidates = {
 
 #undef OSTREL_CANDIDATE
 
-MoveFunction CurrentMoveFunction = nullptr;
+thread_local MoveFunction CurrentMoveFunction = nullptr;
 
 void SelectMoveFunction(int32_t index) {
     if (static_cast<uint32_t>(index) > kCandidateCount - 1) {

@@ -17,11 +17,13 @@ inline constexpr int kCandidateCount = 19;
 // Registry order (not sorted): the order of the selector, Validate all, Bench All and their logs.
 extern const std::array<Candidate, kCandidateCount> kCandidates;
 
-// The selected candidate; null until the first selection.
-extern MoveFunction CurrentMoveFunction;
+// The selected candidate; null until the first selection. One per thread: the
+// headless validation runs a candidate on each worker thread, while the window
+// selects on its own thread only.
+extern thread_local MoveFunction CurrentMoveFunction;
 
 // Selects candidate index; any index outside 0..18 raises "Invalid function"
-// and keeps the current selection.
+// and keeps the current selection. Selects for the calling thread.
 void SelectMoveFunction(int32_t index);
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/main_view.h"
+#include "benchmark/bench_tools.h"
 #include "benchmark/measurement.h"
 #include "benchmark/tick_counter.h"
 #include "platform/fault_trap.h"
@@ -29,6 +30,9 @@ void ShowThroughput(MainView& view, int64_t mBytesPerSec);
 // appends NoOfMBytesPerSecEdit's text to SummedNoOfMBytesPerSecEdit.
 void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t mBytesPerSec,
                      int32_t step);
+
+// Tells the listeners of one timed span, outside it.
+void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
 
 // Reads the start count, runs moves, reads the end count, and returns the ticks between:
 // nothing else lies inside the span. The trap scope encloses the whole span, so a fault

@@ -5,6 +5,7 @@
 
 #include <cinttypes>
 #include <csetjmp>
+#include <memory>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -48,14 +49,30 @@ void OnFault(int signal, siginfo_t* info, void* context) {
     siglongjmp(frame->env, 1);
 }
 
-void InstallHandlers() {
-    // An alternate stack so that a candidate that ruined its stack pointer is still trapped.
-    static char alternateStack[64 * 1024];
-    stack_t stack{};
-    stack.ss_sp = alternateStack;
-    stack.ss_size = sizeof alternateStack;
-    sigaltstack(&stack, nullptr);
+// An alternate stack for each thread that enters a trap scope, so that a candidate
+// that ruined its stack pointer is still trapped; removed again when the thread ends.
+class AlternateStack {
+public:
+    AlternateStack() : memory_(new char[kSize]) {
+        stack_t stack{};
+        stack.ss_sp = memory_.get();
+        stack.ss_size = kSize;
+        sigaltstack(&stack, nullptr);
+    }
+    ~AlternateStack() {
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
 
+private:
+    static constexpr size_t kSize = 64 * 1024;
+    std::unique_ptr<char[]> memory_;
+};
+
+void InstallHandlers() {
     struct sigaction action{};
     action.sa_sigaction = OnFault;
     action.sa_flags = SA_SIGINFO | SA_NODEFER | SA_ONSTACK;
@@ -100,6 +117,7 @@ std::string DescribeFault(const TrapFrame& frame) {
 void RunTrappedCall(void (*body)(void*), void* context) {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
+    thread_local AlternateStack alternateStack;
 
     TrapFrame frame;
     frame.outer = currentFrame;

@@ -4,7 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libqcustomplot-dev fonts-liberation2)
+          qt6-base-dev libqcustomplot-dev fonts-liberation2 nlohmann-json3-dev
+          libbenchmark-tools python3-scipy python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

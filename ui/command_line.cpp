@@ -14,6 +14,8 @@ constexpr std::string_view kProgram = "ostrel";
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V]\n"
+        << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
@@ -24,6 +26,11 @@ void PrintHelp(std::ostream& out) {
         << "  -V         run Validate all, then exit (ignored with -B)\n"
         << "\n"
         << "Options:\n"
+        << "  --validate validate the named candidates (all when none) on N threads\n"
+        << "             (default: one per allowed processor), without a window\n"
+        << "  --bench    benchmark the named candidates (all when none), each N times,\n"
+        << "             without a window\n"
+        << "  --json, --csv  also write the results as data to FILE\n"
         << "  --sysinfo  print the processor and system information and exit\n"
         << "  --help     print this help and exit\n"
         << "  --version  print the program version and exit\n";

@@ -19,4 +19,12 @@ RaiseX87ZeroDivide:
     fwait
     ret
 
+    /* The stack pointer on an unmapped page: the fault can only be handled on an
+       alternate stack. The trap's return restores the stack pointer. */
+    .globl RuinStackPointer
+RuinStackPointer:
+    mov     $16, %rsp
+    push    %rax
+    ret
+
     .section .note.GNU-stack,"",@progbits
