@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "benchmark/constants.h"
 #include "benchmark/measurement.h"
@@ -30,10 +31,11 @@ struct MeasuredRun {
     long double sum = 0;
 };
 
-// Told of the figures as they are measured, for results kept as data; each may be empty.
+// Told of a benchmark run as it goes, for results kept as data; each may be empty.
 struct BenchListeners {
-    std::function<void(const MeasuredSize&)> sizeMeasured;
-    std::function<void(const MeasuredRun&)> runMeasured;
+    std::function<void(const std::string& candidate)> runStarted;
+    std::function<void(const MeasuredSize&)> sizeMeasured;  // also outside a run (speed buttons)
+    std::function<void(const MeasuredRun* run)> runEnded;   // null when the run failed
 };
 
 struct BenchTools {

@@ -53,13 +53,14 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     for (long double value : weighted) line += '\t' + FixedText(value, 0);
     line += '\t' + FixedText(sum, 0);
     view.AddReportLine(line);
-    if (tools.listeners.runMeasured) tools.listeners.runMeasured(run);
+    if (tools.listeners.runEnded) tools.listeners.runEnded(&run);
     view.RepaintNow();
 }
 
 }  // namespace
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
+    if (tools.listeners.runStarted) tools.listeners.runStarted(view.SelectorText());
     try {
         Measure(view, state, tools);
     } catch (const RunCancelled&) {
@@ -67,6 +68,7 @@ void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     } catch (...) {
         view.SetStatusText("Stopped on exception");
         view.AddReportLine(view.SelectorText() + "\tFailed");
+        if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
     }
 }
 

@@ -56,7 +56,7 @@ public:
                 lock.lock();
                 ++told;
             }
-            if (progress != nullptr && told < indices_.size()) progress->Show(ProgressText(jobs), true);
+            if (progress != nullptr && told < indices_.size()) progress->Show(ProgressText(jobs));
         }
     }
 

@@ -11,10 +11,8 @@ namespace ostrel::report {
 
 class RunRecorder {
 public:
-    // Begins a benchmark run; the figures heard until the next begins belong to it.
-    // A run that never reports its sum stays recorded as failed.
-    void BeginBenchmark(const std::string& candidate, int repetition);
-    // Listeners that fill the current run; the recorder must outlive their use.
+    // Listeners that record every benchmark run; the recorder must outlive their use.
+    // Runs of the same candidate are its repetitions, in order.
     BenchListeners Listeners();
 
     void AddValidation(const std::string& name, const ValidationOutcome& outcome);
@@ -23,10 +21,12 @@ public:
     RunData& Data() { return data_; }
 
 private:
+    void RunStarted(const std::string& candidate);
     void SizeMeasured(const MeasuredSize& size);
-    void RunMeasured(const MeasuredRun& run);
+    void RunEnded(const MeasuredRun* measured);
 
     RunData data_;
+    bool inRun_ = false;
 };
 
 }  // namespace ostrel::report

@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/main_view.h"
+#include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/command_guard.h"
 #include "ui/repaint_throttle.h"
@@ -89,6 +90,9 @@ class TMainForm : public QWidget, public MainView {
     // Sorts the report by the options window's column; run at every pick there.
     void SortReport();
     void SaveTestResultsSpeedButtonClick();
+    // By the file's extension: ".json" or ".csv" the runs since start-up as data,
+    // anything else the report page's lines as text.
+    void SaveResults(const std::string& path);
     void PrintSpeedButtonClick();
     void CopyChartToClipboardSpeedButtonClick();
     void ShowOptionsSpeedButtonClick();
@@ -167,6 +171,7 @@ class TMainForm : public QWidget, public MainView {
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
+    report::RunRecorder recorder_;  // the runs since start-up, for Save as JSON or CSV
     CommandGuard commands_;
     RepaintThrottle throttle_;
     bool closeRequested_ = false;
