@@ -17,6 +17,9 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
     const int repetitions = std::max(options.repetitions, 1);
     ConsoleView view(&progress);
     report::RunRecorder recorder;
+    // Dated when the run starts, as Google Benchmark dates its output.
+    if (!options.jsonPath.empty() || !options.csvPath.empty())
+        recorder.Data().context = report::HostRunContext(state.Environment);
     tools.listeners = recorder.Listeners();
     size_t candidateNumber = 0;
     int lastIndex = -1;
@@ -44,10 +47,7 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         err << "ostrel: " << error.what() << "\n";
         written = false;
     }
-    if (!options.jsonPath.empty() || !options.csvPath.empty()) {
-        recorder.Data().context = report::HostRunContext(state.Environment);
-        written = WriteDataFiles(recorder.Data(), options, err) && written;
-    }
+    written = WriteDataFiles(recorder.Data(), options, err) && written;
     const bool anyFailed = std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
                                        [](const report::BenchmarkRun& run) { return run.failed; });
     return !anyFailed && written ? 0 : 1;

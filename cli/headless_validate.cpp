@@ -111,6 +111,9 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     ConsoleView view;
     report::RunRecorder recorder;
     bool allPassed = true;
+    // Dated when the run starts, as Google Benchmark dates its output.
+    if (!options.jsonPath.empty() || !options.csvPath.empty())
+        recorder.Data().context = report::HostRunContext(state.Environment);
     ValidateInParallel(
         indices, jobs, battery,
         [&](size_t position, const ValidationOutcome& outcome) {
@@ -134,10 +137,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
         err << "ostrel: " << error.what() << "\n";
         written = false;
     }
-    if (!options.jsonPath.empty() || !options.csvPath.empty()) {
-        recorder.Data().context = report::HostRunContext(state.Environment);
-        written = WriteDataFiles(recorder.Data(), options, err) && written;
-    }
+    written = WriteDataFiles(recorder.Data(), options, err) && written;
     return allPassed && written ? 0 : 1;
 }
 
