@@ -20,6 +20,8 @@ std::vector<int> SelectCandidates(const std::vector<std::string>& names) {
     return indices;
 }
 
+int CandidateCount() { return kCandidateCount; }
+
 std::string CandidateName(int index) { return std::string(kCandidates.at(static_cast<size_t>(index)).name); }
 
 }  // namespace ostrel

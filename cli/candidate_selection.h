@@ -8,7 +8,9 @@ namespace ostrel {
 // all candidates when names is empty. An unknown name raises UnknownCandidate.
 std::vector<int> SelectCandidates(const std::vector<std::string>& names);
 
-// The registry name of an index.
+// The number of candidates and the registry name of an index: the commands' only
+// view of the registry besides selecting.
+int CandidateCount();
 std::string CandidateName(int index);
 
 struct UnknownCandidate {

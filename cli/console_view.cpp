@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/registry.h"
 #include "cli/candidate_selection.h"
 
 namespace ostrel {
@@ -41,7 +40,7 @@ void ConsoleView::ExchangeReportLines(int first, int second) {
     std::swap(report_.at(static_cast<size_t>(first)), report_.at(static_cast<size_t>(second)));
 }
 
-int ConsoleView::SelectorItemCount() const { return kCandidateCount; }
+int ConsoleView::SelectorItemCount() const { return CandidateCount(); }
 
 std::string ConsoleView::SelectorItemText(int index) const {
     return CandidateName(index);
