@@ -9,8 +9,9 @@ namespace ostrel {
 std::vector<int> SelectCandidates(const std::vector<std::string>& names) {
     std::vector<bool> chosen(kCandidateCount, names.empty());
     for (const std::string& name : names) {
-        const auto found = std::find_if(kCandidates.begin(), kCandidates.end(),
-                                        [&](const Candidate& candidate) { return candidate.name == name; });
+        const auto found =
+            std::find_if(kCandidates.begin(), kCandidates.end(),
+                         [&](const Candidate& candidate) { return candidate.name == name; });
         if (found == kCandidates.end()) throw UnknownCandidate{name};
         chosen[static_cast<size_t>(found - kCandidates.begin())] = true;
     }
@@ -20,8 +21,12 @@ std::vector<int> SelectCandidates(const std::vector<std::string>& names) {
     return indices;
 }
 
-int CandidateCount() { return kCandidateCount; }
+int CandidateCount() {
+    return kCandidateCount;
+}
 
-std::string CandidateName(int index) { return std::string(kCandidates.at(static_cast<size_t>(index)).name); }
+std::string CandidateName(int index) {
+    return std::string(kCandidates.at(static_cast<size_t>(index)).name);
+}
 
 }  // namespace ostrel

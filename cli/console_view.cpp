@@ -14,7 +14,9 @@ void ConsoleView::SetProgressPrefix(const std::string& prefix) {
     progressPosition_ = 0;
 }
 
-void ConsoleView::SetEditText(Control edit, const std::string& text) { edits_[edit] = text; }
+void ConsoleView::SetEditText(Control edit, const std::string& text) {
+    edits_[edit] = text;
+}
 
 std::string ConsoleView::EditText(Control edit) const {
     const auto found = edits_.find(edit);
@@ -26,7 +28,9 @@ void ConsoleView::SetStatusText(const std::string& text) {
     ShowProgress(false);
 }
 
-void ConsoleView::SetProgressMax(int value) { progressMax_ = value; }
+void ConsoleView::SetProgressMax(int value) {
+    progressMax_ = value;
+}
 
 void ConsoleView::SetProgressPosition(int value) {
     if (value == progressPosition_) return;
@@ -34,13 +38,17 @@ void ConsoleView::SetProgressPosition(int value) {
     ShowProgress(true);
 }
 
-std::string ConsoleView::ReportLine(int index) const { return report_.at(static_cast<size_t>(index)); }
+std::string ConsoleView::ReportLine(int index) const {
+    return report_.at(static_cast<size_t>(index));
+}
 
 void ConsoleView::ExchangeReportLines(int first, int second) {
     std::swap(report_.at(static_cast<size_t>(first)), report_.at(static_cast<size_t>(second)));
 }
 
-int ConsoleView::SelectorItemCount() const { return CandidateCount(); }
+int ConsoleView::SelectorItemCount() const {
+    return CandidateCount();
+}
 
 std::string ConsoleView::SelectorItemText(int index) const {
     return CandidateName(index);

@@ -12,7 +12,7 @@
 namespace ostrel {
 
 class ConsoleView : public MainView {
-public:
+  public:
     // Without a progress line nothing is shown (a worker thread's view).
     explicit ConsoleView(ProgressLine* progress = nullptr);
 
@@ -50,7 +50,7 @@ public:
     void RepaintNow() override {}
     void ProcessMessages() override {}
 
-private:
+  private:
     void ShowProgress(bool transient);
 
     ProgressLine* progress_;

@@ -7,9 +7,11 @@
 
 namespace ostrel {
 
-bool WriteDataFiles(const report::RunData& data, const HeadlessOptions& options, std::ostream& err) {
+bool WriteDataFiles(const report::RunData& data, const HeadlessOptions& options,
+                    std::ostream& err) {
     bool written = true;
-    auto write = [&](const std::string& path, void (*writer)(const report::RunData&, const std::string&)) {
+    auto write = [&](const std::string& path,
+                     void (*writer)(const report::RunData&, const std::string&)) {
         if (path.empty()) return;
         try {
             writer(data, path);

@@ -12,7 +12,8 @@
 namespace ostrel {
 
 int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,
-                 std::ostream& err, ProgressLine& progress, int sortReportByIndex, BenchTools tools) {
+                 std::ostream& err, ProgressLine& progress, int sortReportByIndex,
+                 BenchTools tools) {
     const std::vector<int> indices = SelectCandidates(options.names);
     const int repetitions = std::max(options.repetitions, 1);
     ConsoleView view(&progress);
@@ -29,10 +30,11 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         [&](int index, int repetition) {
             if (index != lastIndex) ++candidateNumber;
             lastIndex = index;
-            std::string prefix = CandidateName(index) + " (" + std::to_string(candidateNumber) + "/" +
-                                 std::to_string(indices.size());
+            std::string prefix = CandidateName(index) + " (" + std::to_string(candidateNumber) +
+                                 "/" + std::to_string(indices.size());
             if (repetitions > 1)
-                prefix += ", run " + std::to_string(repetition + 1) + "/" + std::to_string(repetitions);
+                prefix +=
+                    ", run " + std::to_string(repetition + 1) + "/" + std::to_string(repetitions);
             view.SetProgressPrefix(prefix + ")");
         });
     progress.Finish();
@@ -48,8 +50,9 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         written = false;
     }
     written = WriteDataFiles(recorder.Data(), options, err) && written;
-    const bool anyFailed = std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
-                                       [](const report::BenchmarkRun& run) { return run.failed; });
+    const bool anyFailed =
+        std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
+                    [](const report::BenchmarkRun& run) { return run.failed; });
     return !anyFailed && written ? 0 : 1;
 }
 

@@ -64,7 +64,8 @@ Parsed Parse(int argc, char** argv) {
         if (equals != std::string_view::npos) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
-        } else if (name == "--jobs" || name == "--repetitions" || name == "--json" || name == "--csv") {
+        } else if (name == "--jobs" || name == "--repetitions" || name == "--json" ||
+                   name == "--csv") {
             if (i + 1 >= argc) throw UsageError{"option '" + std::string(name) + "' needs a value"};
             value = argv[++i];
         }
@@ -75,7 +76,8 @@ Parsed Parse(int argc, char** argv) {
             parsed.options.repetitions = PositiveNumber(name, value, kMaxRepetitions);
             sawRepetitions = true;
         } else if (name == "--json" || name == "--csv") {
-            if (value.empty()) throw UsageError{"option '" + std::string(name) + "' needs a file name"};
+            if (value.empty())
+                throw UsageError{"option '" + std::string(name) + "' needs a file name"};
             (name == "--json" ? parsed.options.jsonPath : parsed.options.csvPath) = value;
         } else {
             throw UsageError{"unrecognized option '" + std::string(argument) + "'"};
@@ -110,7 +112,8 @@ std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, 
         ProgressLine& progress = ProgressLine::Standard();
         if (parsed.command == Command::Validate)
             return ValidateCommand(parsed.options, state, out, err, progress);
-        return BenchCommand(parsed.options, state, out, err, progress, ReadSortReportBy(OptionsFileName));
+        return BenchCommand(parsed.options, state, out, err, progress,
+                            ReadSortReportBy(OptionsFileName));
     } catch (const UsageError& error) {
         err << "ostrel: " << error.message << "\nTry 'ostrel --help' for more information.\n";
         return 2;

@@ -25,9 +25,12 @@ namespace {
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 class ParallelValidation {
-public:
+  public:
     ParallelValidation(const std::vector<int>& indices, const CandidateValidation& validate)
-        : indices_(indices), validate_(validate), outcomes_(indices.size()), running_(indices.size()) {}
+        : indices_(indices),
+          validate_(validate),
+          outcomes_(indices.size()),
+          running_(indices.size()) {}
 
     void Work() {
         InitProcessFpu();
@@ -35,6 +38,7 @@ public:
             SetRunning(position, true);
             SelectMoveFunction(indices_[position]);
             ConsoleView view;
+            view.SelectSelectorItem(indices_[position]);
             ValidationOutcome outcome = ValidateCandidate(view, validate_);
             const std::lock_guard lock(mutex_);
             running_[position] = false;
@@ -60,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     void SetRunning(size_t position, bool running) {
         const std::lock_guard lock(mutex_);
         running_[position] = running;
@@ -68,8 +72,10 @@ private:
 
     // Under the lock.
     std::string ProgressText(int jobs) const {
-        const auto done = std::count_if(outcomes_.begin(), outcomes_.end(), [](const auto& o) { return o.has_value(); });
-        std::string text = "Validating on " + std::to_string(jobs) + " threads: " + std::to_string(done) + "/" +
+        const auto done = std::count_if(outcomes_.begin(), outcomes_.end(),
+                                        [](const auto& o) { return o.has_value(); });
+        std::string text = "Validating on " + std::to_string(jobs) +
+                           " threads: " + std::to_string(done) + "/" +
                            std::to_string(indices_.size()) + " done";
         const char* separator = ", running ";
         for (size_t i = 0; i < running_.size(); ++i) {
@@ -91,8 +97,9 @@ private:
 
 }  // namespace
 
-void ValidateInParallel(const std::vector<int>& indices, int jobs, const CandidateValidation& validate,
-                        const OutcomeInOrder& inOrder, ProgressLine* progress) {
+void ValidateInParallel(const std::vector<int>& indices, int jobs,
+                        const CandidateValidation& validate, const OutcomeInOrder& inOrder,
+                        ProgressLine* progress) {
     if (indices.empty()) return;
     const int threads = std::clamp(jobs, 1, static_cast<int>(indices.size()));
     ParallelValidation run(indices, validate);
@@ -102,11 +109,13 @@ void ValidateInParallel(const std::vector<int>& indices, int jobs, const Candida
 }
 
 int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,
-                    std::ostream& err, ProgressLine& progress, const CandidateValidation& validate) {
+                    std::ostream& err, ProgressLine& progress,
+                    const CandidateValidation& validate) {
     const std::vector<int> indices = SelectCandidates(options.names);
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(AllowedProcessors().size());
     const CandidateValidation battery =
-        validate ? validate : CandidateValidation([](MainView& view) { ValidateButtonClick(view); });
+        validate ? validate
+                 : CandidateValidation([](MainView& view) { ValidateButtonClick(view); });
 
     ConsoleView view;
     report::RunRecorder recorder;

@@ -21,8 +21,9 @@ using OutcomeInOrder = std::function<void(size_t position, const ValidationOutco
 // Validates the candidates at indices on jobs threads (at least 1, at most one per
 // candidate). Each worker thread starts with the process's x87 control word and
 // selects its candidate for itself. progress, when given, shows what runs.
-void ValidateInParallel(const std::vector<int>& indices, int jobs, const CandidateValidation& validate,
-                        const OutcomeInOrder& inOrder, ProgressLine* progress = nullptr);
+void ValidateInParallel(const std::vector<int>& indices, int jobs,
+                        const CandidateValidation& validate, const OutcomeInOrder& inOrder,
+                        ProgressLine* progress = nullptr);
 
 // Prints on out, in registry order, the report line of every candidate as Validate
 // all makes it, under a failing one its message indented by two blanks; appends the

@@ -9,7 +9,7 @@
 namespace ostrel {
 
 class ProgressLine {
-public:
+  public:
     // interactive: rewrite one line in place (a terminal) or print plain lines.
     ProgressLine(std::FILE* stream, bool interactive);
     // For stderr, interactive when it is a terminal.
@@ -25,7 +25,7 @@ public:
     // Removes the rewritten line, so that the terminal is left as it was.
     void Finish();
 
-private:
+  private:
     void Erase();
 
     std::FILE* stream_;

@@ -16,11 +16,11 @@ std::string SumName(const std::string& candidate);
 // within its sub-benchmark (sub-benchmark 4 repeats its small sizes) gets its
 // occurrence after it: ".../SB4/1/2", ".../SB4/1/3".
 class SizeNamer {
-public:
+  public:
     explicit SizeNamer(std::string candidate) : candidate_(std::move(candidate)) {}
     std::string Name(const SizeResult& size);
 
-private:
+  private:
     std::string candidate_;
     std::map<std::pair<int, int64_t>, int> seen_;
 };

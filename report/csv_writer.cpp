@@ -53,7 +53,8 @@ void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) 
                          "ok"});
         }
         if (run.failed) {
-            AddRow(out, {run.candidate, repetition, "Sum", "", "", "", "", "", "", "", "", "Failed"});
+            AddRow(out,
+                   {run.candidate, repetition, "Sum", "", "", "", "", "", "", "", "", "Failed"});
             continue;
         }
         long double totalSeconds = 0;
@@ -74,14 +75,16 @@ void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) 
 void AddValidationTable(std::string& out, const std::vector<ValidationResult>& results) {
     AddRow(out, {"name", "passed", "message", "seconds"});
     for (const ValidationResult& result : results)
-        AddRow(out, {result.name, result.passed ? "true" : "false", result.message, Number(result.seconds)});
+        AddRow(out, {result.name, result.passed ? "true" : "false", result.message,
+                     Number(result.seconds)});
 }
 
 }  // namespace
 
 std::string CsvText(const RunData& data) {
     std::string out;
-    if (!data.benchmarks.empty() || data.validation.empty()) AddBenchmarkTable(out, data.benchmarks);
+    if (!data.benchmarks.empty() || data.validation.empty())
+        AddBenchmarkTable(out, data.benchmarks);
     if (!data.validation.empty()) {
         if (!out.empty()) out += "\r\n";
         AddValidationTable(out, data.validation);
@@ -89,6 +92,8 @@ std::string CsvText(const RunData& data) {
     return out;
 }
 
-void WriteCsv(const RunData& data, const std::string& path) { SaveText(path, CsvText(data)); }
+void WriteCsv(const RunData& data, const std::string& path) {
+    SaveText(path, CsvText(data));
+}
 
 }  // namespace ostrel::report

@@ -44,12 +44,13 @@ Json ContextJson(const RunContext& context) {
 
 // The entries of one candidate share a family; each run name is one instance of it.
 class Family {
-public:
+  public:
     Family(Json& out, int familyIndex, int repetitions)
         : out_(out), familyIndex_(familyIndex), repetitions_(repetitions) {}
 
     Json Entry(const std::string& runName) {
-        const auto [found, added] = instances_.try_emplace(runName, static_cast<int>(instances_.size()));
+        const auto [found, added] =
+            instances_.try_emplace(runName, static_cast<int>(instances_.size()));
         return {{"name", runName},
                 {"family_index", familyIndex_},
                 {"per_family_instance_index", found->second},
@@ -63,7 +64,8 @@ public:
         entry["repetition_index"] = repetition;
         entry["threads"] = 1;
         entry["iterations"] = iterations;
-        const double time = iterations > 0 ? seconds * kNanosecondsPerSecond / static_cast<double>(iterations) : 0;
+        const double time =
+            iterations > 0 ? seconds * kNanosecondsPerSecond / static_cast<double>(iterations) : 0;
         entry["real_time"] = time;
         entry["cpu_time"] = time;
         entry["time_unit"] = "ns";
@@ -72,7 +74,7 @@ public:
 
     void Add(Json entry) { out_.push_back(std::move(entry)); }
 
-private:
+  private:
     Json& out_;
     int familyIndex_;
     int repetitions_;
@@ -141,23 +143,26 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             const SubBenchmarkResult& sub = run->subBenchmarks[static_cast<size_t>(i)];
             const auto seconds = static_cast<double>(sub.seconds);
             totalSeconds += seconds;
-            Json entry = family.Iteration(SubBenchmarkName(candidate, i + 1), run->repetition, 1, seconds);
+            Json entry =
+                family.Iteration(SubBenchmarkName(candidate, i + 1), run->repetition, 1, seconds);
             entry["mb_per_second"] = static_cast<double>(sub.result);
             entry["score"] = static_cast<double>(sub.weighted);
             family.Add(std::move(entry));
-            subSamples[static_cast<size_t>(i)].push_back(
-                {seconds * kNanosecondsPerSecond, static_cast<double>(sub.result),
-                 static_cast<double>(sub.weighted)});
+            subSamples[static_cast<size_t>(i)].push_back({seconds * kNanosecondsPerSecond,
+                                                          static_cast<double>(sub.result),
+                                                          static_cast<double>(sub.weighted)});
         }
         Json entry = family.Iteration(SumName(candidate), run->repetition, 1, totalSeconds);
         entry["score"] = static_cast<double>(run->sum);
         family.Add(std::move(entry));
-        sumSamples.push_back({totalSeconds * kNanosecondsPerSecond, 0, static_cast<double>(run->sum)});
+        sumSamples.push_back(
+            {totalSeconds * kNanosecondsPerSecond, 0, static_cast<double>(run->sum)});
     }
 
     if (runs.size() < 2) return;
     for (int i = 0; i < 5; ++i)
-        AddAggregates(family, SubBenchmarkName(candidate, i + 1), subSamples[static_cast<size_t>(i)], true);
+        AddAggregates(family, SubBenchmarkName(candidate, i + 1),
+                      subSamples[static_cast<size_t>(i)], true);
     AddAggregates(family, SumName(candidate), sumSamples, false);
 }
 
@@ -171,7 +176,8 @@ Json BenchmarksJson(const std::vector<BenchmarkRun>& runs) {
         candidates[found->second].push_back(&run);
     }
     Json out = Json::array();
-    for (size_t i = 0; i < candidates.size(); ++i) AddCandidate(out, static_cast<int>(i), candidates[i]);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        AddCandidate(out, static_cast<int>(i), candidates[i]);
     return out;
 }
 
@@ -196,6 +202,8 @@ std::string JsonText(const RunData& data) {
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
-void WriteJson(const RunData& data, const std::string& path) { SaveText(path, JsonText(data)); }
+void WriteJson(const RunData& data, const std::string& path) {
+    SaveText(path, JsonText(data));
+}
 
 }  // namespace ostrel::report

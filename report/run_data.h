@@ -40,8 +40,8 @@ struct SizeResult {
     int subBenchmark = 0;  // 1 to 5
     int step = 0;          // from 1 within its sub-benchmark; sizes of sub-benchmark 4 recur
     int64_t arraySize = 0;
-    int64_t calls = 0;       // candidate calls inside the timed span
-    long double seconds = 0; // the timed span
+    int64_t calls = 0;        // candidate calls inside the timed span
+    long double seconds = 0;  // the timed span
     int64_t bytes = 0;
     int64_t bytesPerSecond = 0;
     int64_t mbPerSecond = 0;  // the figure the window shows for the size
@@ -57,8 +57,8 @@ struct SubBenchmarkResult {
 // One benchmark of one candidate.
 struct BenchmarkRun {
     std::string candidate;
-    int repetition = 0;  // from 0
-    bool failed = false; // "Failed": no figures beyond the sizes measured before the failure
+    int repetition = 0;   // from 0
+    bool failed = false;  // "Failed": no figures beyond the sizes measured before the failure
     std::vector<SizeResult> sizes;
     std::array<SubBenchmarkResult, 5> subBenchmarks{};
     long double sum = 0;

@@ -17,8 +17,9 @@ void RunRecorder::AddValidation(const std::string& name, const ValidationOutcome
 void RunRecorder::RunStarted(const std::string& candidate) {
     BenchmarkRun run;
     run.candidate = candidate;
-    run.repetition = static_cast<int>(std::count_if(data_.benchmarks.begin(), data_.benchmarks.end(),
-                                                    [&](const BenchmarkRun& earlier) { return earlier.candidate == candidate; }));
+    run.repetition = static_cast<int>(
+        std::count_if(data_.benchmarks.begin(), data_.benchmarks.end(),
+                      [&](const BenchmarkRun& earlier) { return earlier.candidate == candidate; }));
     run.failed = true;  // until it reports its sum
     data_.benchmarks.push_back(std::move(run));
     inRun_ = true;
@@ -28,9 +29,9 @@ void RunRecorder::SizeMeasured(const MeasuredSize& size) {
     // A single sub-benchmark of the window is no benchmark run.
     if (!inRun_) return;
     BenchmarkRun& run = data_.benchmarks.back();
-    run.sizes.push_back({size.subBenchmark, size.step, size.arraySize, size.calls, size.throughput.runTime,
-                         size.throughput.noOfBytes, size.throughput.bytesPerSec,
-                         size.throughput.mBytesPerSec});
+    run.sizes.push_back({size.subBenchmark, size.step, size.arraySize, size.calls,
+                         size.throughput.runTime, size.throughput.noOfBytes,
+                         size.throughput.bytesPerSec, size.throughput.mBytesPerSec});
     SubBenchmarkResult& sub = run.subBenchmarks.at(static_cast<size_t>(size.subBenchmark - 1));
     sub.seconds += size.throughput.runTime;
     sub.calls += size.calls;

@@ -10,7 +10,7 @@
 namespace ostrel::report {
 
 class RunRecorder {
-public:
+  public:
     // Listeners that record every benchmark run; the recorder must outlive their use.
     // Runs of the same candidate are its repetitions, in order.
     BenchListeners Listeners();
@@ -20,7 +20,7 @@ public:
     const RunData& Data() const { return data_; }
     RunData& Data() { return data_; }
 
-private:
+  private:
     void RunStarted(const std::string& candidate);
     void SizeMeasured(const MeasuredSize& size);
     void RunEnded(const MeasuredRun* measured);

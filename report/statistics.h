@@ -18,7 +18,9 @@ double StandardDeviation(const std::vector<double>& values);
 double CoefficientOfVariation(const std::vector<double>& values);
 
 // In Google Benchmark's order.
-inline const Aggregate kAggregates[] = {
-    {"mean", Mean}, {"median", Median}, {"stddev", StandardDeviation}, {"cv", CoefficientOfVariation}};
+inline const Aggregate kAggregates[] = {{"mean", Mean},
+                                        {"median", Median},
+                                        {"stddev", StandardDeviation},
+                                        {"cv", CoefficientOfVariation}};
 
 }  // namespace ostrel::report

@@ -23,7 +23,8 @@ ValidationOutcome ValidateCandidate(MainView& view, const CandidateValidation& v
     } catch (...) {
         outcome.message = "Unknown exception";
     }
-    outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return outcome;
 }
 

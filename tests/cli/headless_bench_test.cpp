@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class BenchCommandTest : public test::BenchFixture {
-protected:
+  protected:
     void SetUp() override {
         BenchFixture::SetUp();
         folder = fs::temp_directory_path() / ("ostrel_bench_command_" + std::to_string(getpid()));

@@ -45,20 +45,24 @@ std::vector<int> AllIndices() {
 std::vector<std::pair<std::string, std::string>> InParallel(int jobs) {
     const std::vector<int> indices = AllIndices();
     std::vector<std::pair<std::string, std::string>> told;
-    ValidateInParallel(indices, jobs, ShortValidationWithFaults, [&](size_t position, const ValidationOutcome& o) {
-        EXPECT_EQ(position, told.size());
-        told.emplace_back(ValidationReportLine(std::string(kCandidates[position].name), o.passed), o.message);
-    });
+    ValidateInParallel(
+        indices, jobs, ShortValidationWithFaults, [&](size_t position, const ValidationOutcome& o) {
+            EXPECT_EQ(position, told.size());
+            told.emplace_back(
+                ValidationReportLine(std::string(kCandidates[position].name), o.passed), o.message);
+        });
     return told;
 }
 
 TEST(ParallelValidation, SameLinesAsValidateAllOnAnyNumberOfThreads) {
     test::RecordingView view;
     AppState state;
-    state.ValidationFileName = (fs::temp_directory_path() / ("ostrel_parallel_" + std::to_string(getpid()))).string();
+    state.ValidationFileName =
+        (fs::temp_directory_path() / ("ostrel_parallel_" + std::to_string(getpid()))).string();
     std::vector<std::string> messages;
-    ValidateAllButtonClick(view, state, ShortValidationWithFaults,
-                           [&](const std::string&, const ValidationOutcome& o) { messages.push_back(o.message); });
+    ValidateAllButtonClick(
+        view, state, ShortValidationWithFaults,
+        [&](const std::string&, const ValidationOutcome& o) { messages.push_back(o.message); });
     fs::remove(state.ValidationFileName);
     SelectMoveFunction(0);
 
@@ -77,8 +81,10 @@ TEST(ParallelValidation, SameLinesAsValidateAllOnAnyNumberOfThreads) {
 }
 
 class ValidateCommandTest : public testing::Test {
-protected:
-    ValidateCommandTest() : folder(fs::temp_directory_path() / ("ostrel_validate_command_" + std::to_string(getpid()))) {
+  protected:
+    ValidateCommandTest()
+        : folder(fs::temp_directory_path() /
+                 ("ostrel_validate_command_" + std::to_string(getpid()))) {
         fs::create_directories(folder);
         state.ValidationFileName = (folder / "Move_9.4.1_Validation_Test.txt").string();
         state.Environment = {"ostrel", "9.4.1", "R- Q- O+", "Linux", "AMD EPYC", "AMD MMX"};
@@ -102,7 +108,8 @@ TEST_F(ValidateCommandTest, LinesInRegistryOrderWithTheMessageLogBlockAndExitCod
     options.jobs = 2;
     options.jsonPath = (folder / "v.json").string();
     EXPECT_EQ(ValidateCommand(options, state, out, err, progress, ShortValidationWithFaults), 1);
-    EXPECT_EQ(out.str().substr(0, 55), "Move_RTL_IA32_1\tPassed\nMove_KYR_PAS_10\tFailed\n  Access ");
+    EXPECT_EQ(out.str().substr(0, 55),
+              "Move_RTL_IA32_1\tPassed\nMove_KYR_PAS_10\tFailed\n  Access ");
 
     const std::vector<std::string> log = LoadLines(state.ValidationFileName);
     ASSERT_EQ(log.size(), 5u);
@@ -116,7 +123,8 @@ TEST_F(ValidateCommandTest, LinesInRegistryOrderWithTheMessageLogBlockAndExitCod
     ASSERT_EQ(document["validation"].size(), 2u);
     EXPECT_EQ(document["validation"][0]["passed"], true);
     EXPECT_EQ(document["validation"][1]["name"], "Move_KYR_PAS_10");
-    EXPECT_EQ(document["validation"][1]["message"].get<std::string>().rfind("Access violation", 0), 0u);
+    EXPECT_EQ(document["validation"][1]["message"].get<std::string>().rfind("Access violation", 0),
+              0u);
     EXPECT_TRUE(document["benchmarks"].empty());
 }
 

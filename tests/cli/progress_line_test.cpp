@@ -18,7 +18,7 @@ std::string Written(std::FILE* stream) {
 }
 
 class ProgressLineTest : public testing::Test {
-protected:
+  protected:
     ~ProgressLineTest() override { std::fclose(stream); }
     std::FILE* stream = std::tmpfile();
 };

@@ -25,9 +25,10 @@ TEST(CsvWriter, RowsPerSizeSubBenchmarkAndSumThenValidation) {
     data.validation.push_back({"Move_X", false, "Access violation, \"write\"", 0.5});
     const std::vector<std::string> rows = Rows(CsvText(data));
     ASSERT_EQ(rows.size(), 1 + 4 + 5 + 1 + 1 + 1 + 3u);
-    EXPECT_EQ(rows[0],
-              "candidate,repetition,sub_benchmark,step,size,calls,seconds,ns_per_call,bytes_per_second,"
-              "mb_per_second,weighted,status");
+    EXPECT_EQ(
+        rows[0],
+        "candidate,repetition,sub_benchmark,step,size,calls,seconds,ns_per_call,bytes_per_second,"
+        "mb_per_second,weighted,status");
     EXPECT_EQ(rows[1], "Move_KYR_SSE2_10,0,SB1,1,1024,1000,0.001,1000,1024000000,976,,ok");
     EXPECT_EQ(rows[3], "Move_KYR_SSE2_10,0,SB4,2,1,1600,0.0001,62.5,16000000,15,,ok");
     EXPECT_EQ(rows[6], "Move_KYR_SSE2_10,0,SB2,,,10,0.002,,,2000,3200,ok");

@@ -15,7 +15,9 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-json Written(const RunData& data) { return json::parse(JsonText(data)); }
+json Written(const RunData& data) {
+    return json::parse(JsonText(data));
+}
 
 std::vector<std::string> Names(const json& document) {
     std::vector<std::string> names;
@@ -25,7 +27,8 @@ std::vector<std::string> Names(const json& document) {
 
 const json& Entry(const json& document, const std::string& name, int repetition = 0) {
     for (const json& entry : document["benchmarks"])
-        if (entry["name"] == name && entry.value("repetition_index", -1) == repetition) return entry;
+        if (entry["name"] == name && entry.value("repetition_index", -1) == repetition)
+            return entry;
     static const json none;
     ADD_FAILURE() << "no entry " << name;
     return none;
@@ -34,8 +37,8 @@ const json& Entry(const json& document, const std::string& name, int repetition 
 TEST(JsonWriter, EntriesPerSizeSubBenchmarkAndSumThenAggregates) {
     const json document = Written(test::SampleRun(1));
     std::vector<std::string> expected;
-    const std::vector<std::string> oneRun = {
-        "/SB1/1024", "/SB4/1", "/SB4/1/2", "/SB4/2", "/SB1", "/SB2", "/SB3", "/SB4", "/SB5", "/Sum"};
+    const std::vector<std::string> oneRun = {"/SB1/1024", "/SB4/1", "/SB4/1/2", "/SB4/2", "/SB1",
+                                             "/SB2",      "/SB3",   "/SB4",     "/SB5",   "/Sum"};
     for (int r = 0; r < 3; ++r)
         for (const std::string& name : oneRun) expected.push_back("Move_KYR_SSE2_10" + name);
     for (const char* name : {"/SB1", "/SB2", "/SB3", "/SB4", "/SB5", "/Sum"})
@@ -75,14 +78,16 @@ TEST(JsonWriter, SubBenchmarkAndSumEntriesCarryResultScoreAndTimedSpans) {
 TEST(JsonWriter, AggregatesAsGoogleBenchmarkNamesThem) {
     const json document = Written(test::SampleRun(1));
     std::vector<double> scores;
-    for (int r = 0; r < 3; ++r) scores.push_back(Entry(document, "Move_KYR_SSE2_10/Sum", r)["score"]);
+    for (int r = 0; r < 3; ++r)
+        scores.push_back(Entry(document, "Move_KYR_SSE2_10/Sum", r)["score"]);
     const json mean = Entry(document, "Move_KYR_SSE2_10/Sum_mean", -1);
     EXPECT_EQ(mean["run_name"], "Move_KYR_SSE2_10/Sum");
     EXPECT_EQ(mean["run_type"], "aggregate");
     EXPECT_EQ(mean["aggregate_name"], "mean");
     EXPECT_EQ(mean["iterations"], 3);
     EXPECT_NEAR(mean["score"].get<double>(), (scores[0] + scores[1] + scores[2]) / 3, 1e-9);
-    EXPECT_NEAR(Entry(document, "Move_KYR_SSE2_10/Sum_median", -1)["score"].get<double>(), scores[1], 1e-9);
+    EXPECT_NEAR(Entry(document, "Move_KYR_SSE2_10/Sum_median", -1)["score"].get<double>(),
+                scores[1], 1e-9);
     EXPECT_EQ(Entry(document, "Move_KYR_SSE2_10/SB1_cv", -1)["aggregate_unit"], "percentage");
     EXPECT_GT(Entry(document, "Move_KYR_SSE2_10/SB1_stddev", -1)["mb_per_second"].get<double>(), 0);
 }
@@ -90,15 +95,18 @@ TEST(JsonWriter, AggregatesAsGoogleBenchmarkNamesThem) {
 TEST(JsonWriter, ContextAndValidation) {
     const json document = Written(test::SampleRun(1));
     const json& context = document["context"];
-    for (const char* key : {"date", "host_name", "executable", "num_cpus", "mhz_per_cpu", "cpu_scaling_enabled",
-                            "caches", "library_build_type", "program", "version", "build_settings", "os",
-                            "processor", "features", "class", "file_name_stem", "counter_frequency"})
+    for (const char* key :
+         {"date", "host_name", "executable", "num_cpus", "mhz_per_cpu", "cpu_scaling_enabled",
+          "caches", "library_build_type", "program", "version", "build_settings", "os", "processor",
+          "features", "class", "file_name_stem", "counter_frequency"})
         EXPECT_TRUE(context.contains(key)) << key;
     EXPECT_EQ(context["processor"], "AMD EPYC, 2596.1 MHz");
-    EXPECT_EQ(context["caches"][0], json({{"type", "Data"}, {"level", 1}, {"size", 49152}, {"num_sharing", 0}}));
-    EXPECT_EQ(document["validation"][1],
-              json({{"name", "Move_KYR_PAS_10"}, {"passed", false}, {"message", "Move does not pass Validate17"},
-                    {"seconds", 0.25}}));
+    EXPECT_EQ(context["caches"][0],
+              json({{"type", "Data"}, {"level", 1}, {"size", 49152}, {"num_sharing", 0}}));
+    EXPECT_EQ(document["validation"][1], json({{"name", "Move_KYR_PAS_10"},
+                                               {"passed", false},
+                                               {"message", "Move does not pass Validate17"},
+                                               {"seconds", 0.25}}));
 }
 
 TEST(JsonWriter, FailedRunIsAnErrorEntryThatComparisonsSkip) {
@@ -120,12 +128,14 @@ TEST(JsonWriter, InvalidUtf8FromTheMachineDoesNotBreakTheFile) {
 
 // Google Benchmark's own comparison reads two such files.
 TEST(JsonWriter, CompareScriptComparesTwoRuns) {
-    const fs::path folder = fs::temp_directory_path() / ("ostrel_compare_" + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("ostrel_compare_" + std::to_string(getpid()));
     fs::create_directories(folder);
     WriteJson(test::SampleRun(1), (folder / "a.json").string());
     WriteJson(test::SampleRun(2), (folder / "b.json").string());
-    const std::string command = std::string(OSTREL_PYTHON3) + " " + OSTREL_COMPARE_PY + " benchmarks " +
-                                (folder / "a.json").string() + " " + (folder / "b.json").string() + " 2>&1";
+    const std::string command = std::string(OSTREL_PYTHON3) + " " + OSTREL_COMPARE_PY +
+                                " benchmarks " + (folder / "a.json").string() + " " +
+                                (folder / "b.json").string() + " 2>&1";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -4,8 +4,15 @@
 
 namespace ostrel::report::test {
 
-inline SizeResult Size(int sub, int step, int64_t size, int64_t calls, long double seconds, int64_t mbPerSecond) {
-    return {sub, step, size, calls, seconds, size * calls, static_cast<int64_t>(size * calls / seconds),
+inline SizeResult Size(int sub, int step, int64_t size, int64_t calls, long double seconds,
+                       int64_t mbPerSecond) {
+    return {sub,
+            step,
+            size,
+            calls,
+            seconds,
+            size * calls,
+            static_cast<int64_t>(size * calls / seconds),
             mbPerSecond};
 }
 
@@ -14,8 +21,9 @@ inline BenchmarkRun Run(const std::string& candidate, int repetition, long doubl
     BenchmarkRun run;
     run.candidate = candidate;
     run.repetition = repetition;
-    run.sizes = {Size(1, 1, 1024, 1000, 0.001L * scale, 976), Size(4, 1, 1, 1600, 0.0001L * scale, 15),
-                 Size(4, 2, 1, 1600, 0.0001L * scale, 15), Size(4, 3, 2, 1600, 0.0002L * scale, 15),
+    run.sizes = {Size(1, 1, 1024, 1000, 0.001L * scale, 976),
+                 Size(4, 1, 1, 1600, 0.0001L * scale, 15), Size(4, 2, 1, 1600, 0.0001L * scale, 15),
+                 Size(4, 3, 2, 1600, 0.0002L * scale, 15),
                  Size(5, 1, 0, 250'000, 0.5L * scale, 238)};
     run.subBenchmarks = {SubBenchmarkResult{1000 / scale, 350 / scale, 0.001L * scale, 1000},
                          SubBenchmarkResult{2000 / scale, 3200 / scale, 0.002L * scale, 10},
@@ -34,9 +42,11 @@ inline RunData SampleRun(long double scale) {
     data.context.processor = "AMD EPYC, 2596.1 MHz";
     data.context.caches = {{"Data", 1, 49152, 0}};
     data.context.counterFrequency = 1'000'000'000;
-    for (int r = 0; r < 3; ++r) data.benchmarks.push_back(Run("Move_KYR_SSE2_10", r, scale * (1 + r / 100.0L)));
+    for (int r = 0; r < 3; ++r)
+        data.benchmarks.push_back(Run("Move_KYR_SSE2_10", r, scale * (1 + r / 100.0L)));
     data.benchmarks.push_back(Run("Move_RTL_IA32_1", 0, scale));
-    data.validation = {{"Move_RTL_IA32_1", true, "", 1.5}, {"Move_KYR_PAS_10", false, "Move does not pass Validate17", 0.25}};
+    data.validation = {{"Move_RTL_IA32_1", true, "", 1.5},
+                       {"Move_KYR_PAS_10", false, "Move does not pass Validate17", 0.25}};
     return data;
 }
 
