@@ -138,6 +138,17 @@ TEST_F(BatchMode, TheRunsSinceStartUpSaveAsJsonAndCsv) {
     EXPECT_EQ(rows[0].substr(0, 34), "candidate,repetition,sub_benchmark");
 }
 
+TEST_F(BatchMode, ValidateAllOutcomesSaveAsJson) {
+    TMainForm& form = Start({"/V"});
+    form.SaveResults("runs.json");
+    std::ifstream json("runs.json");
+    const auto document = nlohmann::json::parse(json);
+    ASSERT_EQ(document["validation"].size(), static_cast<size_t>(kCandidateCount));
+    EXPECT_EQ(document["validation"][18]["name"], "Move_ZEP_Pas_38");
+    EXPECT_EQ(document["validation"][18]["passed"], true);
+    EXPECT_TRUE(document["benchmarks"].empty());
+}
+
 TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
     Touch(kState.ValidationFileName);
     Touch(kState.BenchmarkFileName);
