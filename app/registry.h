@@ -27,11 +27,13 @@ bool HasCandidateNamed(const std::string& name);
 // Back to the nineteen built-in candidates.
 void RemoveAddedCandidates();
 
-// The selected candidate; null until the first selection.
-extern MoveFunction CurrentMoveFunction;
+// The selected candidate; null until the first selection. One per thread: the
+// headless validation runs a candidate on each worker thread, while the window
+// selects on its own thread only.
+extern thread_local MoveFunction CurrentMoveFunction;
 
 // Selects candidate index; any index outside the registry raises "Invalid function"
-// and keeps the current selection.
+// and keeps the current selection. Selects for the calling thread.
 void SelectMoveFunction(int32_t index);
 
 }  // namespace ostrel

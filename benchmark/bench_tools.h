@@ -1,17 +1,44 @@
 #pragma once
 // What the benchmark commands need besides the window and the application state.
 // The defaults are the real ones; tests replace them.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 #include "app/guarded_move.h"
 #include "benchmark/constants.h"
+#include "benchmark/measurement.h"
 #include "benchmark/tick_counter.h"
 #include "platform/sleep.h"
 
 namespace ostrel {
+
+// One timed span of a sub-benchmark: a block size of sub-benchmarks 1 to 4, or the
+// one span of sub-benchmark 5 (arraySize 0).
+struct MeasuredSize {
+    int subBenchmark = 0;  // 1 to 5
+    int32_t step = 0;      // from 1 within the sub-benchmark
+    int64_t arraySize = 0;
+    int64_t calls = 0;  // candidate calls inside the span
+    Throughput throughput;
+};
+
+// A completed benchmark run: the five results, their weighted values and the sum.
+struct MeasuredRun {
+    std::array<long double, 5> results{};
+    std::array<long double, 5> weighted{};
+    long double sum = 0;
+};
+
+// Told of a benchmark run as it goes, for results kept as data; each may be empty.
+struct BenchListeners {
+    std::function<void(const std::string& candidate)> runStarted;
+    std::function<void(const MeasuredSize&)> sizeMeasured;  // also outside a run (speed buttons)
+    std::function<void(const MeasuredRun* run)> runEnded;   // null when the run failed
+};
 
 struct BenchTools {
     TickCounter* counter = &SystemCounter();
@@ -27,6 +54,7 @@ struct BenchTools {
     // Holds the thread on its processor for each benchmark run; off only to measure what
     // that changes.
     bool pinToProcessor = true;
+    BenchListeners listeners;
 };
 
 }  // namespace ostrel

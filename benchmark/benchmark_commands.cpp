@@ -1,5 +1,7 @@
 #include "benchmark/benchmark_commands.h"
 
+#include <numeric>
+
 #include "app/clear_results.h"
 #include "app/registry.h"
 #include "app/run_log.h"
@@ -64,19 +66,35 @@ void BenchThreeTimesButtonClick(MainView& view, AppState& state, const BenchTool
     RunBenchmark(view, state, tools);
 }
 
-void BenchmarkAllButtonClick(MainView& view, AppState& state,
-                             const SortIndexSource& sortReportByIndex, const BenchTools& tools) {
-    view.SetButtonCaption(Control::BenchmarkAllButton, "Running");
-    view.RepaintNow();
-    for (int i = 0; i < view.SelectorItemCount(); ++i) {
+void BenchmarkCandidates(MainView& view, AppState& state, const std::vector<int>& indices,
+                         int runsPerCandidate, const SortIndexSource& sortReportByIndex,
+                         const BenchTools& tools, const RunStart& runStarts) {
+    for (int i : indices) {
         view.SelectSelectorItem(i);
         ClearResults(view);
         SelectMoveFunction(i);
         view.RepaintNow();
-        RunBenchmark(view, state, tools);
-        SortReport(view, sortReportByIndex());
+        for (int repetition = 0; repetition < runsPerCandidate; ++repetition) {
+            if (runStarts) runStarts(i, repetition);
+            RunBenchmark(view, state, tools);
+            SortReport(view, sortReportByIndex());
+        }
     }
+}
+
+void BenchmarkAllButtonClick(MainView& view, AppState& state,
+                             const SortIndexSource& sortReportByIndex, const BenchTools& tools,
+                             const RunStart& runStarts) {
+    view.SetButtonCaption(Control::BenchmarkAllButton, "Running");
+    view.RepaintNow();
+    std::vector<int> all(static_cast<size_t>(view.SelectorItemCount()));
+    std::iota(all.begin(), all.end(), 0);
+    BenchmarkCandidates(view, state, all, 1, sortReportByIndex, tools, runStarts);
     view.SetButtonCaption(Control::BenchmarkAllButton, "Benchmark All");
+    AppendBenchmarkLog(view, state, tools);
+}
+
+void AppendBenchmarkLog(const MainView& view, AppState& state, const BenchTools& tools) {
     AppendLogBlock(state.BenchmarkFileName, "benchmark", state.Environment, view, state.LogLines,
                    tools.clock);
 }

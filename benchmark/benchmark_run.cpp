@@ -16,24 +16,31 @@ namespace {
 void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     const char addressDigit = AddressText(reinterpret_cast<uintptr_t>(CurrentMoveFunction)).back();
 
-    std::array<long double, 5> weighted{};
-    weighted[0] = SubBenchmark1(view, tools) * kWeights[0];
+    MeasuredRun run;
+    std::array<long double, 5>& results = run.results;
+    std::array<long double, 5>& weighted = run.weighted;
+    results[0] = SubBenchmark1(view, tools);
+    weighted[0] = results[0] * kWeights[0];
     view.SetEditText(Control::SubBenchmark1Edit, FixedText(weighted[0], 0));
     view.RepaintNow();
-    weighted[1] = SubBenchmark2(view, state.CacheSizeBytes, tools) * kWeights[1];
+    results[1] = SubBenchmark2(view, state.CacheSizeBytes, tools);
+    weighted[1] = results[1] * kWeights[1];
     view.SetEditText(Control::SubBenchmark2Edit, FixedText(weighted[1], 0));
     view.RepaintNow();
-    weighted[2] = SubBenchmark3(view, tools) * kWeights[2];
+    results[2] = SubBenchmark3(view, tools);
+    weighted[2] = results[2] * kWeights[2];
     view.SetEditText(Control::SubBenchmark3Edit, FixedText(weighted[2], 0));
     view.ProcessMessages();
-    weighted[3] = SubBenchmark4(view, tools) * kWeights[3];
+    results[3] = SubBenchmark4(view, tools);
+    weighted[3] = results[3] * kWeights[3];
     view.SetEditText(Control::SubBenchmark4Edit, FixedText(weighted[3], 0));
     view.RepaintNow();
-    weighted[4] = SubBenchmark5(view, tools) * kWeights[4];
+    results[4] = SubBenchmark5(view, tools);
+    weighted[4] = results[4] * kWeights[4];
     view.SetEditText(Control::SubBenchmark5Edit, FixedText(weighted[4], 0));
     view.RepaintNow();
 
-    long double sum = 0;
+    long double& sum = run.sum;
     for (long double value : weighted) sum += value;
     view.SetEditText(Control::BenchmarkEdit, FixedText(sum, 0));
     if (sum > state.BestBenchmark) state.BestBenchmark = sum;
@@ -48,12 +55,14 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     for (long double value : weighted) line += '\t' + FixedText(value, 0);
     line += '\t' + FixedText(sum, 0);
     view.AddReportLine(line);
+    if (tools.listeners.runEnded) tools.listeners.runEnded(&run);
     view.RepaintNow();
 }
 
 }  // namespace
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
+    if (tools.listeners.runStarted) tools.listeners.runStarted(view.SelectorText());
     // One processor, one set of caches for the whole run.
     std::optional<ProcessorPin> pin;
     if (tools.pinToProcessor) pin.emplace();
@@ -64,6 +73,7 @@ void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     } catch (...) {
         view.SetStatusText("Stopped on exception");
         view.AddReportLine(view.SelectorText() + "\tFailed");
+        if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
     }
 }
 

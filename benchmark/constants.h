@@ -69,6 +69,8 @@ namespace sub5 {
 inline constexpr int kBufferLength = 1'000;
 inline constexpr int kLargestShift = kBufferLength / 2;
 // 125,000,000 bytes in 250,000 calls, in MB.
+inline constexpr int64_t kMovedBytes = 125'000'000;
+inline constexpr int64_t kCalls = 250'000;
 inline constexpr long double kMovedMegabytes = 119.20928955078125L;
 }  // namespace sub5
 

@@ -46,6 +46,7 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, int64_t{25} * arraySize * runs);
+        TellMeasured(tools, {1, step, arraySize, int64_t{25} * runs, throughput});
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series1, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kRed);

@@ -49,6 +49,7 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
 
         const Throughput throughput =
             MeasuredThroughput(ticks - flush.ticks, frequency, arraySize * runs);
+        TellMeasured(tools, {2, step, arraySize, int64_t{runs}, throughput});
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series2, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kBlue);

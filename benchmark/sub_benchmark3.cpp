@@ -46,6 +46,7 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
 
         const Throughput throughput = MeasuredThroughput(ticks, frequency, kBytesPerRun * runs);
+        TellMeasured(tools, {3, step, arraySize, int64_t{2} * runs, throughput});
         ShowRunTime(view, throughput.runTime);
         ShowThroughput(view, throughput.mBytesPerSec);
         view.AddSeriesPoint(Control::Series3, static_cast<double>(arraySize),

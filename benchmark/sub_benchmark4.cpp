@@ -45,6 +45,7 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);
+        TellMeasured(tools, {4, step, arraySize, kMovesPerRun * runs, throughput});
         ShowRunTime(view, throughput.runTime);
         view.AddSeriesPoint(Control::Series5, static_cast<double>(arraySize),
                             static_cast<double>(throughput.mBytesPerSec), kMaroon);

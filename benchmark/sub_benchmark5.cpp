@@ -28,6 +28,7 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     // The x87 unit traps a division by zero; this says the same without the trap.
     if (runTime == 0) throw std::runtime_error("Floating point division by zero");
     const long double mBytesPerSec = kMovedMegabytes / runTime;
+    TellMeasured(tools, {5, 1, 0, kCalls, MeasuredThroughput(ticks, frequency, kMovedBytes)});
     view.SetEditText(Control::NoOfMBytesPerSecEdit, FixedText(mBytesPerSec, 0));
     view.SetEditText(Control::RunTimeEdit, FixedText(runTime, 1));
     view.SetStatusText("Finished");

@@ -26,6 +26,10 @@ void StartSweep(MainView& view, const std::string& runningText) {
     view.SetProgressPosition(0);
 }
 
+void TellMeasured(const BenchTools& tools, const MeasuredSize& size) {
+    if (tools.listeners.sizeMeasured) tools.listeners.sizeMeasured(size);
+}
+
 void ShowAddresses(MainView& view, const std::string& source, const std::string& dest) {
     view.SetEditText(Control::AddressSourceEdit, source);
     view.SetEditText(Control::AddressDestEdit, dest);

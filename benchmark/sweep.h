@@ -47,6 +47,9 @@ void ShowThroughput(MainView& view, int64_t mBytesPerSec);
 void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t mBytesPerSec,
                      int32_t step);
 
+// Tells the listeners of one timed span, outside it.
+void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
+
 // Runs one timed span (a function of timed_loops.h, which reads the start count, makes
 // the calls and reads the end count) and returns the ticks between the two counts. The
 // trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a

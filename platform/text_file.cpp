@@ -73,6 +73,10 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
         text += line;
         text += "\r\n";
     }
+    SaveText(path, text);
+}
+
+void SaveText(const std::string& path, const std::string& text) {
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) throw FileFailure("Cannot create file", path, errno);

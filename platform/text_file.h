@@ -16,6 +16,9 @@ std::vector<std::string> LoadLines(const std::string& path);
 // Raises "Cannot create file ..." naming path on failure.
 void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Writes text as it is, replacing path in the same way as SaveLines.
+void SaveText(const std::string& path, const std::string& text);
+
 // Deletes path if it exists; the outcome is not reported.
 void DeleteFileQuietly(const std::string& path);
 

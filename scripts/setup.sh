@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 # window's screenshot and timing scripts.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb
-          nlohmann-json3-dev)
+          nlohmann-json3-dev libbenchmark-tools python3-scipy python3-numpy)
 
 missing=()
 for p in "${packages[@]}"; do

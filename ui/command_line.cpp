@@ -25,6 +25,16 @@ constexpr LongOption kLongOptions[] = {
     {"--candidates", "FILE.so[,FILE.so...]",
      "load candidate libraries; their candidates follow the built-in ones\n"
      "(without it: OSTREL_CANDIDATES, a colon-separated list)"},
+    // The headless commands read their own arguments (cli/headless_command.cpp); they
+    // stand here for the help and so that they are no unknown arguments.
+    {"--validate", "", "validate the named candidates (all when none) on N threads\n"
+                       "(default: one per allowed processor), without a window"},
+    {"--bench", "", "benchmark the named candidates (all when none), each N times,\n"
+                    "without a window"},
+    {"--jobs", "N", "the worker threads of --validate"},
+    {"--repetitions", "N", "the runs of each candidate's --bench"},
+    {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
+    {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--help", "", "print this help and exit", PrintHelp},
@@ -38,6 +48,8 @@ const LongOption* FindOption(std::span<const LongOption> options, std::string_vi
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
+        << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"

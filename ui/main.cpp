@@ -7,6 +7,7 @@
 #include "app/candidate_library.h"
 #include "app/startup.h"
 #include "cli/compare_command.h"
+#include "cli/headless_command.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
 #include "ui/windows.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
         ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+    if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
+        return *exitCode;
     try {
         return ostrel::RunWindows(argc, argv, loadErrors);
     } catch (const std::exception& error) {

@@ -105,6 +105,7 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       settings_(std::move(settings)),
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
+    settings_.bench.listeners = recorder_.Listeners();
     BuildControls();
     AnchorControls();
     ConnectCommands();

@@ -21,6 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/main_view.h"
+#include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/command_guard.h"
 #include "ui/repaint_throttle.h"
@@ -93,6 +94,9 @@ class TMainForm : public QWidget, public MainView {
     // Sorts the report by the options window's column; run at every pick there.
     void SortReport();
     void SaveTestResultsSpeedButtonClick();
+    // By the file's extension: ".json" or ".csv" the runs since start-up as data,
+    // anything else the report page's lines as text.
+    void SaveResults(const std::string& path);
     void PrintSpeedButtonClick();
     // Prints the page in front on this printer: the chart, or the report as it
     // reads on the screen (8 points, the tab stops in points).
@@ -190,6 +194,7 @@ class TMainForm : public QWidget, public MainView {
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
+    report::RunRecorder recorder_;  // the runs since start-up, for Save as JSON or CSV
     CommandGuard commands_;
     RepaintThrottle throttle_;
     // Something new to read since the last repaint request; the requests so far.

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -17,6 +18,9 @@
 #include <utility>
 
 #include "platform/text_file.h"
+#include "report/csv_writer.h"
+#include "report/host_context.h"
+#include "report/json_writer.h"
 #include "ui/batch_switches.h"
 #include "ui/designed_look.h"
 #include "ui/main_form.h"
@@ -28,6 +32,10 @@ namespace {
 
 constexpr const char* kReportJobName = "Ostrel 6.4 Report";
 constexpr const char* kChartJobName = "Ostrel 6.4 Chart";
+// The Save dialog's file types; the first is the report page as text.
+const QString kTextFiles = "Text files (*.txt)";
+const QString kJsonFiles = "JSON files (*.json)";
+const QString kCsvFiles = "CSV files (*.csv)";
 
 }  // namespace
 
@@ -137,14 +145,31 @@ void TMainForm::SaveTestResultsSpeedButtonClick() {
     QFileDialog ReportSaveDialog(this);
     ReportSaveDialog.setObjectName("ReportSaveDialog");
     ReportSaveDialog.setAcceptMode(QFileDialog::AcceptSave);
-    ReportSaveDialog.setNameFilter("Text files (*.txt)");
+    ReportSaveDialog.setNameFilters({kTextFiles, kJsonFiles, kCsvFiles});
     ReportSaveDialog.setDirectory(QDir::current());
     ReportSaveDialog.selectFile(QString::fromStdString(state_.ResultsFileName));
     if (ReportSaveDialog.exec() != QDialog::Accepted || ReportSaveDialog.selectedFiles().isEmpty())
         return;
+    QString path = ReportSaveDialog.selectedFiles().front();
+    // A data type chosen without an extension typed gets its extension.
+    if (QFileInfo(path).suffix().isEmpty()) {
+        if (ReportSaveDialog.selectedNameFilter() == kJsonFiles) path += ".json";
+        if (ReportSaveDialog.selectedNameFilter() == kCsvFiles) path += ".csv";
+    }
+    SaveResults(path.toStdString());
+}
+
+void TMainForm::SaveResults(const std::string& path) {
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (suffix == "json" || suffix == "csv") {
+        report::RunData data = recorder_.Data();
+        data.context = report::HostRunContext(state_.Environment);
+        (suffix == "json" ? report::WriteJson : report::WriteCsv)(data, path);
+        return;
+    }
     std::vector<std::string> lines;
     for (int i = 0; i < ReportLineCount(); ++i) lines.push_back(ReportLine(i));
-    SaveLines(ReportSaveDialog.selectedFiles().front().toStdString(), lines);
+    SaveLines(path, lines);
 }
 
 void TMainForm::PrintSpeedButtonClick() {

@@ -1,5 +1,7 @@
 // The main window's validation and benchmark commands, with the run settings
 // it was made with, and the report's sorting by the options window's column.
+#include <exception>
+
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/report_sort.h"
 #include "ui/main_form.h"
@@ -18,14 +20,25 @@ ValidationInputLock TMainForm::LockInputForValidation() {
 
 void TMainForm::ValidateButtonClick() {
     const ValidationInputLock lock = LockInputForValidation();
-    ostrel::ValidateButtonClick(*this, settings_.validation);
+    // The failure still reaches the error box; the outcome is kept as data too.
+    std::exception_ptr failure;
+    const ValidationOutcome outcome = ValidateCandidate(*this, [&](MainView& view) {
+        try {
+            ostrel::ValidateButtonClick(view, settings_.validation);
+        } catch (...) {
+            failure = std::current_exception();
+            throw;
+        }
+    });
+    recorder_.AddValidation(SelectorText(), outcome);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void TMainForm::ValidateAllButtonClick() {
     const ValidationInputLock lock = LockInputForValidation();
-    ostrel::ValidateAllButtonClick(*this, state_, [this](MainView& view) {
-        ostrel::ValidateButtonClick(view, settings_.validation);
-    });
+    ostrel::ValidateAllButtonClick(
+        *this, state_, [this](MainView& view) { ostrel::ValidateButtonClick(view, settings_.validation); },
+        [this](const std::string& name, const ValidationOutcome& outcome) { recorder_.AddValidation(name, outcome); });
 }
 
 void TMainForm::BenchmarkButtonClick() {

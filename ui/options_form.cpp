@@ -3,33 +3,10 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <algorithm>
 
-#include "platform/ini.h"
 #include "ui/designed_look.h"
 
 namespace ostrel {
-
-namespace {
-
-constexpr const char* kSection = "Options";
-constexpr const char* kKey = "SortReportByRadioGroup";
-constexpr int kDefaultSortReportBy = 5;
-
-constexpr const char* kSortItems[] = {"Subbenchmark 1", "Subbenchmark 2", "Subbenchmark 3",
-                                      "Subbenchmark 4", "Subbenchmark 5", "Benchmark"};
-constexpr int kSortItemCount = static_cast<int>(std::size(kSortItems));
-
-}  // namespace
-
-int ReadSortReportBy(const std::string& fileName) {
-    return std::clamp(ReadProfileInteger(fileName, kSection, kKey, kDefaultSortReportBy), -1,
-                      kSortItemCount - 1);
-}
-
-void WriteSortReportBy(const std::string& fileName, int itemIndex) {
-    WriteProfileInteger(fileName, kSection, kKey, itemIndex);
-}
 
 TOptionsForm::TOptionsForm(QWidget* parent, std::function<void()> sortReport,
                            std::function<void(const std::string&)> showError)

@@ -7,15 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "benchmark/sort_setting.h"
+
 namespace ostrel {
-
-// The settings file; a bare name, placed in the profile directory (platform/ini).
-inline constexpr const char* OptionsFileName = "MoveIni.ini";
-
-// The value kept in the settings file, brought into the radio group's range:
-// below -1 gives -1 (nothing selected), above 5 gives 5; default 5 ("Benchmark").
-int ReadSortReportBy(const std::string& fileName);
-void WriteSortReportBy(const std::string& fileName, int itemIndex);
 
 class TOptionsForm : public QDialog {
     Q_OBJECT

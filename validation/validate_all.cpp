@@ -1,5 +1,8 @@
 #include "validation/validate_all.h"
 
+#include <chrono>
+#include <exception>
+
 #include "app/clear_results.h"
 #include "app/registry.h"
 #include "app/run_log.h"
@@ -7,7 +10,30 @@
 
 namespace ostrel {
 
-void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate) {
+ValidationOutcome ValidateCandidate(MainView& view, const CandidateValidation& validate) {
+    ValidationOutcome outcome;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        validate(view);
+        outcome.passed = true;
+    } catch (const RunCancelled&) {
+        throw;
+    } catch (const std::exception& error) {
+        outcome.message = error.what();
+    } catch (...) {
+        outcome.message = "Unknown exception";
+    }
+    outcome.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return outcome;
+}
+
+std::string ValidationReportLine(const std::string& name, bool passed) {
+    return name + "\t" + (passed ? "Passed" : "Failed");
+}
+
+void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate,
+                            const ValidationObserver& observe) {
     view.SetButtonCaption(Control::ValidateAllButton, "Running");
     view.ShowPage(Control::ReportTabSheet);
     view.RepaintNow();
@@ -16,22 +42,21 @@ void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateVali
         ClearResults(view);
         SelectMoveFunction(i);
         view.RepaintNow();
-        const char* outcome = "Passed";
-        try {
-            validate(view);
-        } catch (const RunCancelled&) {
-            throw;
-        } catch (...) {
-            outcome = "Failed";
-        }
-        view.AddReportLine(view.SelectorText() + "\t" + outcome);
+        const ValidationOutcome outcome = ValidateCandidate(view, validate);
+        const std::string name = view.SelectorText();
+        view.AddReportLine(ValidationReportLine(name, outcome.passed));
+        if (observe) observe(name, outcome);
     }
     view.SetButtonCaption(Control::ValidateAllButton, "Validate All");
-    AppendLogBlock(state.ValidationFileName, "validation", state.Environment, view, state.LogLines);
+    AppendValidationLog(view, state);
 }
 
 void ValidateAllButtonClick(MainView& view, AppState& state) {
     ValidateAllButtonClick(view, state, [](MainView& v) { ValidateButtonClick(v); });
+}
+
+void AppendValidationLog(const MainView& view, AppState& state) {
+    AppendLogBlock(state.ValidationFileName, "validation", state.Environment, view, state.LogLines);
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/main_view.h"
@@ -10,14 +11,34 @@ namespace ostrel {
 // returns when the candidate passed, raises when it failed.
 using CandidateValidation = std::function<void(MainView&)>;
 
+// What one candidate's validation came to.
+struct ValidationOutcome {
+    bool passed = false;
+    std::string message;  // the failure's text; empty when it passed
+    double seconds = 0;   // wall time of the validation
+};
+
+// Runs validate on view and catches every failure of the candidate; RunCancelled
+// passes through.
+ValidationOutcome ValidateCandidate(MainView& view, const CandidateValidation& validate);
+
+// The report line of a validated candidate: its name, a tab, "Passed" or "Failed".
+std::string ValidationReportLine(const std::string& name, bool passed);
+
 // Validate all: selects every selector item in turn, validates it and adds a
 // report line of its name, a tab and "Passed" or "Failed"; then appends the
 // dated block to the validation log. A candidate's failure, whatever it is, only
 // makes its line "Failed"; RunCancelled and a failure to write the log leave the
-// function (the old log file stays as it was).
-void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate);
+// function (the old log file stays as it was). observe, when given, hears of every
+// candidate's outcome, named by the selector's text.
+using ValidationObserver = std::function<void(const std::string& name, const ValidationOutcome&)>;
+void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate,
+                            const ValidationObserver& observe = {});
 
 // The same with the full battery of the Validate button.
 void ValidateAllButtonClick(MainView& view, AppState& state);
+
+// Appends the dated block of report lines to the validation log, as Validate all does.
+void AppendValidationLog(const MainView& view, AppState& state);
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 namespace ostrel {
 namespace {
@@ -41,6 +42,18 @@ TEST(Registry, IndexOutsideTheTableKeepsTheSelection) {
         }
         EXPECT_EQ(CurrentMoveFunction, Move_QX_IA32_1);
     }
+}
+
+TEST(Registry, EachThreadHasItsOwnSelection) {
+    SelectMoveFunction(3);
+    MoveFunction seenByWorker = Move_RTL_IA32_1;
+    std::thread worker([&] {
+        seenByWorker = CurrentMoveFunction;  // nothing selected on this thread yet
+        SelectMoveFunction(6);
+    });
+    worker.join();
+    EXPECT_EQ(seenByWorker, nullptr);
+    EXPECT_EQ(CurrentMoveFunction, Move_KYR_IA32_10);
 }
 
 }  // namespace

@@ -32,4 +32,12 @@ FaultWithoutAStack:
     mov     16, %rax
     ret
 
+    /* The stack pointer on an unmapped page: the fault can only be handled on an
+       alternate stack. The trap's return restores the stack pointer. */
+    .globl RuinStackPointer
+RuinStackPointer:
+    mov     $16, %rsp
+    push    %rax
+    ret
+
     .section .note.GNU-stack,"",@progbits

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 #include "platform/x87.h"
 #include "tests/support/case_names.h"
@@ -10,6 +12,7 @@
 extern "C" void ReadInvalidAddress();
 extern "C" void ExecuteIllegalInstruction();
 extern "C" void RaiseX87ZeroDivide();
+extern "C" void RuinStackPointer();
 
 namespace ostrel {
 namespace {
@@ -53,6 +56,20 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTrapTest,
                                          FaultCase{RaiseX87ZeroDivide,
                                                    "Floating point division by zero"}),
     test::NamedBy([](const auto& c) { return std::string(c.messageStart); }));
+
+TEST(FaultTrap, EveryThreadTrapsAFaultOnABrokenStack) {
+    // Each thread needs its own alternate stack, or the kernel cannot deliver the signal.
+    std::vector<std::string> messages(4);
+    std::vector<std::thread> threads;
+    for (std::string& message : messages)
+        threads.emplace_back([&message] {
+            for (int i = 0; i < 3; ++i) message = FaultOf(RuinStackPointer);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& message : messages)
+        EXPECT_EQ(message.rfind("Access violation", 0), 0u) << message;
+    EXPECT_EQ(FaultOf(RuinStackPointer).rfind("Access violation", 0), 0u);
+}
 
 TEST(FaultTrap, AccessViolationNamesTheAddressRead) {
     const std::string message = FaultOf(ReadInvalidAddress);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "app/candidate_library.h"
 #include "app/registry.h"
@@ -117,6 +118,36 @@ TEST_F(BatchMode, BenchAllRunsAloneWhenBothAreGivenAndEndsTheProgram) {
         EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 7) << line;
     }
     EXPECT_EQ(log.back(), "");
+}
+
+TEST_F(BatchMode, TheRunsSinceStartUpSaveAsJsonAndCsv) {
+    TMainForm& form = Start({"/B"});
+    form.SaveResults("runs.json");
+    form.SaveResults("runs.CSV");
+    std::ifstream json("runs.json");
+    const auto document = nlohmann::json::parse(json);
+    std::vector<std::string> sums;
+    for (const auto& entry : document["benchmarks"]) {
+        const std::string name = entry["name"];
+        if (name.ends_with("/Sum")) sums.push_back(name.substr(0, name.size() - 4));
+    }
+    ASSERT_EQ(sums.size(), static_cast<size_t>(CandidateCount()));
+    for (int i = 0; i < CandidateCount(); ++i) EXPECT_EQ(sums[i], Candidates()[i].name);
+    EXPECT_EQ(document["context"]["program"], kState.Environment.programFileName);
+    const auto rows = LoadLines("runs.CSV");
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].substr(0, 34), "candidate,repetition,sub_benchmark");
+}
+
+TEST_F(BatchMode, ValidateAllOutcomesSaveAsJson) {
+    TMainForm& form = Start({"/V"});
+    form.SaveResults("runs.json");
+    std::ifstream json("runs.json");
+    const auto document = nlohmann::json::parse(json);
+    ASSERT_EQ(document["validation"].size(), static_cast<size_t>(CandidateCount()));
+    EXPECT_EQ(document["validation"][18]["name"], "Move_ZEP_Pas_38");
+    EXPECT_EQ(document["validation"][18]["passed"], true);
+    EXPECT_TRUE(document["benchmarks"].empty());
 }
 
 TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {

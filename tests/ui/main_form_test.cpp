@@ -17,6 +17,7 @@
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "app/clear_results.h"
@@ -563,7 +564,8 @@ TEST_F(MainWindow, SaveOnTheReportPageWritesCrLfLines) {
         ASSERT_NE(dialog, nullptr);
         proposed = fs::path(dialog->selectedFiles().value(0).toStdString()).filename().string();
         folder = dialog->directory().absolutePath().toStdString();
-        EXPECT_EQ(dialog->nameFilters(), QStringList{"Text files (*.txt)"});
+        EXPECT_EQ(dialog->nameFilters(),
+                  (QStringList{"Text files (*.txt)", "JSON files (*.json)", "CSV files (*.csv)"}));
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
         dialog->selectFile(QString::fromStdString((directory_ / "saved.txt").string()));
         static_cast<QDialog*>(dialog)->accept();
@@ -575,6 +577,26 @@ TEST_F(MainWindow, SaveOnTheReportPageWritesCrLfLines) {
     std::ostringstream content;
     content << saved.rdbuf();
     EXPECT_EQ(content.str(), "Move_RTL_IA32_1\tPassed\r\nMove_RTL_PAS_1\tFailed\r\n");
+}
+
+TEST_F(MainWindow, TheJsonTypeSavesTheRunsAsDataWithItsExtension) {
+    form->AddReportLine("Move_RTL_IA32_1\tPassed");
+    form->ShowPage(Control::ReportTabSheet);
+    test::ModalWatcher watcher;
+    watcher.onModal = [&](QWidget& modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectNameFilter("JSON files (*.json)");
+        dialog->selectFile(QString::fromStdString((directory_ / "runs").string()));
+        static_cast<QDialog*>(dialog)->accept();
+    };
+    Find<QToolButton>("SaveTestResultsSpeedButton").click();
+    std::ifstream saved(directory_ / "runs.json");
+    ASSERT_TRUE(saved.is_open());
+    const auto document = nlohmann::json::parse(saved);
+    EXPECT_TRUE(document["benchmarks"].empty());
+    EXPECT_TRUE(document["validation"].empty());
+    EXPECT_TRUE(document["context"].contains("processor"));
 }
 
 TEST_F(MainWindow, CancellingTheSaveDialogWritesNothing) {

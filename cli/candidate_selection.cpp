@@ -1,0 +1,29 @@
+#include "cli/candidate_selection.h"
+
+#include <algorithm>
+
+#include "app/registry.h"
+
+namespace ostrel {
+
+std::vector<int> SelectCandidates(const std::vector<std::string>& names) {
+    const std::vector<Candidate>& candidates = Candidates();
+    std::vector<bool> chosen(candidates.size(), names.empty());
+    for (const std::string& name : names) {
+        const auto found =
+            std::find_if(candidates.begin(), candidates.end(),
+                         [&](const Candidate& candidate) { return candidate.name == name; });
+        if (found == candidates.end()) throw UnknownCandidate{name};
+        chosen[static_cast<size_t>(found - candidates.begin())] = true;
+    }
+    std::vector<int> indices;
+    for (size_t i = 0; i < chosen.size(); ++i)
+        if (chosen[i]) indices.push_back(static_cast<int>(i));
+    return indices;
+}
+
+std::string CandidateName(int index) {
+    return Candidates().at(static_cast<size_t>(index)).name;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,66 @@
+#include "cli/console_view.h"
+
+#include <utility>
+
+#include "app/registry.h"
+#include "cli/candidate_selection.h"
+
+namespace ostrel {
+
+ConsoleView::ConsoleView(ProgressLine* progress) : progress_(progress) {}
+
+void ConsoleView::SetProgressPrefix(const std::string& prefix) {
+    prefix_ = prefix;
+    status_.clear();
+    progressPosition_ = 0;
+}
+
+void ConsoleView::SetEditText(Control edit, const std::string& text) {
+    edits_[edit] = text;
+}
+
+std::string ConsoleView::EditText(Control edit) const {
+    const auto found = edits_.find(edit);
+    return found == edits_.end() ? std::string() : found->second;
+}
+
+void ConsoleView::SetStatusText(const std::string& text) {
+    status_ = text;
+    ShowProgress(false);
+}
+
+void ConsoleView::SetProgressMax(int value) {
+    progressMax_ = value;
+}
+
+void ConsoleView::SetProgressPosition(int value) {
+    if (value == progressPosition_) return;
+    progressPosition_ = value;
+    ShowProgress(true);
+}
+
+std::string ConsoleView::ReportLine(int index) const {
+    return report_.at(static_cast<size_t>(index));
+}
+
+void ConsoleView::ExchangeReportLines(int first, int second) {
+    std::swap(report_.at(static_cast<size_t>(first)), report_.at(static_cast<size_t>(second)));
+}
+
+int ConsoleView::SelectorItemCount() const {
+    return CandidateCount();
+}
+
+std::string ConsoleView::SelectorItemText(int index) const {
+    return CandidateName(index);
+}
+
+void ConsoleView::ShowProgress(bool transient) {
+    if (progress_ == nullptr) return;
+    std::string text = prefix_.empty() ? status_ : prefix_ + ": " + status_;
+    if (transient && progressMax_ > 0)
+        text += " " + std::to_string(progressPosition_) + "/" + std::to_string(progressMax_);
+    progress_->Show(text, transient);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// What --validate and --bench were asked for.
+struct HeadlessOptions {
+    std::vector<std::string> names;  // candidates; all when empty
+    int jobs = 0;                    // validation threads; 0: one per allowed processor
+    int repetitions = 1;             // benchmark runs per candidate
+    std::string jsonPath;            // empty: no JSON file
+    std::string csvPath;             // empty: no CSV file
+};
+
+}  // namespace ostrel

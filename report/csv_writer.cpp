@@ -1,0 +1,99 @@
+#include "report/csv_writer.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "platform/text_file.h"
+#include "report/benchmark_names.h"
+
+namespace ostrel::report {
+
+namespace {
+
+// A field in quotes when it holds a separator, a quote or a line end.
+std::string Field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// Decimal point whatever the locale, up to 15 significant digits.
+std::string Number(long double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.15Lg", value);
+    return text;
+}
+
+void AddRow(std::string& out, std::initializer_list<std::string> fields) {
+    bool first = true;
+    for (const std::string& field : fields) {
+        if (!first) out += ',';
+        out += Field(field);
+        first = false;
+    }
+    out += "\r\n";
+}
+
+void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) {
+    AddRow(out, {"candidate", "repetition", "sub_benchmark", "step", "size", "calls", "seconds",
+                 "ns_per_call", "bytes_per_second", "mb_per_second", "weighted", "status"});
+    for (const BenchmarkRun& run : runs) {
+        const std::string repetition = std::to_string(run.repetition);
+        for (const SizeResult& size : run.sizes) {
+            if (size.arraySize == 0) continue;
+            const long double perCall = size.calls > 0 ? size.seconds * 1e9L / size.calls : 0;
+            AddRow(out, {run.candidate, repetition, "SB" + std::to_string(size.subBenchmark),
+                         std::to_string(size.step), std::to_string(size.arraySize),
+                         std::to_string(size.calls), Number(size.seconds), Number(perCall),
+                         std::to_string(size.bytesPerSecond), std::to_string(size.mbPerSecond), "",
+                         "ok"});
+        }
+        if (run.failed) {
+            AddRow(out,
+                   {run.candidate, repetition, "Sum", "", "", "", "", "", "", "", "", "Failed"});
+            continue;
+        }
+        long double totalSeconds = 0;
+        int64_t totalCalls = 0;
+        for (int i = 0; i < 5; ++i) {
+            const SubBenchmarkResult& sub = run.subBenchmarks[static_cast<size_t>(i)];
+            totalSeconds += sub.seconds;
+            totalCalls += sub.calls;
+            AddRow(out, {run.candidate, repetition, "SB" + std::to_string(i + 1), "", "",
+                         std::to_string(sub.calls), Number(sub.seconds), "", "", Number(sub.result),
+                         Number(sub.weighted), "ok"});
+        }
+        AddRow(out, {run.candidate, repetition, "Sum", "", "", std::to_string(totalCalls),
+                     Number(totalSeconds), "", "", "", Number(run.sum), "ok"});
+    }
+}
+
+void AddValidationTable(std::string& out, const std::vector<ValidationResult>& results) {
+    AddRow(out, {"name", "passed", "message", "seconds"});
+    for (const ValidationResult& result : results)
+        AddRow(out, {result.name, result.passed ? "true" : "false", result.message,
+                     Number(result.seconds)});
+}
+
+}  // namespace
+
+std::string CsvText(const RunData& data) {
+    std::string out;
+    if (!data.benchmarks.empty() || data.validation.empty())
+        AddBenchmarkTable(out, data.benchmarks);
+    if (!data.validation.empty()) {
+        if (!out.empty()) out += "\r\n";
+        AddValidationTable(out, data.validation);
+    }
+    return out;
+}
+
+void WriteCsv(const RunData& data, const std::string& path) {
+    SaveText(path, CsvText(data));
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,23 @@
+#pragma once
+// The run as JSON in the layout of Google Benchmark's output, so that its tools
+// (compare.py) read it: {"context": ..., "benchmarks": [...], "validation": [...]}.
+#include <string>
+
+#include "report/run_data.h"
+
+namespace ostrel::report {
+
+// Benchmark entries, per candidate and repetition: one per size
+// ("Move_KYR_SSE2_10/SB1/1024"; a size that recurs within sub-benchmark 4 gets
+// "/2", "/3", ... after it), one per sub-benchmark ("Move_KYR_SSE2_10/SB1": the
+// result as mb_per_second, the weighted value as score) and one for the sum
+// ("Move_KYR_SSE2_10/Sum"). Sub-benchmark and sum entries count one iteration whose
+// real_time is their timed spans' total. With more than one repetition of a
+// candidate, the mean, median, stddev and cv of its sub-benchmark and sum entries
+// follow as aggregates.
+std::string JsonText(const RunData& data);
+
+// Writes JsonText to path; a failed write leaves an old file as it was.
+void WriteJson(const RunData& data, const std::string& path);
+
+}  // namespace ostrel::report

@@ -1,0 +1,80 @@
+#pragma once
+// A headless or windowed run as data: what it measured, per candidate, sub-benchmark
+// and size, and what validation found; the writers turn it into JSON and CSV.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ostrel::report {
+
+struct CacheLevel {
+    std::string type;  // "Data", "Instruction" or "Unified"
+    int level = 0;
+    int64_t sizeBytes = 0;
+    int numSharing = 0;  // 0: not known
+};
+
+// The machine and the program a run was made with.
+struct RunContext {
+    std::string date;  // ISO 8601
+    std::string hostName;
+    std::string executable;
+    int numCpus = 0;
+    double mhzPerCpu = 0;
+    std::vector<CacheLevel> caches;
+    std::string program;
+    std::string version;
+    std::string buildSettings;
+    std::string os;
+    std::string processor;  // the processor description line
+    std::string features;
+    std::string processorClass;
+    std::string fileNameStem;
+    int64_t counterFrequency = 0;  // ticks per second
+};
+
+// One block size of sub-benchmarks 1 to 4, or the single span of sub-benchmark 5
+// (arraySize 0).
+struct SizeResult {
+    int subBenchmark = 0;  // 1 to 5
+    int step = 0;          // from 1 within its sub-benchmark; sizes of sub-benchmark 4 recur
+    int64_t arraySize = 0;
+    int64_t calls = 0;        // candidate calls inside the timed span
+    long double seconds = 0;  // the timed span
+    int64_t bytes = 0;
+    int64_t bytesPerSecond = 0;
+    int64_t mbPerSecond = 0;  // the figure the window shows for the size
+};
+
+struct SubBenchmarkResult {
+    long double result = 0;    // MB/s: the mean over the sizes, or sub-benchmark 5's figure
+    long double weighted = 0;  // result x weight
+    long double seconds = 0;   // the sum of its timed spans
+    int64_t calls = 0;
+};
+
+// One benchmark of one candidate.
+struct BenchmarkRun {
+    std::string candidate;
+    int repetition = 0;   // from 0
+    bool failed = false;  // "Failed": no figures beyond the sizes measured before the failure
+    std::vector<SizeResult> sizes;
+    std::array<SubBenchmarkResult, 5> subBenchmarks{};
+    long double sum = 0;
+};
+
+struct ValidationResult {
+    std::string name;
+    bool passed = false;
+    std::string message;  // the failing test's message; empty when passed
+    double seconds = 0;
+};
+
+struct RunData {
+    RunContext context;
+    std::vector<BenchmarkRun> benchmarks;  // grouped by candidate, repetitions in order
+    std::vector<ValidationResult> validation;
+};
+
+}  // namespace ostrel::report

@@ -1,0 +1,93 @@
+#include "cli/headless_bench.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "benchmark/text_forms.h"
+#include "platform/text_file.h"
+#include "tests/benchmark/bench_fixture.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BenchCommandTest : public test::BenchFixture {
+  protected:
+    void SetUp() override {
+        BenchFixture::SetUp();
+        folder = fs::temp_directory_path() / ("ostrel_bench_command_" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        state.BenchmarkFileName = (folder / "Move_9.4.1_Benchmark_Test.txt").string();
+        state.Environment = {"ostrel", "9.4.1", "R- Q- O+", "Linux", "AMD EPYC", "AMD MMX"};
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        std::fclose(progressStream);
+        BenchFixture::TearDown();
+    }
+
+    fs::path folder;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::FILE* progressStream = std::tmpfile();
+    ProgressLine progress{progressStream, false};
+};
+
+TEST_F(BenchCommandTest, RepetitionsGiveOneLinePerRunTheLogBlockAndAggregates) {
+    HeadlessOptions options;
+    options.names = {"Move_KYR_SSE2_10", "Move_RTL_PAS_1"};
+    options.repetitions = 2;
+    options.jsonPath = (folder / "b.json").string();
+    options.csvPath = (folder / "b.csv").string();
+    EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, Tools()), 0) << err.str();
+
+    std::vector<std::string> lines;
+    std::istringstream printed(out.str());
+    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u);
+    // Equal sums keep the order of the runs: registry order.
+    EXPECT_EQ(lines[0].substr(0, 15), "Move_RTL_PAS_1\t");
+    EXPECT_EQ(lines[1].substr(0, 15), "Move_RTL_PAS_1\t");
+    EXPECT_EQ(lines[2].substr(0, 17), "Move_KYR_SSE2_10\t");
+    EXPECT_EQ(std::count(lines[2].begin(), lines[2].end(), '\t'), 7);
+
+    const std::vector<std::string> log = LoadLines(state.BenchmarkFileName);
+    ASSERT_EQ(log.size(), 2 + 4 + 1u);
+    EXPECT_NE(log[0].find("] Running \"ostrel\" benchmark version 9.4.1"), std::string::npos);
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end() - 1), lines);
+
+    std::ifstream json(options.jsonPath);
+    const auto document = nlohmann::json::parse(json);
+    int sizes = 0;
+    int aggregates = 0;
+    for (const auto& entry : document["benchmarks"]) {
+        const std::string name = entry["name"];
+        if (name.starts_with("Move_RTL_PAS_1/SB2/") && entry["repetition_index"] == 1) ++sizes;
+        if (entry["run_type"] == "aggregate") ++aggregates;
+        if (name == "Move_RTL_PAS_1/Sum" && entry["repetition_index"] == 0) {
+            EXPECT_EQ(FixedText(entry["score"].get<double>(), 0), test::Fields(lines[0])[7]);
+        }
+    }
+    EXPECT_EQ(sizes, 40);  // every size of sub-benchmark 2
+    EXPECT_EQ(aggregates, 2 * 6 * 4);
+    EXPECT_TRUE(FileExists(options.csvPath));
+}
+
+TEST_F(BenchCommandTest, AFailingCandidateIsFailedAndTheExitCodeSaysSo) {
+    HeadlessOptions options;
+    options.names = {"Move_RTL_IA32_1"};
+    BenchTools tools = Tools();
+    counter.failCountRead = 3;
+    EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, tools), 1);
+    EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tFailed\n");
+}
+
+}  // namespace
+}  // namespace ostrel
