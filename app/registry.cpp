@@ -48,7 +48,7 @@ bool HasCandidateNamed(const std::string& name) {
 
 void RemoveAddedCandidates() { Registry().resize(kBuiltInCandidateCount); }
 
-thread_local MoveFunction CurrentMoveFunction = nullptr;
+constinit thread_local MoveFunction CurrentMoveFunction = nullptr;
 
 void SelectMoveFunction(int32_t index) {
     if (static_cast<uint32_t>(index) >= static_cast<uint32_t>(CandidateCount())) {

@@ -30,7 +30,7 @@ void RemoveAddedCandidates();
 // The selected candidate; null until the first selection. One per thread: the
 // headless validation runs a candidate on each worker thread, while the window
 // selects on its own thread only.
-extern thread_local MoveFunction CurrentMoveFunction;
+extern constinit thread_local MoveFunction CurrentMoveFunction;
 
 // Selects candidate index; any index outside the registry raises "Invalid function"
 // and keeps the current selection. Selects for the calling thread.
