@@ -94,16 +94,13 @@ Parsed Parse(int argc, char** argv) {
     return parsed;
 }
 
-// "--help" anywhere before a lone "--" is left to the help text.
 bool NamesACommand(int argc, char** argv) {
-    bool command = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--") break;
-        if (argument == "--help") return false;
-        if (argument == "--validate" || argument == "--bench") command = true;
+        if (argument == "--") return false;
+        if (argument == "--validate" || argument == "--bench") return true;
     }
-    return command;
+    return false;
 }
 
 }  // namespace

@@ -7,8 +7,7 @@ namespace ostrel {
 // ostrel --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]
 // ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]
 // Runs the command when the arguments hold --validate or --bench and returns its
-// exit code (2 for a usage error or an unknown candidate); nothing otherwise, and
-// nothing when --help asks for the help text.
+// exit code (2 for a usage error or an unknown candidate); nothing otherwise.
 // Needs the module initialisations done; uses no window system.
 std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 

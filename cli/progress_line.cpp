@@ -21,8 +21,9 @@ void ProgressLine::Show(const std::string& text, bool transient) {
     const std::lock_guard lock(mutex_);
     if (interactive_) {
         const auto now = std::chrono::steady_clock::now();
-        if (drawn_ && now - lastDrawn_ < kRedrawInterval) return;
+        if (drawn_ && (text == shown_ || now - lastDrawn_ < kRedrawInterval)) return;
         lastDrawn_ = now;
+        shown_ = text;
         Erase();
         std::fputs(text.substr(0, kTerminalWidth).c_str(), stream_);
         drawn_ = true;

@@ -15,8 +15,8 @@ class ProgressLine {
     // For stderr, interactive when it is a terminal.
     static ProgressLine& Standard();
 
-    // Shows text as the current progress. On a terminal it is drawn when a quarter
-    // second has passed since the last drawing; elsewhere it is printed when it
+    // Shows text as the current progress. On a terminal a new text is drawn when a
+    // quarter second has passed since the last drawing; elsewhere it is printed when it
     // differs from the last printed text, unless transient (the counts that change
     // too often for a log).
     void Show(const std::string& text, bool transient = false);

@@ -148,15 +148,17 @@ void TMainForm::SaveTestResultsSpeedButtonClick() {
     ReportSaveDialog.setNameFilters({kTextFiles, kJsonFiles, kCsvFiles});
     ReportSaveDialog.setDirectory(QDir::current());
     ReportSaveDialog.selectFile(QString::fromStdString(state_.ResultsFileName));
+    // A data type chosen without an extension typed gets its extension, before the
+    // dialog asks about overwriting; a text file is saved under the name as typed.
+    connect(&ReportSaveDialog, &QFileDialog::filterSelected, &ReportSaveDialog,
+            [&ReportSaveDialog](const QString& filter) {
+                ReportSaveDialog.setDefaultSuffix(filter == kJsonFiles  ? "json"
+                                                  : filter == kCsvFiles ? "csv"
+                                                                        : "");
+            });
     if (ReportSaveDialog.exec() != QDialog::Accepted || ReportSaveDialog.selectedFiles().isEmpty())
         return;
-    QString path = ReportSaveDialog.selectedFiles().front();
-    // A data type chosen without an extension typed gets its extension.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        if (ReportSaveDialog.selectedNameFilter() == kJsonFiles) path += ".json";
-        if (ReportSaveDialog.selectedNameFilter() == kCsvFiles) path += ".csv";
-    }
-    SaveResults(path.toStdString());
+    SaveResults(ReportSaveDialog.selectedFiles().front().toStdString());
 }
 
 void TMainForm::SaveResults(const std::string& path) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HeadlessCommand, OtherArgumentsAreLeftToTheWindow) {
     for (std::vector<std::string> arguments : {std::vector<std::string>{"ostrel"},
                                                {"ostrel", "-C", "/B"},
-                                               {"ostrel", "--", "--validate"}, {"ostrel", "--validate", "--help"}}) {
+                                               {"ostrel", "--", "--validate"}}) {
         std::vector<char*> argv;
         for (std::string& argument : arguments) argv.push_back(argument.data());
         std::ostringstream out;

@@ -45,6 +45,8 @@ TEST_F(ProgressLineTest, OnATerminalOneLineRewritesItselfAtAGentlePace) {
     progress.Show("too soon", true);  // within a quarter second: not drawn
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     progress.Show("second", true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    progress.Show("second", true);  // unchanged: not drawn again
     progress.Print("a result");
     progress.Show("third");
     progress.Finish();

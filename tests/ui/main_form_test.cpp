@@ -586,7 +586,12 @@ TEST_F(MainWindow, TheJsonTypeSavesTheRunsAsDataWithItsExtension) {
     watcher.onModal = [&](QWidget& modal) {
         auto* dialog = qobject_cast<QFileDialog*>(&modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectNameFilter("JSON files (*.json)");
+        // Picked from the type list as a user does.
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        types->setCurrentIndex(1);
+        emit types->activated(1);
+        emit types->textActivated(types->itemText(1));
         dialog->selectFile(QString::fromStdString((directory_ / "runs").string()));
         static_cast<QDialog*>(dialog)->accept();
     };
