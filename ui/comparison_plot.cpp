@@ -8,6 +8,7 @@
 #include "platform/escaped_text.h"
 #include "ui/bar_chart.h"
 #include "ui/designed_look.h"
+#include "ui/runtime_folder.h"
 
 namespace ostrel {
 
@@ -86,6 +87,7 @@ std::string PlotComparisonPng(const Comparison& comparison, const std::string& p
     std::unique_ptr<QApplication> application;
     if (QApplication::instance() == nullptr) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        ProvidePrivateRuntimeFolder();
         static int argc = 1;
         static char name[] = "ostrel";
         static char* argv[] = {name, nullptr};
