@@ -1,5 +1,6 @@
 #include "report/benchmark_json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -184,6 +185,19 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
     }
 
     if (!medians.Results().empty()) {
+        // A candidate run once has no aggregates (the window's Save holds runs of one
+        // candidate next to repetitions of another): its own sums stand for it.
+        for (const auto& [repetition, run] : repetitions)
+            for (const RunResult& result : run.Results()) {
+                const auto& known = medians.Results();
+                if (std::any_of(known.begin(), known.end(),
+                                [&](const RunResult& median) { return median.name == result.name; }))
+                    continue;
+                RunResult* single = medians.ResultOf(result.name);
+                if (single == nullptr) break;
+                single->sums.insert(single->sums.end(), result.sums.begin(), result.sums.end());
+                single->failed = single->failed || result.failed;
+            }
         medians.source = fileName + ", medians of the repetitions";
         runs.push_back(std::move(medians));
     } else {

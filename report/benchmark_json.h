@@ -11,7 +11,8 @@
 namespace ostrel {
 
 // With median aggregates of the sums in the file (a run with repetitions), one run of
-// those medians; otherwise one run per repetition_index of the iteration entries.
+// those medians, where a candidate without them counts with its own sums; otherwise
+// one run per repetition_index of the iteration entries.
 // Entries that cannot be used are left out with a diagnostic naming the entry.
 std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view text,
                                    std::vector<Diagnostic>& diagnostics);
