@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/escaped_text.h"
+#include "report/csv_field.h"
 
 namespace ostrel {
 
@@ -84,13 +85,6 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
 std::string WithoutTrailingBlanks(std::string text) {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
 }
 
 }  // namespace

@@ -5,21 +5,11 @@
 
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
+#include "report/csv_field.h"
 
 namespace ostrel::report {
 
 namespace {
-
-// A field in quotes when it holds a separator, a quote or a line end.
-std::string Field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"') quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 // Decimal point whatever the locale, up to 15 significant digits.
 std::string Number(long double value) {
@@ -32,7 +22,7 @@ void AddRow(std::string& out, std::initializer_list<std::string> fields) {
     bool first = true;
     for (const std::string& field : fields) {
         if (!first) out += ',';
-        out += Field(field);
+        out += CsvField(field);
         first = false;
     }
     out += "\r\n";

@@ -1,0 +1,13 @@
+#pragma once
+// One field of a CSV file (RFC 4180): in quotes when it holds a separator, a quote or
+// a line end. A text a spreadsheet would take for a formula (it starts with =, +, -,
+// @, a tab or a carriage return and is no number) gets a leading apostrophe, so that
+// a candidate's name never runs as one.
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+std::string CsvField(std::string_view text);
+
+}  // namespace ostrel

@@ -1,0 +1,35 @@
+#include "report/csv_field.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+struct FieldCase {
+    const char* name;
+    std::string text;
+    std::string field;
+};
+
+class CsvFieldOf : public testing::TestWithParam<FieldCase> {};
+
+TEST_P(CsvFieldOf, QuotesWhatNeedsItAndDisarmsFormulas) {
+    EXPECT_EQ(CsvField(GetParam().text), GetParam().field);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, CsvFieldOf,
+    testing::Values(FieldCase{"Plain", "Move_KYR_SSE2_10", "Move_KYR_SSE2_10"},
+                    FieldCase{"Empty", "", ""},
+                    FieldCase{"Separator", "a,b", "\"a,b\""},
+                    FieldCase{"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
+                    FieldCase{"LineEnd", "a\nb", "\"a\nb\""},
+                    FieldCase{"Formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+                    FieldCase{"Plus", "+1+1", "'+1+1"}, FieldCase{"At", "@SUM(A1)", "'@SUM(A1)"},
+                    FieldCase{"Minus", "-cmd", "'-cmd"},
+                    FieldCase{"NegativeNumber", "-4.5", "-4.5"},
+                    FieldCase{"Tab", "\tx", "'\tx"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ostrel
