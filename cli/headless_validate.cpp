@@ -75,7 +75,7 @@ class ParallelValidation {
         const auto done = std::count_if(outcomes_.begin(), outcomes_.end(),
                                         [](const auto& o) { return o.has_value(); });
         std::string text = "Validating on " + std::to_string(jobs) +
-                           " threads: " + std::to_string(done) + "/" +
+                           (jobs == 1 ? " thread: " : " threads: ") + std::to_string(done) + "/" +
                            std::to_string(indices_.size()) + " done";
         const char* separator = ", running ";
         for (size_t i = 0; i < running_.size(); ++i) {
