@@ -5,6 +5,7 @@
 
 #include <QTest>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -13,7 +14,7 @@
 #include "platform/text_file.h"
 #include "tests/benchmark/stepping_counter.h"
 #include "tests/ui/qt_support.h"
-#include "tests/ui/scoped_env.h"
+#include "tests/ui/work_folder.h"
 #include "tests/validation/short_limits.h"
 #include "ui/windows.h"
 
@@ -26,19 +27,10 @@ class BatchMode : public testing::Test {
   protected:
     static void SetUpTestSuite() { test::TestApplication(); }
 
-    void SetUp() override {
-        base_ = fs::temp_directory_path() / ("ostrel_batch_" + std::to_string(getpid()));
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "work");
-        previous_ = fs::current_path();
-        fs::current_path(base_ / "work");
-        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
-    }
+    void SetUp() override { folder_.emplace("ostrel_batch"); }
     void TearDown() override {
         windows_.reset();
-        fs::current_path(previous_);
-        config_.reset();
-        fs::remove_all(base_);
+        folder_.reset();
     }
 
     // Starts the program's windows with these parameters and lets the event
@@ -65,9 +57,7 @@ class BatchMode : public testing::Test {
     }
     static void Touch(const std::string& name) { std::ofstream(name) << "old line\r\n"; }
 
-    fs::path base_;
-    fs::path previous_;
-    std::unique_ptr<test::ScopedEnv> config_;
+    std::optional<test::WorkFolder> folder_;
     std::unique_ptr<Windows> windows_;
     test::SteppingCounter counter_{1'000'000'000, 1'000};
 };

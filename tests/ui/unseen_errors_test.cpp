@@ -4,12 +4,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "app/registry.h"
 #include "platform/text_file.h"
 #include "tests/ui/qt_support.h"
-#include "tests/ui/scoped_env.h"
+#include "tests/ui/work_folder.h"
 #include "tests/validation/short_limits.h"
 #include "ui/windows.h"
 
@@ -21,18 +22,9 @@ namespace fs = std::filesystem;
 class UnseenErrors : public testing::Test {
   protected:
     static void SetUpTestSuite() { test::TestApplication(); }
-    void SetUp() override {
-        base_ = fs::temp_directory_path() / ("ostrel_unseen_" + std::to_string(getpid()));
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "work");
-        previous_ = fs::current_path();
-        fs::current_path(base_ / "work");
-        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
-    }
+    void SetUp() override { folder_.emplace("ostrel_unseen"); }
     void TearDown() override {
-        fs::current_path(previous_);
-        config_.reset();
-        fs::remove_all(base_);
+        folder_.reset();
     }
     int Run(std::vector<std::string> parameters, std::ostream* unseenErrors) {
         RunSettings settings;
@@ -41,8 +33,7 @@ class UnseenErrors : public testing::Test {
                            std::move(settings), unseenErrors);
     }
 
-    fs::path base_, previous_;
-    std::unique_ptr<test::ScopedEnv> config_;
+    std::optional<test::WorkFolder> folder_;
 };
 
 TEST_F(UnseenErrors, AFailedLogWriteGoesToStderrAndEndsWithOne) {

@@ -14,11 +14,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/registry.h"
 #include "platform/text_file.h"
 #include "tests/ui/qt_support.h"
-#include "tests/ui/scoped_env.h"
+#include "tests/ui/work_folder.h"
 #include "tests/validation/short_limits.h"
 #include "ui/windows.h"
 
@@ -60,19 +61,10 @@ class ValidationWindow : public testing::Test {
   protected:
     static void SetUpTestSuite() { test::TestApplication(); }
 
-    void SetUp() override {
-        base_ = fs::temp_directory_path() / ("ostrel_vw_" + std::to_string(getpid()));
-        fs::remove_all(base_);
-        fs::create_directories(base_ / "work");
-        previous_ = fs::current_path();
-        fs::current_path(base_ / "work");
-        config_ = std::make_unique<test::ScopedEnv>("XDG_CONFIG_HOME", (base_ / "config").string());
-    }
+    void SetUp() override { folder_.emplace("ostrel_vw"); }
     void TearDown() override {
         windows_.reset();
-        fs::current_path(previous_);
-        config_.reset();
-        fs::remove_all(base_);
+        folder_.reset();
     }
 
     TMainForm& Open(const ValidationLimits& limits) {
@@ -97,9 +89,7 @@ class ValidationWindow : public testing::Test {
         return limits;
     }
 
-    fs::path base_;
-    fs::path previous_;
-    std::unique_ptr<test::ScopedEnv> config_;
+    std::optional<test::WorkFolder> folder_;
     std::unique_ptr<Windows> windows_;
 };
 
