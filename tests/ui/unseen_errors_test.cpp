@@ -1,7 +1,6 @@
 // On the offscreen platform nobody sees an error box: the batch run's failure
 // goes to stderr and ends the program with exit code 1.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <optional>

@@ -1,7 +1,6 @@
 // Validation in the window: what reaches the screen while it runs, what input
 // it still takes, and closing the window in the middle of it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QClipboard>
