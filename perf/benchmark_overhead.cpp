@@ -27,6 +27,7 @@
 #include "app/app_state.h"
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/interleaved.h"
 #include "benchmark/benchmark_run.h"
 #include "benchmark/sub_benchmarks.h"
 #include "perf/quiet_view.h"
@@ -119,11 +120,6 @@ std::vector<double> Fields(const std::string& line) {
     return values;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Ratios checked / unchecked of W1..W5, the sum and the wall time, each pair run back
 // to back, the order alternating; the median over the pairs.
 void CheckCost(AppState& state, int pairs) {
@@ -136,18 +132,21 @@ void CheckCost(AppState& state, int pairs) {
         SelectMoveFunction(index);
         std::vector<std::vector<double>> ratios(7);
         for (int pair = 0; pair < pairs; ++pair) {
-            std::vector<double> figures[2];  // [checked]
-            for (int turn = 0; turn < 2; ++turn) {
-                const bool checked = (pair + turn) % 2 == 0;
+            // W1..W5, the sum and the wall time of one benchmark.
+            const auto figuresOf = [&](bool checked) {
                 QuietView view;
                 BenchTools tools;
                 tools.checkCandidate = checked;
                 const auto start = std::chrono::steady_clock::now();
                 RunBenchmark(view, state, tools);
                 const double wall = Seconds(std::chrono::steady_clock::now() - start);
-                figures[checked] = Fields(view.report.at(0));
-                figures[checked].push_back(wall);
-            }
+                std::vector<double> figures = Fields(view.report.at(0));
+                figures.push_back(wall);
+                return figures;
+            };
+            const auto [checkedFigures, uncheckedFigures] = MeasureAlternating(
+                pair + 1, [&] { return figuresOf(true); }, [&] { return figuresOf(false); });
+            const std::vector<double> figures[2] = {uncheckedFigures, checkedFigures};  // [checked]
             for (size_t i = 0; i < 7; ++i) ratios[i].push_back(figures[1][i] / figures[0][i]);
             std::printf("    pair %d: sum %.0f / %.0f, wall %.2f s / %.2f s\n", pair + 1, figures[1][5],
                         figures[0][5], figures[1][6], figures[0][6]);
@@ -174,10 +173,9 @@ double SpreadOfTwoRuns(AppState& state, bool pinned) {
     return 100 * std::fabs(sums[0] - sums[1]) / ((sums[0] + sums[1]) / 2);
 }
 
-void PrintMedianAndWorst(const char* label, std::vector<double> spreads) {
-    std::sort(spreads.begin(), spreads.end());
-    std::printf("  %-9s median %.2f %%, worst %.2f %%\n", label, spreads[spreads.size() / 2],
-                spreads.back());
+void PrintMedianAndWorst(const char* label, const std::vector<double>& spreads) {
+    std::printf("  %-9s median %.2f %%, worst %.2f %%\n", label, Median(spreads),
+                *std::max_element(spreads.begin(), spreads.end()));
 }
 
 void Spread(AppState& state) {
@@ -186,14 +184,11 @@ void Spread(AppState& state) {
     std::vector<double> pinned;
     for (int i = 0; i < CandidateCount(); ++i) {
         SelectMoveFunction(i);
-        // Alternating the order keeps a warming or cooling machine from favouring one side.
-        if (i % 2 == 0) {
-            unpinned.push_back(SpreadOfTwoRuns(state, false));
-            pinned.push_back(SpreadOfTwoRuns(state, true));
-        } else {
-            pinned.push_back(SpreadOfTwoRuns(state, true));
-            unpinned.push_back(SpreadOfTwoRuns(state, false));
-        }
+        const auto [apart, apartPinned] =
+            MeasureAlternating(i + 1, [&] { return SpreadOfTwoRuns(state, false); },
+                               [&] { return SpreadOfTwoRuns(state, true); });
+        unpinned.push_back(apart);
+        pinned.push_back(apartPinned);
         std::printf("  %-20s %7.2f %7.2f\n", std::string(Candidates()[static_cast<size_t>(i)].name).c_str(),
                     unpinned.back(), pinned.back());
         std::fflush(stdout);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "perf/interleaved.h"
 #include "sysinfo/cpu_description.h"
 #include "ui/designed_look.h"
 #include "ui/runtime_folder.h"
@@ -97,11 +98,6 @@ double TimeOneStart(const char* program, bool eager) {
     return length > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atof(text) : -1;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,12 +113,9 @@ int main(int argc, char** argv) {
     std::printf("%6s %14s %14s\n", "", "when needed", "before window");
     std::vector<double> lazy, eager;
     for (int round = 1; round <= rounds; ++round) {
-        // Alternate which kind starts first, so neither always follows the other.
-        const bool eagerFirst = round % 2 == 0;
-        const double first = TimeOneStart("/proc/self/exe", eagerFirst);
-        const double second = TimeOneStart("/proc/self/exe", !eagerFirst);
-        const double lazyMs = eagerFirst ? second : first;
-        const double eagerMs = eagerFirst ? first : second;
+        const auto [lazyMs, eagerMs] =
+            MeasureAlternating(round, [] { return TimeOneStart("/proc/self/exe", false); },
+                               [] { return TimeOneStart("/proc/self/exe", true); });
         if (lazyMs < 0 || eagerMs < 0) {
             std::fprintf(stderr, "first_paint: a start failed\n");
             return 1;

@@ -21,6 +21,7 @@
 
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/interleaved.h"
 #include "perf/quiet_view.h"
 #include "validation/array_copy_test.h"
 #include "validation/byte_blocks.h"
@@ -98,21 +99,13 @@ int ArrayCopy(int32_t maxSize) {
     std::printf("  %5s %10s %10s %8s\n", "round", "bare s", "harness s", "ratio");
     std::vector<double> ratios;
     for (int round = 1; round <= kRounds; ++round) {
-        double bare = 0;
-        double harness = 0;
-        if (round % 2 == 1) {
-            bare = BareArrayCopy(maxSize);
-            harness = HarnessArrayCopy(maxSize);
-        } else {
-            harness = HarnessArrayCopy(maxSize);
-            bare = BareArrayCopy(maxSize);
-        }
+        const auto [bare, harness] = MeasureAlternating(
+            round, [&] { return BareArrayCopy(maxSize); }, [&] { return HarnessArrayCopy(maxSize); });
         ratios.push_back(harness / bare);
         std::printf("  %5d %10.2f %10.2f %8.3f\n", round, bare, harness, ratios.back());
         std::fflush(stdout);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("  median ratio %.3f\n", ratios[ratios.size() / 2]);
+    std::printf("  median ratio %.3f\n", Median(ratios));
     std::printf("  peak memory %.1f MB\n", PeakMegabytes());
     return 0;
 }

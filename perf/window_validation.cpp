@@ -17,6 +17,7 @@
 
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/interleaved.h"
 #include "perf/quiet_view.h"
 #include "ui/designed_look.h"
 #include "ui/runtime_folder.h"
@@ -82,22 +83,12 @@ int main(int argc, char** argv) {
     std::printf("%8s %12s %12s %8s\n", "round", "null view", "window", "ratio");
     std::vector<double> ratios;
     for (int round = 1; round <= rounds; ++round) {
-        // Alternating the order keeps a warming machine from favouring one side.
-        double nullSeconds = 0;
-        double windowSeconds = 0;
-        if (round % 2 == 1) {
-            nullSeconds = inNullView();
-            windowSeconds = inWindow();
-        } else {
-            windowSeconds = inWindow();
-            nullSeconds = inNullView();
-        }
+        const auto [nullSeconds, windowSeconds] = MeasureAlternating(round, inNullView, inWindow);
         QCoreApplication::processEvents();
         ratios.push_back(windowSeconds / nullSeconds);
         std::printf("%8d %12.3f %12.3f %8.3f\n", round, nullSeconds, windowSeconds, ratios.back());
         std::fflush(stdout);
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("median ratio window / null view: %.3f\n", ratios[ratios.size() / 2]);
+    std::printf("median ratio window / null view: %.3f\n", Median(ratios));
     return 0;
 }
