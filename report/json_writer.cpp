@@ -15,6 +15,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kNanosecondsPerSecond = 1e9;
 
+}  // namespace
+
 Json ContextJson(const RunContext& context) {
     Json caches = Json::array();
     for (const CacheLevel& cache : context.caches) {
@@ -41,6 +43,8 @@ Json ContextJson(const RunContext& context) {
             {"file_name_stem", context.fileNameStem},
             {"counter_frequency", context.counterFrequency}};
 }
+
+namespace {
 
 // The entries of one candidate share a family; each run name is one instance of it.
 class Family {

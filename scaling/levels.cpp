@@ -40,13 +40,19 @@ std::optional<Level> LevelNamed(std::string_view name) {
 }
 
 CacheSizes HostCacheSizes() {
+    const std::vector<int> allowed = AllowedProcessors();
+    // The kernel's view of the first allowed processor; CPUID where it tells nothing
+    // (in a virtual machine the two can differ, and the kernel's is what is shared).
+    const KernelCaches kernel = ReadKernelCaches(allowed.empty() ? 0 : allowed.front());
     const CpuInfo& cpu = HostCpu();
     CacheSizes caches;
-    caches.l1Data = cpu.L1DataKB ? cpu.L1DataKB * kKiB : kFallback.l1Data;
-    caches.l2 = cpu.L2KB ? cpu.L2KB * kKiB : kFallback.l2;
-    caches.lastLevel = cpu.L3KB ? cpu.L3KB * kKiB : std::max(caches.l2, kFallback.lastLevel);
+    caches.l1Data = kernel.l1Data ? kernel.l1Data : cpu.L1DataKB ? cpu.L1DataKB * kKiB : kFallback.l1Data;
+    caches.l2 = kernel.l2 ? kernel.l2 : cpu.L2KB ? cpu.L2KB * kKiB : kFallback.l2;
+    caches.lastLevel = kernel.l3 ? kernel.l3
+                       : cpu.L3KB ? cpu.L3KB * kKiB
+                                  : std::max(caches.l2, kFallback.lastLevel);
     std::set<int> domains;
-    for (const ProcessorPlace& place : ReadPlaces(AllowedProcessors())) domains.insert(place.cacheDomain);
+    for (const ProcessorPlace& place : ReadPlaces(allowed)) domains.insert(place.cacheDomain);
     caches.lastLevelDomains = std::max<int>(1, static_cast<int>(domains.size()));
     return caches;
 }

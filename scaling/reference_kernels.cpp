@@ -11,8 +11,10 @@ namespace ostrel::scaling {
 
 namespace {
 
-// Where the read kernel leaves what it read, so the loads cannot be left out.
-thread_local __m128i readSink;
+// Hands what the read kernel read to nowhere, so the loads cannot be left out.
+inline void Keep(__m128i value) {
+    asm volatile("" : : "x"(value));
+}
 
 __attribute__((target("avx2"))) void ReadAvx2(const uint8_t* source, int32_t count) {
     __m256i sum = _mm256_setzero_si256();
@@ -21,7 +23,7 @@ __attribute__((target("avx2"))) void ReadAvx2(const uint8_t* source, int32_t cou
         sum = _mm256_xor_si256(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
     __m128i folded = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
     for (; i < count; ++i) folded = _mm_xor_si128(folded, _mm_cvtsi32_si128(source[i]));
-    readSink = folded;
+    Keep(folded);
 }
 
 void ReadSse2(const uint8_t* source, int32_t count) {
@@ -30,7 +32,7 @@ void ReadSse2(const uint8_t* source, int32_t count) {
     for (; i + 16 <= count; i += 16)
         sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
     for (; i < count; ++i) sum = _mm_xor_si128(sum, _mm_cvtsi32_si128(source[i]));
-    readSink = sum;
+    Keep(sum);
 }
 
 __attribute__((target("avx2"))) void WriteAvx2(uint8_t* dest, int32_t count) {

@@ -33,8 +33,14 @@ constexpr LongOption kLongOptions[] = {
                     "without a window"},
     {"--jobs", "N", "the worker threads of --validate"},
     {"--repetitions", "N", "the runs of each candidate's --bench"},
-    {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
-    {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
+    {"--scaling", "", "measure the named candidates (all when none) with 1 ... all processors\n"
+                      "moving at once, per cache level, beside the machine's own limit"},
+    {"--threads", "N,N...", "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
+    {"--level", "L,L...", "the levels of --scaling: L1, L2, LLC, DRAM (default all)"},
+    {"--duration", "MS", "how long --scaling measures each figure (default 500)"},
+    {"--plot", "FILE.png", "--scaling: also draw the figures as a chart"},
+    {"--json", "FILE", "--validate, --bench, --scaling: also write the results as JSON data"},
+    {"--csv", "FILE", "--validate, --bench, --scaling: also write the results as CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--help", "", "print this help and exit", PrintHelp},
@@ -50,6 +56,9 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram
+        << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
+        << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"

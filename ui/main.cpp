@@ -8,8 +8,10 @@
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
+#include "cli/scaling_command.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
+#include "ui/scaling_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +33,10 @@ int main(int argc, char** argv) {
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
         ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+    if (const auto exitCode = ostrel::RunScalingCommand(argc, argv, std::cout, std::cerr,
+                                                        ostrel::ProgressLine::Standard(),
+                                                        ostrel::PlotScalingPng))
+        return *exitCode;
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
     try {
