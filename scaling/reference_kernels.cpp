@@ -16,21 +16,37 @@ inline void Keep(__m128i value) {
     asm volatile("" : : "x"(value));
 }
 
+// Four independent sums, so that the loads and not one chain of XORs set the pace.
 __attribute__((target("avx2"))) void ReadAvx2(const uint8_t* source, int32_t count) {
-    __m256i sum = _mm256_setzero_si256();
+    __m256i a = _mm256_setzero_si256(), b = a, c = a, d = a;
     int32_t i = 0;
+    for (; i + 128 <= count; i += 128) {
+        const auto* p = reinterpret_cast<const __m256i*>(source + i);
+        a = _mm256_xor_si256(a, _mm256_loadu_si256(p));
+        b = _mm256_xor_si256(b, _mm256_loadu_si256(p + 1));
+        c = _mm256_xor_si256(c, _mm256_loadu_si256(p + 2));
+        d = _mm256_xor_si256(d, _mm256_loadu_si256(p + 3));
+    }
     for (; i + 32 <= count; i += 32)
-        sum = _mm256_xor_si256(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
+        a = _mm256_xor_si256(a, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
+    const __m256i sum = _mm256_xor_si256(_mm256_xor_si256(a, b), _mm256_xor_si256(c, d));
     __m128i folded = _mm_xor_si128(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1));
     for (; i < count; ++i) folded = _mm_xor_si128(folded, _mm_cvtsi32_si128(source[i]));
     Keep(folded);
 }
 
 void ReadSse2(const uint8_t* source, int32_t count) {
-    __m128i sum = _mm_setzero_si128();
+    __m128i a = _mm_setzero_si128(), b = a, c = a, d = a;
     int32_t i = 0;
-    for (; i + 16 <= count; i += 16)
-        sum = _mm_xor_si128(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    for (; i + 64 <= count; i += 64) {
+        const auto* p = reinterpret_cast<const __m128i*>(source + i);
+        a = _mm_xor_si128(a, _mm_loadu_si128(p));
+        b = _mm_xor_si128(b, _mm_loadu_si128(p + 1));
+        c = _mm_xor_si128(c, _mm_loadu_si128(p + 2));
+        d = _mm_xor_si128(d, _mm_loadu_si128(p + 3));
+    }
+    for (; i + 16 <= count; i += 16) a = _mm_xor_si128(a, _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)));
+    __m128i sum = _mm_xor_si128(_mm_xor_si128(a, b), _mm_xor_si128(c, d));
     for (; i < count; ++i) sum = _mm_xor_si128(sum, _mm_cvtsi32_si128(source[i]));
     Keep(sum);
 }
