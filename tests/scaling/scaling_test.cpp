@@ -10,6 +10,7 @@
 #include "platform/processors.h"
 #include "platform/x87.h"
 #include "scaling/levels.h"
+#include "scaling/reference_kernels.h"
 #include "scaling/scaling_run.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
@@ -161,6 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Crash", ScalingCrashesLate, "Access violation at address "},
                     FaultCase{"StackPointer", ScalingMovesStackLate, "Stack pointer not preserved in Scaling"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScalingKernels, ReadOnlyReadsAndWriteOnlyWritesExactlyTheCount) {
+    std::vector<uint8_t> source(300, 7), dest(300, 0);
+    for (const int32_t count : {0, 1, 31, 32, 127, 128, 129, 255}) {
+        std::fill(dest.begin(), dest.end(), 0);
+        ReadOnlyKernel(source.data(), dest.data(), count);
+        EXPECT_EQ(std::count(dest.begin(), dest.end(), 0), 300) << count;
+        WriteOnlyKernel(source.data(), dest.data(), count);
+        EXPECT_EQ(std::count(dest.begin(), dest.begin() + count, 0x5A), count) << count;
+        EXPECT_EQ(std::count(dest.begin() + count, dest.end(), 0), 300 - count) << count;
+    }
+    EXPECT_FALSE(ExampleCopies().empty());
+    EXPECT_EQ(ExampleCopies().back().name, "memmove");
+}
 
 TEST(ScalingSession, TheMachineFirstThenEveryCandidateUpToItsFailure) {
     ScalingPlan plan;
