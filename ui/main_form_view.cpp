@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ui/main_form.h"
+#include "ui/wrapped_tooltip.h"
 
 namespace ostrel {
 
@@ -258,7 +259,8 @@ void TMainForm::ShowWholeTextIfCut(EditField& field) {
     const QMargins margins = edit.textMargins();
     const int room = edit.contentsRect().width() - margins.left() - margins.right() - 4;
     const QString text = edit.text();
-    edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? text : QString());
+    edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? WrappedToolTip(text)
+                                                                       : QString());
 }
 
 // Paints what has changed, then lets the window system's requests through:
