@@ -12,6 +12,11 @@ BusyLook::BusyLook(QWidget& window, const std::vector<QWidget*>& ignored,
         widget->setCursor(Qt::ArrowCursor);
         working_.emplace_back(widget);
     }
+    // A greyed control would hand the focus on to the next one, a result field
+    // say; the window keeps it instead, where keys do nothing.
+    for (QWidget* widget : ignored)
+        if (focus_ != nullptr && (widget == focus_ || widget->isAncestorOf(focus_)))
+            window.setFocus(Qt::OtherFocusReason);
     // Only what is enabled now is enabled again afterwards.
     for (QWidget* widget : ignored) {
         if (!widget->isEnabled()) continue;

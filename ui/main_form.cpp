@@ -100,7 +100,6 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRe
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(name);
     group->setGeometry(geometry);
-    group->setStyleSheet(kGroupLook);
     return group;
 }
 
@@ -314,6 +313,9 @@ void TMainForm::BuildControls() {
     StatusBar1->setGeometry(0, kClientSize.height() - kStatusBarHeight, kClientSize.width(),
                             kStatusBarHeight);
 
+    // Once the groups are filled: a control made inside a group that has a style
+    // sheet already takes the application's font, not the window's.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) group->setStyleSheet(kGroupLook);
     // Enter and keypad Enter press the focused button, as Space does.
     for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
     // The focus frame shows from the start, not only once a key has moved it.

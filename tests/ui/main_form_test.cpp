@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
@@ -443,7 +444,9 @@ TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
     });
     QLineEdit& source = Edit(Control::AddressSourceEdit);
     EXPECT_EQ(source.text().toStdString(), pair);
-    EXPECT_EQ(source.toolTip().toStdString(), pair);
+    // Rich text that may wrap after the "/", the whole pair in it.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(source.toolTip()).toPlainText().remove(QChar(0x200B)).toStdString(),
+              pair);
     EXPECT_EQ(source.geometry(), QRect(16, 160, 121, 21));  // the layout stays
     EXPECT_EQ(Edit(Control::AddressDestEdit).toolTip(), "");
     EXPECT_EQ(Edit(Control::SubBenchmark1Edit).toolTip(), "Click and text is copied to clipboard");
