@@ -132,6 +132,7 @@ class TMainForm : public QWidget, public MainView {
     void SelectorChanged();
     void SpellAsItem();
     void SetReportTabStops();
+    void ShowReportFromItsNames();
     // The report's text option with its tab stops for a device of this resolution,
     // the stops' distances multiplied by scale.
     QTextOption ReportTextOption(double pixelsPerInch, double scale = 1) const;

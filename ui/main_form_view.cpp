@@ -1,6 +1,7 @@
 // The main window as the window seam: what validation and benchmarking do to
 // its controls.
 #include <QApplication>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -99,7 +100,18 @@ void TMainForm::ClearReport() {
 
 void TMainForm::AddReportLine(const std::string& line) {
     ReportRichEdit->appendPlainText(QString::fromStdString(line));
+    ShowReportFromItsNames();
     news_ = true;
+}
+
+// A report wider than its page shows the names, not the ends of the lines: the
+// text cursor, which the page keeps in view, goes to the last line's start.
+void TMainForm::ShowReportFromItsNames() {
+    QTextCursor cursor = ReportRichEdit->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    ReportRichEdit->setTextCursor(cursor);
+    ReportRichEdit->horizontalScrollBar()->setValue(0);
 }
 
 int TMainForm::ReportLineCount() const {
@@ -130,6 +142,7 @@ void TMainForm::ExchangeReportLines(int first, int second) {
     replace(first, textB);
     replace(second, textA);
     cursor.endEditBlock();
+    ShowReportFromItsNames();
     news_ = true;
 }
 

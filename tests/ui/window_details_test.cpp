@@ -116,6 +116,7 @@ TEST_F(WindowDetails, ReportLinesStayUnwrappedAndAlignedForTheLongestName) {
         if (longAt < 0) break;
     }
     EXPECT_GT(report.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(report.horizontalScrollBar()->value(), 0);  // the names in view
 
     // Without the long name the designed stops are back.
     form.ClearReport();
