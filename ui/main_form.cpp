@@ -352,7 +352,8 @@ void TMainForm::SetReportTabStops() {
     const double namePoints =
         WidestNamePoints(*ReportRichEdit->document(), {ReportRichEdit->font(), PrintedFont()},
                          ReportRichEdit->logicalDpiX());
-    if (reportTabStopsSet_ && ReportTabStopsPoints(namePoints) == ReportTabStopsPoints(reportNamePoints_))
+    if (reportTabStopsSet_ &&
+        ReportTabStopsPoints(namePoints) == ReportTabStopsPoints(reportNamePoints_))
         return;
     reportTabStopsSet_ = true;
     reportNamePoints_ = namePoints;

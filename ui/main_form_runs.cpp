@@ -22,11 +22,11 @@ ValidationInputLock TMainForm::LockInputForValidation() {
 // Every command but copying is ignored during a run, and during a validation
 // copying too; the tabs and closing work.
 BusyLook TMainForm::LookBusy(bool validating) {
-    std::vector<QWidget*> ignored{ValidateButton,        ValidateAllButton,
-                                  BenchmarkButton,       BenchmarkTwiceButton,
-                                  BenchThreeTimesButton, BenchmarkAllButton,
+    std::vector<QWidget*> ignored{ValidateButton,         ValidateAllButton,
+                                  BenchmarkButton,        BenchmarkTwiceButton,
+                                  BenchThreeTimesButton,  BenchmarkAllButton,
                                   FunctionSelectComboBox, SaveTestResultsSpeedButton,
-                                  PrintSpeedButton,      ShowOptionsSpeedButton};
+                                  PrintSpeedButton,       ShowOptionsSpeedButton};
     for (const auto& [edit, button] : subBenchmarkButtons_) ignored.push_back(button);
     if (validating) ignored.push_back(CopyChartToClipboardSpeedButton);
     news_ = true;

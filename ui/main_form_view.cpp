@@ -273,7 +273,7 @@ void TMainForm::ShowWholeTextIfCut(EditField& field) {
     const int room = edit.contentsRect().width() - margins.left() - margins.right() - 4;
     const QString text = edit.text();
     edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? WrappedToolTip(text)
-                                                                       : QString());
+                                                                      : QString());
 }
 
 // Paints what has changed, then lets the window system's requests through:

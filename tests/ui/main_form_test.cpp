@@ -445,7 +445,10 @@ TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
     QLineEdit& source = Edit(Control::AddressSourceEdit);
     EXPECT_EQ(source.text().toStdString(), pair);
     // Rich text that may wrap after the "/", the whole pair in it.
-    EXPECT_EQ(QTextDocumentFragment::fromHtml(source.toolTip()).toPlainText().remove(QChar(0x200B)).toStdString(),
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(source.toolTip())
+                  .toPlainText()
+                  .remove(QChar(0x200B))
+                  .toStdString(),
               pair);
     EXPECT_EQ(source.geometry(), QRect(16, 160, 121, 21));  // the layout stays
     EXPECT_EQ(Edit(Control::AddressDestEdit).toolTip(), "");

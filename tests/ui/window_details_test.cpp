@@ -72,7 +72,8 @@ TEST_F(WindowDetails, ALongResultShowsWholeInATooltipOfBoundedWidth) {
     TMainForm& form = Open();
     QString list;
     for (int i = 0; i < 49; ++i) list += QString::number(100'000 + i * 997) + ";";
-    form.RunCommand([&] { form.SetEditText(Control::SummedNoOfMBytesPerSecEdit, list.toStdString()); });
+    form.RunCommand(
+        [&] { form.SetEditText(Control::SummedNoOfMBytesPerSecEdit, list.toStdString()); });
     QLineEdit& field = Find<QLineEdit>("SummedNoOfMBytesPerSecEdit");
     const QString tip = field.toolTip();
     EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText().remove(QChar(0x200B)), list);
@@ -102,7 +103,8 @@ TEST_F(WindowDetails, ReportLinesStayUnwrappedAndAlignedForTheLongestName) {
     const QTextBlock second = first.next();
     ASSERT_EQ(first.layout()->lineCount(), 1);
     ASSERT_EQ(second.layout()->lineCount(), 1);
-    const double nameWidth = report.fontMetrics().horizontalAdvance(QString::fromStdString(kLongName));
+    const double nameWidth =
+        report.fontMetrics().horizontalAdvance(QString::fromStdString(kLongName));
     const int nameLength = static_cast<int>(kLongName.size());
     const int shortLength = static_cast<int>(std::string("Move_RTL_IA32_1").size());
     const QTextLine long_ = first.layout()->lineAt(0);
@@ -122,8 +124,8 @@ TEST_F(WindowDetails, ReportLinesStayUnwrappedAndAlignedForTheLongestName) {
     form.ClearReport();
     form.AddReportLine("Move_RTL_IA32_1" + fields);
     const QTextLine line = report.document()->firstBlock().layout()->lineAt(0);
-    EXPECT_NEAR(line.cursorToX(shortLength + 1) - line.cursorToX(0), 90 * report.logicalDpiX() / 72.0,
-                1.0);
+    EXPECT_NEAR(line.cursorToX(shortLength + 1) - line.cursorToX(0),
+                90 * report.logicalDpiX() / 72.0, 1.0);
 }
 
 TEST_F(WindowDetails, LaterSeriesAreDrawnOverEarlierOnesWhicheverCameFirst) {
@@ -183,20 +185,31 @@ struct Look {
 };
 
 Look LookOf(TMainForm& form, const std::vector<const char*>& controls) {
-    Look look{form.cursor().shape(), form.findChild<QTabWidget*>("PageControl")->tabBar()->cursor().shape(),
-              form.findChild<QWidget*>("CloseBitBtn")->cursor().shape(), {}};
+    Look look{form.cursor().shape(),
+              form.findChild<QTabWidget*>("PageControl")->tabBar()->cursor().shape(),
+              form.findChild<QWidget*>("CloseBitBtn")->cursor().shape(),
+              {}};
     for (const char* name : controls)
         if (form.findChild<QWidget*>(name)->isEnabled()) look.enabled.emplace_back(name);
     look.focusInAnEdit = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
     return look;
 }
 
-const std::vector<const char*> kCommands = {
-    "ValidateButton",           "ValidateAllButton",          "BenchmarkButton",
-    "BenchmarkTwiceButton",     "BenchThreeTimesButton",      "BenchmarkAllButton",
-    "SubBenchmark1SpeedButton", "SubBenchmark5SpeedButton",   "FunctionSelectComboBox",
-    "SaveTestResultsSpeedButton", "PrintSpeedButton",         "ShowOptionsSpeedButton",
-    "CopyChartToClipboardSpeedButton", "CloseBitBtn",         "PageControl"};
+const std::vector<const char*> kCommands = {"ValidateButton",
+                                            "ValidateAllButton",
+                                            "BenchmarkButton",
+                                            "BenchmarkTwiceButton",
+                                            "BenchThreeTimesButton",
+                                            "BenchmarkAllButton",
+                                            "SubBenchmark1SpeedButton",
+                                            "SubBenchmark5SpeedButton",
+                                            "FunctionSelectComboBox",
+                                            "SaveTestResultsSpeedButton",
+                                            "PrintSpeedButton",
+                                            "ShowOptionsSpeedButton",
+                                            "CopyChartToClipboardSpeedButton",
+                                            "CloseBitBtn",
+                                            "PageControl"};
 
 TEST_F(WindowDetails, DuringARunTheWindowLooksBusyAndTheIgnoredCommandsAreGrey) {
     test::SteppingCounter counter{1'000'000'000, 1'000};
@@ -213,7 +226,8 @@ TEST_F(WindowDetails, DuringARunTheWindowLooksBusyAndTheIgnoredCommandsAreGrey) 
         std::vector<std::string> working;
     } runs[] = {
         {"ValidateButton", {"CloseBitBtn", "PageControl"}},
-        {"SubBenchmark5SpeedButton", {"CopyChartToClipboardSpeedButton", "CloseBitBtn", "PageControl"}},
+        {"SubBenchmark5SpeedButton",
+         {"CopyChartToClipboardSpeedButton", "CloseBitBtn", "PageControl"}},
     };
     for (const auto& run : runs) {
         std::optional<Look> during;
