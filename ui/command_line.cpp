@@ -61,14 +61,10 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
-<<<<<<< HEAD
         << "       " << kProgram
         << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
         << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
-        << "       " << kProgram << " --sysinfo | --help | --version\n"
-=======
         << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
->>>>>>> main
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
