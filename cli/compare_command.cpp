@@ -1,6 +1,7 @@
 #include "cli/compare_command.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -15,19 +16,22 @@ namespace ostrel {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ostrel --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE]"
-    " [--plot FILE.png]\n"
+    "Usage: ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--csv FILE]"
+    " [--json FILE] [--plot FILE.png]\n"
     "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
     "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
+    "Runs with repetitions are also tested against one run: the ratio of the medians, its\n"
+    "95 % interval and the Mann-Whitney U test's p.\n"
     "\n"
     "  --baseline NAME  the candidate the ratios refer to (default Move_RTL_IA32_1)\n"
+    "  --baseline-run K the run the others are tested against (default 1)\n"
     "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
     "  --json FILE      also write the table as JSON\n"
     "  --plot FILE.png  also draw it as a grouped bar chart\n";
 
 struct CompareOptions {
     std::vector<std::string> files;
-    std::optional<std::string> baseline, csv, json, plot;
+    std::optional<std::string> baseline, baselineRun, csv, json, plot;
     bool help = false;
 };
 
@@ -62,6 +66,15 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             return options;
         } else if (argument == "--baseline") {
             once(options.baseline);
+        } else if (argument == "--baseline-run") {
+            once(options.baselineRun);
+            size_t run = 0;
+            const std::string& text = *options.baselineRun;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), run);
+            if (error != std::errc() || end != text.data() + text.size() || run < 1 ||
+                run > kMaxRuns)
+                throw UsageError{"--baseline-run wants a run number from 1 to " +
+                                 std::to_string(kMaxRuns) + ", not '" + text + "'"};
         } else if (argument == "--csv") {
             once(options.csv);
         } else if (argument == "--json") {
@@ -130,7 +143,13 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     }
 
-    const Comparison comparison = CompareRuns(runs, baseline);
+    const size_t baselineRun = options.baselineRun ? std::stoul(*options.baselineRun) - 1 : 0;
+    if (baselineRun >= runs.size()) {
+        err << "ostrel: --baseline-run " << baselineRun + 1 << ": the files hold "
+            << runs.size() << (runs.size() == 1 ? " run" : " runs") << "\n";
+        return 2;
+    }
+    const Comparison comparison = CompareRuns(runs, baseline, baselineRun);
     if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
         comparison.candidates.end())
         err << "ostrel: the baseline " << EscapedText(baseline)

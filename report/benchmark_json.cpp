@@ -190,9 +190,15 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
         for (const auto& [repetition, run] : repetitions)
             for (const RunResult& result : run.Results()) {
                 const auto& known = medians.Results();
-                if (std::any_of(known.begin(), known.end(),
-                                [&](const RunResult& median) { return median.name == result.name; }))
+                const auto median =
+                    std::find_if(known.begin(), known.end(),
+                                 [&](const RunResult& median) { return median.name == result.name; });
+                if (median != known.end()) {
+                    RunResult* repeated = medians.ResultOf(result.name);
+                    repeated->repetitions.insert(repeated->repetitions.end(), result.sums.begin(),
+                                                 result.sums.end());
                     continue;
+                }
                 RunResult* single = medians.ResultOf(result.name);
                 if (single == nullptr) break;
                 single->sums.insert(single->sums.end(), result.sums.begin(), result.sums.end());

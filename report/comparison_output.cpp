@@ -87,6 +87,75 @@ std::string WithoutTrailingBlanks(std::string text) {
     return text;
 }
 
+// Columns padded to their widest text, the first followed by two blanks, the others by three.
+std::vector<std::string> AlignedLines(const std::vector<std::vector<std::string>>& table) {
+    std::vector<size_t> widths;
+    for (const auto& line : table)
+        for (size_t column = 0; column < line.size(); ++column) {
+            if (widths.size() <= column) widths.push_back(0);
+            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
+        }
+    std::vector<std::string> lines;
+    for (const auto& line : table) {
+        std::string text;
+        for (size_t column = 0; column < line.size(); ++column)
+            text += Padded(line[column], widths[column] + (column == 0 ? 2 : 3));
+        lines.push_back(WithoutTrailingBlanks(text));
+    }
+    return lines;
+}
+
+std::string OptionalNumber(const std::optional<double>& value) {
+    return value ? NumberText(*value) : "";
+}
+
+std::string DifferenceFields(const Comparison& comparison, const ComparisonCell& cell) {
+    if (!cell.difference) return ",,,,,";
+    const RunDifference& difference = *cell.difference;
+    return std::to_string(comparison.baselineRun + 1) + "," + NumberText(difference.ratio) + "," +
+           OptionalNumber(difference.low) + "," + OptionalNumber(difference.high) + "," +
+           NumberText(difference.pValue) + "," + (difference.clear ? "true" : "false");
+}
+
+std::string PValueText(double p) {
+    return p < 0.001 ? "p<0.001" : Formatted("p=%.3f", p);
+}
+
+std::string DifferenceText(const std::optional<RunDifference>& difference) {
+    if (!difference) return "-";
+    const std::string interval =
+        difference->low && difference->high
+            ? "[" + Formatted("%.3f", *difference->low) + ", " +
+                  Formatted("%.3f", *difference->high) + "]"
+            : "[unbounded]";
+    return Formatted("%.3f", difference->ratio) + " " + interval + " " +
+           PValueText(difference->pValue) + (difference->clear ? "" : " ~");
+}
+
+// Each run against the baseline run: a column per other run, a row per candidate.
+std::vector<std::string> DifferenceLines(const Comparison& comparison) {
+    const std::string base = std::to_string(comparison.baselineRun + 1);
+    std::vector<std::vector<std::string>> table{{"Against run " + base}};
+    for (size_t run = 0; run < comparison.runs.size(); ++run)
+        if (run != comparison.baselineRun) table[0].push_back("Run " + std::to_string(run + 1));
+    for (size_t row = 0; row < comparison.candidates.size(); ++row) {
+        std::vector<std::string> line{EscapedText(comparison.candidates[row])};
+        for (size_t run = 0; run < comparison.runs.size(); ++run)
+            if (run != comparison.baselineRun)
+                line.push_back(DifferenceText(comparison.cells[row][run].difference));
+        table.push_back(std::move(line));
+    }
+    std::vector<std::string> lines = AlignedLines(table);
+    lines.emplace_back();
+    lines.push_back("Cells: the ratio of the candidate's median sum in the run to that in run " +
+                    base + ",");
+    lines.push_back("its 95 % interval (Hodges-Lehmann, over the repetitions' sums) and the");
+    lines.push_back("Mann-Whitney U test's p; ~ no clear difference: the interval holds 1 or");
+    lines.push_back("is unbounded (fewer than four repetitions never bound it; use 9 or more).");
+    lines.push_back("- fewer than two sums of the candidate in one of the runs.");
+    return lines;
+}
+
 }  // namespace
 
 std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
@@ -101,19 +170,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
         const auto cells = ColumnCells(comparison, run);
         for (size_t row = 0; row < cells.size(); ++row) table[4 + row].push_back(cells[row]);
     }
-    std::vector<size_t> widths;
-    for (const auto& line : table)
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (widths.size() <= column) widths.push_back(0);
-            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
-        }
-    std::vector<std::string> lines;
-    for (const auto& line : table) {
-        std::string text;
-        for (size_t column = 0; column < line.size(); ++column)
-            text += Padded(line[column], widths[column] + (column == 0 ? 2 : 3));
-        lines.push_back(WithoutTrailingBlanks(text));
-    }
+    std::vector<std::string> lines = AlignedLines(table);
     lines.emplace_back();
     lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
     lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +
@@ -122,12 +179,17 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     for (size_t run = 0; run < comparison.runs.size(); ++run)
         lines.push_back("Run " + std::to_string(run + 1) + ": " +
                         EscapedText(comparison.runs[run].source));
+    if (HasDifferences(comparison)) {
+        lines.emplace_back();
+        for (std::string& line : DifferenceLines(comparison)) lines.push_back(std::move(line));
+    }
     return lines;
 }
 
 std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
     std::vector<std::string> lines{
-        "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best"};
+        "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
+        "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference"};
     for (size_t row = 0; row < comparison.candidates.size(); ++row)
         for (size_t run = 0; run < comparison.runs.size(); ++run) {
             const ComparisonRun& header = comparison.runs[run];
@@ -141,7 +203,8 @@ std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
                 CsvField(EscapedText(comparison.candidates[row])) + "," + StatusName(cell.status) +
                 "," + (measured ? NumberText(cell.sum) : "") + "," + std::to_string(cell.sums) +
                 "," + (measured ? std::to_string(cell.rank) : "") + "," +
-                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false"));
+                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false") +
+                "," + std::to_string(cell.samples.size()) + "," + DifferenceFields(comparison, cell));
         }
     return lines;
 }
@@ -170,6 +233,18 @@ std::string ComparisonJsonText(const Comparison& comparison) {
                 entry["rank"] = cell.rank;
                 entry["ratio"] = cell.ratio ? json(*cell.ratio) : json(nullptr);
                 entry["best"] = cell.best;
+                entry["repetitions"] = cell.samples.size();
+            }
+            if (cell.difference) {
+                const RunDifference& difference = *cell.difference;
+                const auto bound = [](const std::optional<double>& value) {
+                    return value ? json(*value) : json(nullptr);
+                };
+                entry["against_baseline_run"] = {{"median_ratio", difference.ratio},
+                                                 {"ratio_low", bound(difference.low)},
+                                                 {"ratio_high", bound(difference.high)},
+                                                 {"p_value", difference.pValue},
+                                                 {"clear_difference", difference.clear}};
             }
             cells.push_back(std::move(entry));
         }
@@ -177,6 +252,7 @@ std::string ComparisonJsonText(const Comparison& comparison) {
             {{"name", EscapedText(comparison.candidates[row])}, {"cells", std::move(cells)}});
     }
     const json document = {{"baseline", EscapedText(comparison.baseline)},
+                           {"baseline_run", comparison.baselineRun + 1},
                            {"runs", std::move(runs)},
                            {"candidates", std::move(candidates)}};
     return document.dump(2);

@@ -11,6 +11,9 @@ struct RunResult {
     std::string name;
     std::vector<double> sums;  // a candidate benchmarked more than once in the run has several
     bool failed = false;       // a "Failed" line or an entry with an error
+    // Where sums holds the median of repetitions: the repetitions' own sums, for the
+    // statistics; empty otherwise (then sums are the repetitions).
+    std::vector<double> repetitions;
 };
 
 class Run {

@@ -139,7 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"CsvNotWritable", {"LOG", "--csv", "/nonexistent/dir/t.csv"}, 1, "Cannot create"},
         ExitCase{"NoPlotter", {"LOG", "--plot", "t.png"}, 1, "cannot draw"},
         ExitCase{"FilesAfterDoubleDash", {"--", "LOG"}, 0, ""},
-        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"}),
+        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"},
+        ExitCase{"BaselineRunNotANumber", {"LOG", "--baseline-run", "x"}, 2, "run number"},
+        ExitCase{"BaselineRunZero", {"LOG", "--baseline-run", "0"}, 2, "run number"},
+        ExitCase{"BaselineRunBeyondTheRuns", {"LOG", "JSON", "--baseline-run", "3"}, 2,
+                 "--baseline-run 3: the files hold 2 runs"},
+        ExitCase{"BaselineRunOfTheRuns", {"LOG", "JSON", "--baseline-run", "2"}, 0, ""}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 }  // namespace
