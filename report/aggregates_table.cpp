@@ -1,11 +1,11 @@
 #include "report/aggregates_table.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
 #include "platform/escaped_text.h"
 #include "report/statistics.h"
+#include "report/text_table.h"
 
 namespace ostrel::report {
 
@@ -15,12 +15,6 @@ std::string Figure(const char* format, double value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-std::string Padded(const std::string& text, size_t width, bool right) {
-    const size_t shown = DisplayWidth(text);
-    const std::string fill(width > shown ? width - shown : 0, ' ');
-    return right ? fill + text : text + fill;
 }
 
 }  // namespace
@@ -51,19 +45,7 @@ std::vector<std::string> AggregatesTableLines(const std::vector<std::string>& co
             table.push_back(std::move(line));
         }
     }
-    std::vector<size_t> widths;
-    for (const auto& line : table)
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (widths.size() <= column) widths.push_back(0);
-            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
-        }
-    std::vector<std::string> lines;
-    for (const auto& line : table) {
-        std::string text = Padded(line[0], widths[0], false);
-        for (size_t column = 1; column < line.size(); ++column)
-            text += "  " + Padded(line[column], widths[column], true);
-        lines.push_back(std::move(text));
-    }
+    std::vector<std::string> lines = TextTable(table, {2, 2, true});
     lines.insert(lines.end(), notes.begin(), notes.end());
     return lines;
 }

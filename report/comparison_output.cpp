@@ -7,6 +7,7 @@
 
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
+#include "report/text_table.h"
 
 namespace ostrel {
 
@@ -82,29 +83,6 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
     return texts;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-// Columns padded to their widest text, the first followed by two blanks, the others by three.
-std::vector<std::string> AlignedLines(const std::vector<std::vector<std::string>>& table) {
-    std::vector<size_t> widths;
-    for (const auto& line : table)
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (widths.size() <= column) widths.push_back(0);
-            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
-        }
-    std::vector<std::string> lines;
-    for (const auto& line : table) {
-        std::string text;
-        for (size_t column = 0; column < line.size(); ++column)
-            text += Padded(line[column], widths[column] + (column == 0 ? 2 : 3));
-        lines.push_back(WithoutTrailingBlanks(text));
-    }
-    return lines;
-}
-
 std::string OptionalNumber(const std::optional<double>& value) {
     return value ? NumberText(*value) : "";
 }
@@ -145,7 +123,7 @@ std::vector<std::string> DifferenceLines(const Comparison& comparison) {
                 line.push_back(DifferenceText(comparison.cells[row][run].difference));
         table.push_back(std::move(line));
     }
-    std::vector<std::string> lines = AlignedLines(table);
+    std::vector<std::string> lines = TextTable(table);
     lines.emplace_back();
     lines.push_back("Cells: the ratio of the candidate's median sum in the run to that in run " +
                     base + ",");
@@ -170,7 +148,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
         const auto cells = ColumnCells(comparison, run);
         for (size_t row = 0; row < cells.size(); ++row) table[4 + row].push_back(cells[row]);
     }
-    std::vector<std::string> lines = AlignedLines(table);
+    std::vector<std::string> lines = TextTable(table);
     lines.emplace_back();
     lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
     lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the benchmark on one machine, as the comparison puts it in a column:
 // a block of a benchmark log, or a repetition (or the medians) of a JSON file.
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -16,6 +17,20 @@ struct RunResult {
     std::vector<double> repetitions;
 };
 
+// Bytes per second against the size for one candidate and sub-benchmark (1 to 4),
+// ascending sizes: the median over the run's repetitions and, within sub-benchmark 4,
+// over the size's recurrences.
+struct SizePoint {
+    int64_t size = 0;
+    double bytesPerSecond = 0;
+    size_t samples = 0;
+};
+struct SizeCurve {
+    std::string candidate;
+    int subBenchmark = 0;
+    std::vector<SizePoint> points;
+};
+
 class Run {
   public:
     // More candidates than any real run has; an input naming more is not trusted.
@@ -25,6 +40,7 @@ class Run {
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
     std::string date;      // as the input writes it
+    std::vector<SizeCurve> sizes;  // JSON results only
 
     const std::vector<RunResult>& Results() const { return results_; }
     // The result of name, added when new; null when the run is full.
