@@ -50,6 +50,12 @@ struct Comparison {
 };
 
 // baselineRun: the index of the run the others are tested against; it must exist.
+// The size in pixels of a comparison's picture; 0 lets the chart choose.
+struct PlotSize {
+    int width = 0;
+    int height = 0;
+};
+
 Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline,
                        size_t baselineRun = 0);
 

@@ -63,7 +63,7 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const std::string csv = folder.File("t.csv"), table = folder.File("t.json"),
                       png = folder.File("t.png");
     std::string plotted;
-    const auto plot = [&](const Comparison& comparison, const std::string& path) {
+    const auto plot = [&](const Comparison& comparison, const std::string& path, const PlotSize&) {
         plotted = path + " " + std::to_string(comparison.candidates.size()) + "x" +
                   std::to_string(comparison.runs.size());
         return std::string();
