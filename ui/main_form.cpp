@@ -11,6 +11,7 @@
 
 #include "app/clear_results.h"
 #include "app/registry.h"
+#include "ui/chart_overlay.h"
 #include "ui/designed_look.h"
 
 namespace ostrel {
@@ -106,6 +107,11 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    settings_.bench.listeners.runEnded = [this, record = settings_.bench.listeners.runEnded](
+                                             const MeasuredRun* run) {
+        record(run);
+        if (OverlayCheckBox->isChecked()) RefreshOverlay();
+    };
     BuildControls();
     AnchorControls();
     ConnectCommands();
@@ -232,6 +238,9 @@ void TMainForm::BuildControls() {
     Chart1 = new BarChart(GraphTabSheet, 4);
     Chart1->setObjectName("Chart1");
     Chart1->setGeometry(8, 8, 465, 273);
+    OverlayCheckBox = new QCheckBox("Show the other candidates' runs as lines", this);
+    OverlayCheckBox->setObjectName("OverlayCheckBox");
+    OverlayCheckBox->setGeometry(176, 366, 290, 17);
     ReportRichEdit = new QPlainTextEdit(ReportTabSheet);
     ReportRichEdit->setObjectName("ReportRichEdit");
     ReportRichEdit->setGeometry(8, 8, 465, 265);
@@ -329,11 +338,17 @@ void TMainForm::FunctionSelectComboBoxChange() {
     ClearResults(*this);
     try {
         SelectMoveFunction(SelectorIndex());
+        if (OverlayCheckBox->isChecked()) RefreshOverlay();
     } catch (const std::exception&) {
         // The selection stays; so must the name shown, which report lines carry.
         ShowSelectedCandidate();
         throw;
     }
+}
+
+void TMainForm::RefreshOverlay() {
+    Chart1->SetOverlay(OverlayCheckBox->isChecked() ? OverlayLines(recorder_.Data(), SelectorText())
+                                                   : std::vector<BarChart::Line>{});
 }
 
 void TMainForm::ShowSelectedCandidate() {
