@@ -10,6 +10,11 @@ namespace ostrel::report {
 namespace {
 
 constexpr size_t kExactLimit = 8;
+// Beyond these the exact table would take long; the normal approximation is close there.
+constexpr size_t kExactOtherLimit = 1000;
+// Up to this many pairwise ratios are listed; beyond it their order statistics are found
+// by counting, so that no input can make the interval take much memory.
+constexpr size_t kListedPairs = 1'000'000;
 constexpr double kHalfAlpha = 0.025;
 constexpr double kNormalQuantile975 = 1.959963984540054;
 
@@ -66,7 +71,40 @@ std::vector<long double> ExactCumulative(size_t m, size_t n) {
 }
 
 bool UsesExact(const std::vector<double>& x, const std::vector<double>& y, bool tied) {
-    return (x.size() <= kExactLimit || y.size() <= kExactLimit) && !tied;
+    return std::min(x.size(), y.size()) <= kExactLimit &&
+           std::max(x.size(), y.size()) <= kExactOtherLimit && !tied;
+}
+
+// How many differences b - a (a of x, b of y, both ascending) are at most t.
+size_t CountAtMost(const std::vector<double>& x, const std::vector<double>& y, double t) {
+    size_t count = 0;
+    size_t first = 0;  // the first a with a >= b - t; it only moves up as b grows
+    for (double b : y) {
+        while (first < x.size() && x[first] < b - t) ++first;
+        count += x.size() - first;
+    }
+    return count;
+}
+
+// The k-th smallest (from 1) of the differences b - a of two ascending samples.
+double KthDifference(const std::vector<double>& x, const std::vector<double>& y, size_t k) {
+    if (x.size() * y.size() <= kListedPairs) {
+        std::vector<double> differences;
+        differences.reserve(x.size() * y.size());
+        for (double a : x)
+            for (double b : y) differences.push_back(b - a);
+        std::nth_element(differences.begin(), differences.begin() + static_cast<long>(k - 1),
+                         differences.end());
+        return differences[k - 1];
+    }
+    double low = y.front() - x.back();  // count 1 or more
+    double high = y.back() - x.front();  // count all
+    if (CountAtMost(x, y, low) >= k) return low;
+    for (int i = 0; i < 200 && high - low > 1e-15 * std::max(1.0, std::abs(high)); ++i) {
+        const double middle = low + (high - low) / 2;
+        (CountAtMost(x, y, middle) >= k ? high : low) = middle;
+    }
+    return high;
 }
 
 double NormalUpperTail(double z) {
@@ -114,12 +152,12 @@ RatioInterval RatioOfMedians(const std::vector<double>& x, const std::vector<dou
     };
     if (!positive(x) || !positive(y)) return interval;
 
-    std::vector<double> differences;
-    differences.reserve(x.size() * y.size());
-    for (double a : x)
-        for (double b : y) differences.push_back(std::log(b) - std::log(a));
-    std::sort(differences.begin(), differences.end());
-    const size_t pairs = differences.size();
+    std::vector<double> logX, logY;
+    for (double a : x) logX.push_back(std::log(a));
+    for (double b : y) logY.push_back(std::log(b));
+    std::sort(logX.begin(), logX.end());
+    std::sort(logY.begin(), logY.end());
+    const size_t pairs = x.size() * y.size();
 
     // k: how many of the smallest and of the largest differences lie outside.
     const Ranked ranked = Rank(x, y);
@@ -135,8 +173,8 @@ RatioInterval RatioOfMedians(const std::vector<double>& x, const std::vector<dou
         k = reach >= 0 ? static_cast<size_t>(std::floor(reach)) + 1 : 0;
     }
     if (k == 0 || 2 * k > pairs) return interval;
-    interval.low = std::exp(differences[k - 1]);
-    interval.high = std::exp(differences[pairs - k]);
+    interval.low = std::exp(KthDifference(logX, logY, k));
+    interval.high = std::exp(KthDifference(logX, logY, pairs + 1 - k));
     return interval;
 }
 

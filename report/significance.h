@@ -13,8 +13,8 @@ struct UTest {
 };
 
 // As SciPy's mannwhitneyu(x, y) with its defaults: the exact distribution when one
-// sample holds at most 8 values and no value occurs twice, otherwise the normal
-// approximation with the tie correction and the continuity correction.
+// sample holds at most 8 values (and the other at most 1,000) and no value occurs twice,
+// otherwise the normal approximation with the tie correction and the continuity correction.
 // Both samples must hold at least one value.
 UTest MannWhitneyU(const std::vector<double>& x, const std::vector<double>& y);
 

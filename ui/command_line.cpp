@@ -53,7 +53,7 @@ void PrintHelp(std::ostream& out) {
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
-        << "                       [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
+        << "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"

@@ -102,6 +102,23 @@ TEST(RatioInterval, ThreeRepetitionsNeverBoundIt) {
     EXPECT_GT(MannWhitneyU({1.0, 1.1, 1.2}, {2.0, 2.1, 2.2}).pValue, 0.05);
 }
 
+TEST(RatioInterval, ManyRepetitionsAreCountedNotListed) {
+    // 3000 x 3000 pairwise ratios: found by counting, without listing nine million.
+    std::vector<double> x, y;
+    for (int i = 0; i < 3000; ++i) {
+        x.push_back(1000 + (i * 7919 % 3000) * 0.01);
+        y.push_back(1.1 * (1000 + (i * 104729 % 3000) * 0.01));
+    }
+    const RatioInterval interval = RatioOfMedians(x, y);
+    ASSERT_TRUE(interval.low && interval.high);
+    EXPECT_NEAR(interval.ratio, 1.1, 1e-9);
+    // The bounds NumPy finds by listing and sorting all the pairs.
+    EXPECT_NEAR(*interval.low, 1.099521095543418, 1e-12);
+    EXPECT_NEAR(*interval.high, 1.100479113046921, 1e-12);
+    EXPECT_FALSE(interval.HoldsOne());
+    EXPECT_LT(MannWhitneyU(x, y).pValue, 1e-6);
+}
+
 TEST(RatioInterval, ValuesThatAreNotPositiveGiveNoBounds) {
     const RatioInterval interval = RatioOfMedians({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17});
     EXPECT_FALSE(interval.low);
