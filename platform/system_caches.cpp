@@ -24,8 +24,11 @@ std::optional<int64_t> SizeBytes(const std::string& text) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || value <= 0) return std::nullopt;
     const std::string unit(end, text.data() + text.size());
-    const int64_t factor = unit.empty() ? 1 : unit == "K" ? 1024 : unit == "M" ? 1 << 20
-                                            : unit == "G" ? int64_t{1} << 30 : 0;
+    const int64_t factor = unit.empty()  ? 1
+                           : unit == "K" ? 1024
+                           : unit == "M" ? 1 << 20
+                           : unit == "G" ? int64_t{1} << 30
+                                         : 0;
     if (factor == 0 || value > INT64_MAX / factor) return std::nullopt;
     return value * factor;
 }

@@ -97,7 +97,7 @@ double KthDifference(const std::vector<double>& x, const std::vector<double>& y,
                          differences.end());
         return differences[k - 1];
     }
-    double low = y.front() - x.back();  // count 1 or more
+    double low = y.front() - x.back();   // count 1 or more
     double high = y.back() - x.front();  // count all
     if (CountAtMost(x, y, low) >= k) return low;
     for (int i = 0; i < 200 && high - low > 1e-15 * std::max(1.0, std::abs(high)); ++i) {
@@ -146,9 +146,8 @@ RatioInterval RatioOfMedians(const std::vector<double>& x, const std::vector<dou
     const double base = Median(x);
     interval.ratio = base > 0 ? Median(y) / base : 0;
     const auto positive = [](const std::vector<double>& values) {
-        return !values.empty() && std::all_of(values.begin(), values.end(), [](double v) {
-            return std::isfinite(v) && v > 0;
-        });
+        return !values.empty() && std::all_of(values.begin(), values.end(),
+                                              [](double v) { return std::isfinite(v) && v > 0; });
     };
     if (!positive(x) || !positive(y)) return interval;
 
@@ -166,8 +165,8 @@ RatioInterval RatioOfMedians(const std::vector<double>& x, const std::vector<dou
         const auto cumulative = ExactCumulative(x.size(), y.size());
         while (k < cumulative.size() && cumulative[k] <= kHalfAlpha) ++k;
     } else {
-        const double spread = USpread(static_cast<double>(x.size()),
-                                      static_cast<double>(y.size()), ranked.tieTerm);
+        const double spread =
+            USpread(static_cast<double>(x.size()), static_cast<double>(y.size()), ranked.tieTerm);
         // The smallest k whose shifts the continuity-corrected test does not reject.
         const double reach = static_cast<double>(pairs) / 2 - 0.5 - kNormalQuantile975 * spread;
         k = reach >= 0 ? static_cast<size_t>(std::floor(reach)) + 1 : 0;

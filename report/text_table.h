@@ -6,8 +6,8 @@
 namespace ostrel {
 
 struct TableLayout {
-    size_t firstGap = 2;  // blanks after the first column
-    size_t gap = 3;       // blanks between the others
+    size_t firstGap = 2;        // blanks after the first column
+    size_t gap = 3;             // blanks between the others
     bool rightAligned = false;  // the columns after the first (numbers)
 };
 

@@ -20,8 +20,8 @@ constexpr double kBytesPerMb = 1024.0 * 1024.0;
 
 QColor CandidateColour(size_t candidate) {
     static const QColor colours[] = {
-        QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),  QColor(255, 127, 14),
-        QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(23, 190, 207),
+        QColor(31, 119, 180),  QColor(214, 39, 40), QColor(44, 160, 44),   QColor(255, 127, 14),
+        QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(23, 190, 207),
         QColor(127, 127, 127), QColor(188, 189, 34)};
     const size_t count = std::size(colours);
     return colours[candidate % count].darker(100 + 45 * static_cast<int>(candidate / count % 3));
@@ -29,8 +29,8 @@ QColor CandidateColour(size_t candidate) {
 
 // Runs differ by their line and their point marks, candidates by colour.
 QPen RunPen(const QColor& colour, size_t run, double width) {
-    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine,
-                                          Qt::DashDotLine, Qt::DashDotDotLine};
+    static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                          Qt::DashDotDotLine};
     QPen pen(colour, width);
     pen.setStyle(styles[run % std::size(styles)]);
     return pen;
@@ -116,8 +116,8 @@ void Draw(QCustomPlot& plot, const SizeComparison& sizes, int width, int height)
             auto* graph = plot.addGraph(x, y);
             const QColor colour = CandidateColour(colourOf.at(column.candidate));
             graph->setPen(RunPen(colour, column.run, lineWidth));
-            graph->setScatterStyle(QCPScatterStyle(RunMark(column.run), colour, colour,
-                                                   std::max(4, fontPixels / 3)));
+            graph->setScatterStyle(
+                QCPScatterStyle(RunMark(column.run), colour, colour, std::max(4, fontPixels / 3)));
             for (const auto& [size, point] : column.points) {
                 graph->addData(static_cast<double>(size), point.bytesPerSecond / kBytesPerMb);
                 top = std::max(top, point.bytesPerSecond / kBytesPerMb);

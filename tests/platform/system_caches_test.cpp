@@ -35,10 +35,10 @@ TEST_F(SysfsFolder, EveryLevelInTheKernelsOrderWithItsSharers) {
     Cache("index2", "Unified", "2", "1024K", "0003");
     Cache("index3", "Unified", "3", "32768K", "00000000,00007fff");
     Cache("index10", "Unified", "4", "1M", "ffff,ffffffff");
-    Cache("index4", "Unified", "3", "", "0003");         // no size: left out
-    Cache("index5", "Unified", "x", "48K", "0003");      // no level
-    Cache("index6", "Unified", "2", "48Q", "0003");      // unknown unit
-    Write("index7/type", "Data");                         // incomplete
+    Cache("index4", "Unified", "3", "", "0003");     // no size: left out
+    Cache("index5", "Unified", "x", "48K", "0003");  // no level
+    Cache("index6", "Unified", "2", "48Q", "0003");  // unknown unit
+    Write("index7/type", "Data");                    // incomplete
     Write("uevent", "");
     const std::vector<SystemCache> caches = SystemCaches(root);
     ASSERT_EQ(caches.size(), 5u);

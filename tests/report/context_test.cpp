@@ -16,7 +16,8 @@ namespace {
 using nlohmann::json;
 
 json GoogleBenchmarkOutput() {
-    const std::string command = std::string(OSTREL_GBENCH_PROBE) + " --benchmark_format=json 2>/dev/null";
+    const std::string command =
+        std::string(OSTREL_GBENCH_PROBE) + " --benchmark_format=json 2>/dev/null";
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return {};

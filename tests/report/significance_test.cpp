@@ -33,25 +33,30 @@ TEST_P(MannWhitney, AsSciPyComputesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MannWhitney,
-    testing::Values(
-        UCase{"SmallWithoutTiesIsExact",
-              {1.1, 2.3, 0.7, 4.5, 3.3},
-              {5.1, 6.2, 2.9, 7.7, 8.0, 6.6},
-              2, 0.017316017316017316, true},
-        UCase{"SmallOverlapping",
-              {101.0, 99.5, 100.7, 98.9},
-              {100.2, 102.3, 101.9, 100.9, 103.5},
-              3, 0.1111111111111111, true},
-        UCase{"TiesUseTheCorrectedNormal",
-              {5, 7, 7, 9, 10, 12, 12, 12, 15},
-              {8, 9, 11, 12, 13, 13, 14, 16, 18},
-              21, 0.09119840893473885, false},
-        UCase{"LargeSamples", Spread(100, 1.7, 7, 0.31, 12), Spread(104, 1.3, 5, 0.53, 10), 57,
-              0.86906589048803873, false},
-        UCase{"LargeSamplesApart", Spread(100, 1.7, 7, 0.31, 12), Spread(112, 1.3, 5, 0.53, 10),
-              13, 0.0021685684190888687, false},
-        UCase{"AllEqual", {1, 1, 1}, {1, 1}, 3, 1, false},
-        UCase{"OneEach", {1}, {2}, 0, 1, true}),
+    testing::Values(UCase{"SmallWithoutTiesIsExact",
+                          {1.1, 2.3, 0.7, 4.5, 3.3},
+                          {5.1, 6.2, 2.9, 7.7, 8.0, 6.6},
+                          2,
+                          0.017316017316017316,
+                          true},
+                    UCase{"SmallOverlapping",
+                          {101.0, 99.5, 100.7, 98.9},
+                          {100.2, 102.3, 101.9, 100.9, 103.5},
+                          3,
+                          0.1111111111111111,
+                          true},
+                    UCase{"TiesUseTheCorrectedNormal",
+                          {5, 7, 7, 9, 10, 12, 12, 12, 15},
+                          {8, 9, 11, 12, 13, 13, 14, 16, 18},
+                          21,
+                          0.09119840893473885,
+                          false},
+                    UCase{"LargeSamples", Spread(100, 1.7, 7, 0.31, 12),
+                          Spread(104, 1.3, 5, 0.53, 10), 57, 0.86906589048803873, false},
+                    UCase{"LargeSamplesApart", Spread(100, 1.7, 7, 0.31, 12),
+                          Spread(112, 1.3, 5, 0.53, 10), 13, 0.0021685684190888687, false},
+                    UCase{"AllEqual", {1, 1, 1}, {1, 1}, 3, 1, false},
+                    UCase{"OneEach", {1}, {2}, 0, 1, true}),
     [](const testing::TestParamInfo<UCase>& info) { return info.param.name; });
 
 // Expected bounds: the ratios whose logarithmic shift SciPy's test does not reject at
@@ -76,20 +81,24 @@ TEST_P(RatioIntervals, BoundTheShiftsTheTestAccepts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RatioIntervals,
-    testing::Values(
-        IntervalCase{"Exact",
-                     {1.1, 2.3, 0.7, 4.5, 3.3},
-                     {5.1, 6.2, 2.9, 7.7, 8.0, 6.6},
-                     2.7826086956521743, 1.2608695652173914, 8.8571428571428577},
-        IntervalCase{"ExactHoldingOne",
-                     {101.0, 99.5, 100.7, 98.9},
-                     {100.2, 102.3, 101.9, 100.9, 103.5},
-                     1.017982017982018, 0.99503475670307806, 1.0402010050251256},
-        IntervalCase{"Normal", Spread(100, 1.7, 7, 0.31, 12), Spread(104, 1.3, 5, 0.53, 10),
-                     1.0012258796821794, 0.96387506435558623, 1.0583},
-        IntervalCase{"NormalApart", Spread(100, 1.7, 7, 0.31, 12),
-                     Spread(112, 1.3, 5, 0.53, 10), 1.0738706015891033, 1.0326852162252764,
-                     1.1324541284403673}),
+    testing::Values(IntervalCase{"Exact",
+                                 {1.1, 2.3, 0.7, 4.5, 3.3},
+                                 {5.1, 6.2, 2.9, 7.7, 8.0, 6.6},
+                                 2.7826086956521743,
+                                 1.2608695652173914,
+                                 8.8571428571428577},
+                    IntervalCase{"ExactHoldingOne",
+                                 {101.0, 99.5, 100.7, 98.9},
+                                 {100.2, 102.3, 101.9, 100.9, 103.5},
+                                 1.017982017982018,
+                                 0.99503475670307806,
+                                 1.0402010050251256},
+                    IntervalCase{"Normal", Spread(100, 1.7, 7, 0.31, 12),
+                                 Spread(104, 1.3, 5, 0.53, 10), 1.0012258796821794,
+                                 0.96387506435558623, 1.0583},
+                    IntervalCase{"NormalApart", Spread(100, 1.7, 7, 0.31, 12),
+                                 Spread(112, 1.3, 5, 0.53, 10), 1.0738706015891033,
+                                 1.0326852162252764, 1.1324541284403673}),
     [](const testing::TestParamInfo<IntervalCase>& info) { return info.param.name; });
 
 TEST(RatioInterval, ThreeRepetitionsNeverBoundIt) {
@@ -120,7 +129,8 @@ TEST(RatioInterval, ManyRepetitionsAreCountedNotListed) {
 }
 
 TEST(RatioInterval, ValuesThatAreNotPositiveGiveNoBounds) {
-    const RatioInterval interval = RatioOfMedians({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17});
+    const RatioInterval interval =
+        RatioOfMedians({0, 1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16, 17});
     EXPECT_FALSE(interval.low);
     EXPECT_TRUE(interval.HoldsOne());
 }

@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"Move_KYR_SSE2_10/Sum", false},
                     NameCase{"Move_KYR_SSE2_10/SB5/100", false},
                     NameCase{"Move_KYR_SSE2_10/SB1/0", false},
-                    NameCase{"Move_KYR_SSE2_10/SB1/12x", false},
-                    NameCase{"SB1/1024", false},
+                    NameCase{"Move_KYR_SSE2_10/SB1/12x", false}, NameCase{"SB1/1024", false},
                     NameCase{"/SB1/1024", false}));
 
 // The program's JSON read back: per candidate and sub-benchmark the sizes ascending,
@@ -50,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SizeComparison, TheWrittenSizesComeBackAsMediansPerSize) {
     report::RunData data = report::test::SampleRun(1);
     std::vector<Diagnostic> diagnostics;
-    const std::vector<ostrel::Run> runs = ReadBenchmarkJson("a.json", report::JsonText(data), diagnostics);
+    const std::vector<ostrel::Run> runs =
+        ReadBenchmarkJson("a.json", report::JsonText(data), diagnostics);
     ASSERT_EQ(runs.size(), 1u);
     const Comparison comparison = CompareRuns(runs, std::string(kDefaultBaseline));
     const SizeComparison sizes = CompareSizes(runs, comparison);
@@ -78,9 +78,11 @@ TEST(SizeComparison, TheWrittenSizesComeBackAsMediansPerSize) {
     EXPECT_EQ(panelFour, expected);
 
     const auto csv = SizeCsvLines(sizes);
-    EXPECT_EQ(csv[0], "run,source,candidate,sub_benchmark,size,mb_per_second,bytes_per_second,samples");
+    EXPECT_EQ(csv[0],
+              "run,source,candidate,sub_benchmark,size,mb_per_second,bytes_per_second,samples");
     EXPECT_EQ(csv.size(), 1 + 2 + 2 * 2u);
-    EXPECT_TRUE(csv.back().starts_with("1,\"a.json, medians of the repetitions\",Move_KYR_SSE2_10,4,2,"))
+    EXPECT_TRUE(
+        csv.back().starts_with("1,\"a.json, medians of the repetitions\",Move_KYR_SSE2_10,4,2,"))
         << csv.back();
     const auto json = nlohmann::json::parse(SizeJsonText(sizes));
     EXPECT_EQ(json["curves"].size(), 4u);
@@ -97,9 +99,10 @@ TEST(SizeComparison, ARunPerRepetitionHasItsOwnSizes) {
     std::string text = report::JsonText(data);
     nlohmann::json document = nlohmann::json::parse(text);
     auto& entries = document["benchmarks"];
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const nlohmann::json& e) { return e["run_type"] == "aggregate"; }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const nlohmann::json& e) { return e["run_type"] == "aggregate"; }),
+        entries.end());
     std::vector<Diagnostic> diagnostics;
     const std::vector<ostrel::Run> runs = ReadBenchmarkJson("a.json", document.dump(), diagnostics);
     ASSERT_EQ(runs.size(), 2u);
