@@ -73,6 +73,13 @@ bool HasDifferences(const Comparison& comparison) {
     return false;
 }
 
+bool HasBaselineDifferences(const Comparison& comparison) {
+    for (const auto& row : comparison.cells)
+        for (const ComparisonCell& cell : row)
+            if (cell.againstBaseline) return true;
+    return false;
+}
+
 Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline,
                        size_t baselineRun) {
     Comparison comparison;
@@ -108,6 +115,13 @@ Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline
         if (reference.status != ComparisonCell::Status::Measured || reference.sum <= 0) continue;
         for (ComparisonCell* cell : measured) cell->ratio = cell->sum / reference.sum;
     }
+    const auto base = rowOf.find(baseline);
+    if (base != rowOf.end())
+        for (size_t row = 0; row < comparison.cells.size(); ++row)
+            for (size_t column = 0; column < runs.size(); ++column)
+                if (row != base->second)
+                    comparison.cells[row][column].againstBaseline = DifferenceOf(
+                        comparison.cells[base->second][column], comparison.cells[row][column]);
     if (baselineRun < runs.size())
         for (auto& row : comparison.cells)
             for (size_t column = 0; column < row.size(); ++column)

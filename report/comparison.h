@@ -32,6 +32,8 @@ struct ComparisonCell {
     std::vector<double> samples;  // the repetitions' sums behind sum
     // Against the baseline run, when both runs hold at least two sums of the candidate.
     std::optional<RunDifference> difference;
+    // Against the baseline candidate in the same run, when both have at least two sums.
+    std::optional<RunDifference> againstBaseline;
 };
 
 struct ComparisonRun {
@@ -59,7 +61,9 @@ struct PlotSize {
 Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline,
                        size_t baselineRun = 0);
 
-// Whether any cell has a difference against the baseline run.
+// Whether any cell has a difference against the baseline run, or against the
+// baseline candidate.
 bool HasDifferences(const Comparison& comparison);
+bool HasBaselineDifferences(const Comparison& comparison);
 
 }  // namespace ostrel

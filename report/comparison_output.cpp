@@ -87,12 +87,17 @@ std::string OptionalNumber(const std::optional<double>& value) {
     return value ? NumberText(*value) : "";
 }
 
+// ratio,low,high,p,clear; empty fields without a test.
+std::string DifferenceFields(const std::optional<RunDifference>& difference) {
+    if (!difference) return ",,,,";
+    return NumberText(difference->ratio) + "," + OptionalNumber(difference->low) + "," +
+           OptionalNumber(difference->high) + "," + NumberText(difference->pValue) + "," +
+           (difference->clear ? "true" : "false");
+}
+
 std::string DifferenceFields(const Comparison& comparison, const ComparisonCell& cell) {
-    if (!cell.difference) return ",,,,,";
-    const RunDifference& difference = *cell.difference;
-    return std::to_string(comparison.baselineRun + 1) + "," + NumberText(difference.ratio) + "," +
-           OptionalNumber(difference.low) + "," + OptionalNumber(difference.high) + "," +
-           NumberText(difference.pValue) + "," + (difference.clear ? "true" : "false");
+    return (cell.difference ? std::to_string(comparison.baselineRun + 1) : "") + "," +
+           DifferenceFields(cell.difference) + "," + DifferenceFields(cell.againstBaseline);
 }
 
 std::string PValueText(double p) {
@@ -110,27 +115,48 @@ std::string DifferenceText(const std::optional<RunDifference>& difference) {
            PValueText(difference->pValue) + (difference->clear ? "" : " ~");
 }
 
-// Each run against the baseline run: a column per other run, a row per candidate.
-std::vector<std::string> DifferenceLines(const Comparison& comparison) {
-    const std::string base = std::to_string(comparison.baselineRun + 1);
-    std::vector<std::vector<std::string>> table{{"Against run " + base}};
+// A row per candidate, a column per run, each cell one kind of difference.
+std::vector<std::string> DifferenceTable(const Comparison& comparison, const std::string& title,
+                                         std::optional<RunDifference> ComparisonCell::*kind,
+                                         std::optional<size_t> skipRun,
+                                         std::optional<std::string> skipCandidate) {
+    std::vector<std::vector<std::string>> table{{title}};
     for (size_t run = 0; run < comparison.runs.size(); ++run)
-        if (run != comparison.baselineRun) table[0].push_back("Run " + std::to_string(run + 1));
+        if (run != skipRun) table[0].push_back("Run " + std::to_string(run + 1));
     for (size_t row = 0; row < comparison.candidates.size(); ++row) {
+        if (comparison.candidates[row] == skipCandidate) continue;
         std::vector<std::string> line{EscapedText(comparison.candidates[row])};
         for (size_t run = 0; run < comparison.runs.size(); ++run)
-            if (run != comparison.baselineRun)
-                line.push_back(DifferenceText(comparison.cells[row][run].difference));
+            if (run != skipRun) line.push_back(DifferenceText(comparison.cells[row][run].*kind));
         table.push_back(std::move(line));
     }
-    std::vector<std::string> lines = TextTable(table);
-    lines.emplace_back();
-    lines.push_back("Cells: the ratio of the candidate's median sum in the run to that in run " +
-                    base + ",");
-    lines.push_back("its 95 % interval (Hodges-Lehmann, over the repetitions' sums) and the");
-    lines.push_back("Mann-Whitney U test's p; ~ no clear difference: the interval holds 1 or");
-    lines.push_back("is unbounded (fewer than four repetitions never bound it; use 9 or more).");
-    lines.push_back("- fewer than two sums of the candidate in one of the runs.");
+    return TextTable(table);
+}
+
+// Each run against the baseline run, and each candidate against the baseline
+// candidate within its run, where there are repetitions to tell noise from a change.
+std::vector<std::string> DifferenceLines(const Comparison& comparison) {
+    std::vector<std::string> lines;
+    const std::string run = std::to_string(comparison.baselineRun + 1);
+    const std::string candidate = EscapedText(comparison.baseline);
+    if (HasDifferences(comparison)) {
+        lines = DifferenceTable(comparison, "Against run " + run, &ComparisonCell::difference,
+                                comparison.baselineRun, std::nullopt);
+        lines.emplace_back();
+    }
+    if (HasBaselineDifferences(comparison)) {
+        for (std::string& line :
+             DifferenceTable(comparison, "Against " + candidate, &ComparisonCell::againstBaseline,
+                             std::nullopt, comparison.baseline))
+            lines.push_back(std::move(line));
+        lines.emplace_back();
+    }
+    lines.push_back("Cells: the ratio of the candidate's median sum to that in run " + run +
+                    " (or to");
+    lines.push_back(candidate + "'s in the same run), its 95 % interval (Hodges-Lehmann, over");
+    lines.push_back("the repetitions' sums) and the Mann-Whitney U test's p; ~ no clear");
+    lines.push_back("difference: the interval holds 1 or is unbounded (fewer than four");
+    lines.push_back("repetitions never bound it; use 9 or more). - fewer than two sums.");
     return lines;
 }
 
@@ -157,7 +183,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     for (size_t run = 0; run < comparison.runs.size(); ++run)
         lines.push_back("Run " + std::to_string(run + 1) + ": " +
                         EscapedText(comparison.runs[run].source));
-    if (HasDifferences(comparison)) {
+    if (HasDifferences(comparison) || HasBaselineDifferences(comparison)) {
         lines.emplace_back();
         for (std::string& line : DifferenceLines(comparison)) lines.push_back(std::move(line));
     }
@@ -167,7 +193,9 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
 std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
     std::vector<std::string> lines{
         "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
-        "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference"};
+        "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference,"
+        "baseline_median_ratio,baseline_ratio_low,baseline_ratio_high,baseline_p_value,"
+        "baseline_clear_difference"};
     for (size_t row = 0; row < comparison.candidates.size(); ++row)
         for (size_t run = 0; run < comparison.runs.size(); ++run) {
             const ComparisonRun& header = comparison.runs[run];
@@ -213,17 +241,19 @@ std::string ComparisonJsonText(const Comparison& comparison) {
                 entry["best"] = cell.best;
                 entry["repetitions"] = cell.samples.size();
             }
-            if (cell.difference) {
-                const RunDifference& difference = *cell.difference;
+            const auto add = [&](const char* key, const std::optional<RunDifference>& difference) {
+                if (!difference) return;
                 const auto bound = [](const std::optional<double>& value) {
                     return value ? json(*value) : json(nullptr);
                 };
-                entry["against_baseline_run"] = {{"median_ratio", difference.ratio},
-                                                 {"ratio_low", bound(difference.low)},
-                                                 {"ratio_high", bound(difference.high)},
-                                                 {"p_value", difference.pValue},
-                                                 {"clear_difference", difference.clear}};
-            }
+                entry[key] = {{"median_ratio", difference->ratio},
+                              {"ratio_low", bound(difference->low)},
+                              {"ratio_high", bound(difference->high)},
+                              {"p_value", difference->pValue},
+                              {"clear_difference", difference->clear}};
+            };
+            add("against_baseline_run", cell.difference);
+            add("against_baseline", cell.againstBaseline);
             cells.push_back(std::move(entry));
         }
         candidates.push_back(

@@ -176,14 +176,16 @@ TEST(ComparisonOutput, CsvAndJsonHoldTheSameCells) {
     ASSERT_EQ(csv.size(), 3u);
     EXPECT_EQ(csv[0],
               "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
-              "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference");
+              "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference,"
+              "baseline_median_ratio,baseline_ratio_low,baseline_ratio_high,baseline_p_value,"
+              "baseline_clear_difference");
     EXPECT_EQ(
         csv[1],
         "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Move_RTL_IA32_1,"
-        "measured,1000,1,1,1,true,1,,,,,,");
+        "measured,1000,1,1,1,true,1,,,,,,,,,,,");
     EXPECT_EQ(csv[2],
               "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\\xFFName,"
-              "measured,250,1,2,0.25,false,1,,,,,,");
+              "measured,250,1,2,0.25,false,1,,,,,,,,,,,");
 
     const nlohmann::json json = nlohmann::json::parse(ComparisonJsonText(comparison));
     EXPECT_EQ(json["baseline"], "Move_RTL_IA32_1");
@@ -231,6 +233,18 @@ TEST(ComparisonDifferences, NoiseIsNoClearDifferenceARealChangeIs) {
     // A single sum cannot be tested.
     EXPECT_FALSE(comparison.cells[0][2].difference);
 
+    // Within a run, against the baseline candidate: the same sums in run 1, slower in run 2.
+    EXPECT_FALSE(comparison.cells[0][0].againstBaseline);  // the baseline itself
+    const auto& equal = comparison.cells[1][0].againstBaseline;
+    ASSERT_TRUE(equal);
+    EXPECT_DOUBLE_EQ(equal->ratio, 1);
+    EXPECT_FALSE(equal->clear);
+    const auto& behind = comparison.cells[1][1].againstBaseline;
+    ASSERT_TRUE(behind);
+    EXPECT_TRUE(behind->clear);
+    EXPECT_LT(*behind->high, 1);
+    EXPECT_FALSE(comparison.cells[1][2].againstBaseline);  // not in run 3
+
     // Against the second run the change is the inverse one.
     const Comparison turned = CompareRuns(RepeatedRuns(), std::string(kDefaultBaseline), 1);
     EXPECT_DOUBLE_EQ(turned.cells[1][0].difference->ratio, 1 / 0.8);
@@ -251,6 +265,14 @@ TEST(ComparisonDifferences, TextCsvAndJsonCarryThem) {
     EXPECT_NE(heading[2].find("p<0.001"), std::string::npos) << heading[2];
     EXPECT_EQ(heading[2].find('~'), std::string::npos) << heading[2];
 
+    const auto against = std::find(lines.begin(), lines.end(),
+                                   "Against Move_RTL_IA32_1  Run 1                            Run 2"
+                                   "                          Run 3");
+    ASSERT_NE(against, lines.end()) << testing::PrintToString(lines);
+    EXPECT_TRUE(against[1].starts_with("Move_KYR_SSE2_10         1.000 [")) << against[1];
+    EXPECT_TRUE(against[1].ends_with("   -")) << against[1];
+    EXPECT_EQ(against[2], "");  // the baseline candidate has no row of its own
+
     const auto csv = ComparisonCsvLines(comparison);
     // Rows by candidate, then run: Move_KYR_SSE2_10 in run 2 is the fifth.
     EXPECT_TRUE(csv[5].find(",measured,800.8") != std::string::npos) << csv[5];
@@ -265,6 +287,8 @@ TEST(ComparisonDifferences, TextCsvAndJsonCarryThem) {
     EXPECT_EQ(cell["against_baseline_run"]["clear_difference"], true);
     EXPECT_LT(cell["against_baseline_run"]["ratio_high"].get<double>(), 1);
     EXPECT_FALSE(json["candidates"][0]["cells"][2].contains("against_baseline_run"));
+    EXPECT_EQ(cell["against_baseline"]["clear_difference"], true);
+    EXPECT_FALSE(json["candidates"][0]["cells"][0].contains("against_baseline"));
 }
 
 }  // namespace
