@@ -268,7 +268,7 @@ TEST(ComparisonDifferences, TextCsvAndJsonCarryThem) {
     const auto against = std::find(lines.begin(), lines.end(),
                                    "Against Move_RTL_IA32_1  Run 1                            Run 2"
                                    "                          Run 3");
-    ASSERT_NE(against, lines.end()) << testing::PrintToString(lines);
+    ASSERT_NE(against, lines.end());
     EXPECT_TRUE(against[1].starts_with("Move_KYR_SSE2_10         1.000 [")) << against[1];
     EXPECT_TRUE(against[1].ends_with("   -")) << against[1];
     EXPECT_EQ(against[2], "");  // the baseline candidate has no row of its own
