@@ -4,6 +4,7 @@
 #include <set>
 
 #include "platform/processors.h"
+#include "platform/system_caches.h"
 #include "scaling/topology.h"
 #include "sysinfo/cpu_info.h"
 
@@ -43,12 +44,16 @@ CacheSizes HostCacheSizes() {
     const std::vector<int> allowed = AllowedProcessors();
     // The kernel's view of the first allowed processor; CPUID where it tells nothing
     // (in a virtual machine the two can differ, and the kernel's is what is shared).
-    const KernelCaches kernel = ReadKernelCaches(allowed.empty() ? 0 : allowed.front());
+    size_t kernel[4] = {};  // by level
+    for (const SystemCache& cache : SystemCaches("/sys/devices/system/cpu/cpu" +
+                                                 std::to_string(allowed.empty() ? 0 : allowed.front()) + "/cache"))
+        if (cache.type != "Instruction" && cache.level >= 1 && cache.level <= 3)
+            kernel[cache.level] = static_cast<size_t>(cache.sizeBytes);
     const CpuInfo& cpu = HostCpu();
     CacheSizes caches;
-    caches.l1Data = kernel.l1Data ? kernel.l1Data : cpu.L1DataKB ? cpu.L1DataKB * kKiB : kFallback.l1Data;
-    caches.l2 = kernel.l2 ? kernel.l2 : cpu.L2KB ? cpu.L2KB * kKiB : kFallback.l2;
-    caches.lastLevel = kernel.l3 ? kernel.l3
+    caches.l1Data = kernel[1] ? kernel[1] : cpu.L1DataKB ? cpu.L1DataKB * kKiB : kFallback.l1Data;
+    caches.l2 = kernel[2] ? kernel[2] : cpu.L2KB ? cpu.L2KB * kKiB : kFallback.l2;
+    caches.lastLevel = kernel[3] ? kernel[3]
                        : cpu.L3KB ? cpu.L3KB * kKiB
                                   : std::max(caches.l2, kFallback.lastLevel);
     std::set<int> domains;

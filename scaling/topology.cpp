@@ -75,29 +75,6 @@ std::vector<ProcessorPlace> ReadPlaces(const std::vector<int>& processors,
     return places;
 }
 
-KernelCaches ReadKernelCaches(int processor, const std::string& sysRoot) {
-    KernelCaches caches;
-    for (int index = 0; index < 16; ++index) {
-        const std::string folder =
-            sysRoot + "/cpu" + std::to_string(processor) + "/cache/index" + std::to_string(index);
-        int level = 0;
-        if (!ReadNumber(folder + "/level", level)) break;
-        std::ifstream typeFile(folder + "/type"), sizeFile(folder + "/size");
-        std::string type, size;
-        if (!(typeFile >> type) || !(sizeFile >> size) || type == "Instruction") continue;
-        size_t bytes = 0;
-        try {
-            bytes = std::stoul(size);
-        } catch (const std::exception&) {
-            continue;
-        }
-        if (size.ends_with("K")) bytes *= 1024;
-        else if (size.ends_with("M")) bytes *= 1024 * 1024;
-        (level == 1 ? caches.l1Data : level == 2 ? caches.l2 : caches.l3) = bytes;
-    }
-    return caches;
-}
-
 std::vector<int> SpreadOrder(const std::vector<ProcessorPlace>& places) {
     // round (sibling rank) -> domain -> its processors in order
     std::map<int, std::map<int, std::vector<int>>> rounds;

@@ -2,7 +2,6 @@
 // Where each logical processor sits: its core, its package and the last-level cache it
 // shares, as the kernel reports them, and the order in which many threads are best
 // spread over them.
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,6 @@ struct ProcessorPlace {
 // domain of its own.
 std::vector<ProcessorPlace> ReadPlaces(const std::vector<int>& processors,
                                        const std::string& sysRoot = "/sys/devices/system/cpu");
-
-// A processor's data caches as the kernel reports them, in bytes; 0 where it does not.
-struct KernelCaches {
-    size_t l1Data = 0, l2 = 0, l3 = 0;
-};
-KernelCaches ReadKernelCaches(int processor, const std::string& sysRoot = "/sys/devices/system/cpu");
 
 // The processors in the order threads take them: every core's first hardware thread
 // before any second one, and within each round the last-level cache domains taken in

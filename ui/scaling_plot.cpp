@@ -8,8 +8,7 @@
 #include <memory>
 
 #include "platform/escaped_text.h"
-#include "ui/designed_look.h"
-#include "ui/runtime_folder.h"
+#include "ui/comparison_plot.h"
 
 namespace ostrel {
 
@@ -109,17 +108,7 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
 }  // namespace
 
 std::string PlotScalingPng(const scaling::ScalingReport& report, const std::string& path) {
-    // Only the picture needs Qt; it never needs a screen.
-    std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        ProvidePrivateRuntimeFolder();
-        static int argc = 1;
-        static char name[] = "ostrel";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        QApplication::setFont(DesignedFont());
-    }
+    const auto application = OffscreenApplication();
     QCustomPlot plot;
     Draw(plot, report);
     plot.resize(kWidth, kHeight);

@@ -52,10 +52,6 @@ fs::path FakeTopology() {
         Write(folder / "topology/thread_siblings_list",
               std::to_string(first) + "," + std::to_string(first + 2));
         Write(folder / "cache/index0/level", "1");
-        Write(folder / "cache/index0/type", "Data");
-        Write(folder / "cache/index0/size", "48K");
-        Write(folder / "cache/index1/type", "Unified");
-        Write(folder / "cache/index1/size", "32768K");
         Write(folder / "cache/index0/shared_cpu_list", std::to_string(first) + "," + std::to_string(first + 2));
         Write(folder / "cache/index1/level", "3");
         Write(folder / "cache/index1/shared_cpu_list", std::to_string(domainStart) + "-" + std::to_string(domainStart + 3));
@@ -71,10 +67,6 @@ TEST(ScalingTopology, CoresBeforeSecondThreadsAndCachesInTurn) {
     EXPECT_EQ(places[6].siblingRank, 1);
     EXPECT_EQ(places[1].siblingRank, 0);
     EXPECT_EQ(SpreadOrder(places), (std::vector<int>{0, 4, 1, 5, 2, 6, 3, 7}));
-    const KernelCaches caches = ReadKernelCaches(5, root.string());
-    EXPECT_EQ(caches.l1Data, 48u * 1024);
-    EXPECT_EQ(caches.l2, 0u);
-    EXPECT_EQ(caches.l3, 32u * 1024 * 1024);
     EXPECT_EQ(SpreadOrder(ReadPlaces({1, 2, 3, 5}, root.string())), (std::vector<int>{1, 5, 2, 3}));
     // Without the kernel's files: every processor a core and a cache of its own.
     EXPECT_EQ(SpreadOrder(ReadPlaces({3, 1}, (root / "missing").string())), (std::vector<int>{1, 3}));
