@@ -8,6 +8,7 @@
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
 #include "report/json_writer.h"
+#include "report/text_table.h"
 
 namespace ostrel::report {
 
@@ -38,34 +39,6 @@ const ScalingPoint* PointAt(const std::vector<ScalingPoint>& points, int threads
         if (point.threads == threads) return &point;
     return nullptr;
 }
-
-// One table: a first column of names, then right-aligned columns.
-class Table {
-  public:
-    void Add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
-    std::string Text() const {
-        std::vector<size_t> widths;
-        for (const auto& row : rows_)
-            for (size_t i = 0; i < row.size(); ++i) {
-                if (widths.size() <= i) widths.push_back(0);
-                widths[i] = std::max(widths[i], row[i].size());
-            }
-        std::ostringstream out;
-        for (const auto& row : rows_) {
-            std::string line;
-            for (size_t i = 0; i < row.size(); ++i) {
-                if (i == 0) line += row[i] + std::string(widths[0] - row[i].size(), ' ');
-                else line += "  " + std::string(widths[i] - row[i].size(), ' ') + row[i];
-            }
-            while (!line.empty() && line.back() == ' ') line.pop_back();
-            out << line << "\n";
-        }
-        return out.str();
-    }
-
-  private:
-    std::vector<std::vector<std::string>> rows_;
-};
 
 std::string Cell(const ScalingPoint* point, const LevelReport& level, bool withShare) {
     if (point == nullptr) return "-";
@@ -98,14 +71,14 @@ std::string ScalingText(const ScalingReport& report) {
             out << " (1 thread: 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
                 << Bytes(first->plan.block) << ")";
         out << "\n";
-        Table table;
+        std::vector<std::vector<std::string>> table;
         std::vector<std::string> heading{"Move"};
         for (const int threads : report.threadCounts) heading.push_back(ThreadsHeading(threads));
-        table.Add(heading);
+        table.push_back(heading);
         for (const ScalingRow& row : level.candidates) {
             std::vector<std::string> cells{EscapedText(row.name)};
             for (const int threads : report.threadCounts) cells.push_back(Cell(PointAt(row.points, threads), level, true));
-            table.Add(cells);
+            table.push_back(cells);
         }
         std::vector<std::string> limit{"copy limit"};
         for (size_t t = 0; t < report.threadCounts.size(); ++t)
@@ -113,13 +86,13 @@ std::string ScalingText(const ScalingReport& report) {
                                 ? Fixed(level.copyLimit[t].TotalBytesPerSecond() / kGiga, 2) + " " +
                                       level.copyLimitMove[t]
                                 : "-");
-        table.Add(limit);
+        table.push_back(limit);
         for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly}) {
             std::vector<std::string> cells{kernel->name};
             for (const int threads : report.threadCounts) cells.push_back(Cell(PointAt(kernel->points, threads), level, false));
-            table.Add(cells);
+            table.push_back(cells);
         }
-        out << table.Text();
+        for (const std::string& line : TextTable(table, {2, 2, true})) out << line << "\n";
         for (const ScalingRow& row : level.candidates)
             if (row.failed) out << EscapedText(row.name) << ": " << EscapedText(row.message) << "\n";
     }
