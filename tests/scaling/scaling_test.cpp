@@ -29,7 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void GoodMove(const void* source, void* dest, int32_t count) {
-    std::memmove(dest, source, static_cast<size_t>(count));
+    if (count > 0) std::memmove(dest, source, static_cast<size_t>(count));
 }
 
 void Write(const fs::path& file, const std::string& text) {
