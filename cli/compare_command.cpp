@@ -5,7 +5,7 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/text_file.h"
+#include "cli/output_files.h"
 #include "report/comparison_output.h"
 #include "platform/escaped_text.h"
 #include "report/run_files.h"
@@ -49,7 +49,9 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const auto value = [&]() -> std::string {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            // An option after it is no value: "--json --csv x" lacks the JSON file's name.
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+                arguments[i + 1].starts_with("--"))
                 throw UsageError{"option '" + argument + "' needs a value"};
             return arguments[++i];
         };
@@ -75,15 +77,20 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
-    for (const auto* output : {&options.csv, &options.json, &options.plot}) {
-        if (!*output) continue;
-        for (const std::string& file : options.files) {
-            std::error_code error;
-            if (std::filesystem::equivalent(**output, file, error))
-                throw UsageError{"'" + **output + "' is an input; it is not overwritten"};
-        }
-    }
+    std::vector<NamedFile> outputs, inputs;
+    if (options.csv) outputs.push_back({"--csv", *options.csv});
+    if (options.json) outputs.push_back({"--json", *options.json});
+    if (options.plot) outputs.push_back({"--plot", *options.plot});
+    for (const std::string& file : options.files) inputs.push_back({"an input", file});
+    if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
     return options;
+}
+
+// The output's lines with CR LF, as the program's text files end them.
+std::string CrLfText(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -91,17 +98,6 @@ std::vector<std::string> Lines(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
     return lines;
-}
-
-// Writes one output; false after telling err why not.
-bool Write(const std::string& path, const std::vector<std::string>& lines, std::ostream& err) {
-    try {
-        SaveLines(path, lines);
-        return true;
-    } catch (const std::exception& error) {
-        err << "ostrel: " << EscapedText(error.what()) << "\n";
-        return false;
-    }
 }
 
 }  // namespace
@@ -138,9 +134,13 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
     for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
 
     bool written = true;
-    if (options.csv) written = Write(*options.csv, ComparisonCsvLines(comparison), err) && written;
+    if (options.csv)
+        written = WriteOutput(*options.csv, CrLfText(ComparisonCsvLines(comparison)), out, err) &&
+                  written;
     if (options.json)
-        written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
+        written =
+            WriteOutput(*options.json, CrLfText(Lines(ComparisonJsonText(comparison))), out, err) &&
+            written;
     if (options.plot) {
         const std::string error =
             plot ? plot(comparison, *options.plot) : "this program cannot draw charts";

@@ -49,7 +49,7 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         err << "ostrel: " << error.what() << "\n";
         written = false;
     }
-    written = WriteDataFiles(recorder.Data(), options, err) && written;
+    written = WriteDataFiles(recorder.Data(), options, out, err) && written;
     const bool anyFailed =
         std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
                     [](const report::BenchmarkRun& run) { return run.failed; });

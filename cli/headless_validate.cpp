@@ -146,7 +146,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
         err << "ostrel: " << error.what() << "\n";
         written = false;
     }
-    written = WriteDataFiles(recorder.Data(), options, err) && written;
+    written = WriteDataFiles(recorder.Data(), options, out, err) && written;
     return allPassed && written ? 0 : 1;
 }
 

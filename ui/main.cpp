@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
+#include "platform/escaped_text.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
 #include "ui/windows.h"
@@ -21,15 +22,18 @@ int main(int argc, char** argv) {
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {
         for (const std::string& problem : commandLine.problems)
-            std::cerr << "ostrel: " << problem << "\n";
+            std::cerr << "ostrel: " << ostrel::EscapedText(problem) << "\n";
         std::cerr << "Try 'ostrel --help' for more information.\n";
         return 2;
     }
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr))
         return *exitCode;
     // The candidate libraries join the registry before anything reads it.
+    std::vector<ostrel::CandidatesOption> libraries;
+    for (const auto& given : commandLine.Occurrences("--candidates"))
+        libraries.push_back({given.value, given.joined});
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
-        ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
+        ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
