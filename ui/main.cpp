@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
+#include "cli/standard_streams.h"
 #include "platform/escaped_text.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
@@ -15,9 +16,10 @@
 
 int main(int argc, char** argv) {
     ostrel::StartProgram();
+    ostrel::KeepStandardOutputErrors();
     if (argc > 1 && std::string_view(argv[1]) == "--compare")
-        return ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
-                                         ostrel::PlotComparisonPng);
+        return ostrel::ExitCodeAfterFlushing(ostrel::RunCompareCommand(
+            {argv + 2, argv + argc}, std::cout, std::cerr, ostrel::PlotComparisonPng));
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
         ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
-        return *exitCode;
+        return ostrel::ExitCodeAfterFlushing(*exitCode);
     try {
         return ostrel::RunWindows(argc, argv, loadErrors);
     } catch (const std::exception& error) {
