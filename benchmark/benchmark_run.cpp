@@ -59,6 +59,17 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     view.RepaintNow();
 }
 
+// The message of the exception being handled, for the results kept as data.
+std::string CurrentReason() {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
 }  // namespace
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
@@ -73,6 +84,7 @@ void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     } catch (...) {
         view.SetStatusText("Stopped on exception");
         view.AddReportLine(view.SelectorText() + "\tFailed");
+        if (tools.listeners.runFailed) tools.listeners.runFailed(CurrentReason());
         if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
     }
 }

@@ -130,11 +130,16 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             family.Add(std::move(entry));
         }
         if (run->failed) {
+            // What Google Benchmark writes for a run that ended with an error.
             Json entry = family.Entry(SumName(candidate));
             entry["repetition_index"] = run->repetition;
             entry["threads"] = 1;
             entry["error_occurred"] = true;
-            entry["error_message"] = "Failed";
+            entry["error_message"] = run->failure.empty() ? "Failed" : run->failure;
+            entry["iterations"] = 0;
+            entry["real_time"] = 0.0;
+            entry["cpu_time"] = 0.0;
+            entry["time_unit"] = "ns";
             family.Add(std::move(entry));
             continue;
         }
@@ -159,7 +164,8 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             {totalSeconds * kNanosecondsPerSecond, 0, static_cast<double>(run->sum)});
     }
 
-    if (runs.size() < 2) return;
+    // Aggregates are over the runs that succeeded; none of them, no aggregates.
+    if (runs.size() < 2 || sumSamples.empty()) return;
     for (int i = 0; i < 5; ++i)
         AddAggregates(family, SubBenchmarkName(candidate, i + 1),
                       subSamples[static_cast<size_t>(i)], true);
