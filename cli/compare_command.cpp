@@ -93,11 +93,14 @@ std::string CrLfText(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
 }
 
 }  // namespace
@@ -139,7 +142,7 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
                   written;
     if (options.json)
         written =
-            WriteOutput(*options.json, CrLfText(Lines(ComparisonJsonText(comparison))), out, err) &&
+            WriteOutput(*options.json, WithCrLf(ComparisonJsonText(comparison)), out, err) &&
             written;
     if (options.plot) {
         const std::string error =
