@@ -9,7 +9,6 @@
 #include <filesystem>
 
 #include "app/registry.h"
-#include "platform/escaped_text.h"
 #include "platform/fault_trap.h"
 
 namespace ostrel {
@@ -153,8 +152,7 @@ std::vector<std::string> LoadCandidateLibraries(const std::vector<std::string>& 
     for (const std::string& file : files) {
         const std::string reason = LoadCandidateLibrary(file);
         if (!reason.empty())
-            errors.push_back("candidate library " + EscapedText(file) +
-                             " not loaded: " + EscapedText(reason));
+            errors.push_back("candidate library " + file + " not loaded: " + reason);
     }
     return errors;
 }

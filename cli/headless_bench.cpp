@@ -6,6 +6,7 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "platform/escaped_text.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
 
@@ -46,7 +47,7 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
     try {
         AppendBenchmarkLog(view, state, tools);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         written = false;
     }
     written = WriteDataFiles(recorder.Data(), options, out, err) && written;

@@ -14,6 +14,7 @@
 #include "cli/data_files.h"
 #include "platform/processors.h"
 #include "platform/x87.h"
+#include "platform/escaped_text.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
 #include "validation/validation_run.h"
@@ -143,7 +144,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     try {
         AppendValidationLog(view, state);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         written = false;
     }
     written = WriteDataFiles(recorder.Data(), options, out, err) && written;

@@ -87,7 +87,7 @@ int RunInformationOption(const LongOption& option, std::ostream& out, std::ostre
     try {
         option.print(out);
     } catch (const std::exception& error) {
-        err << kProgram << ": " << error.what() << "\n";
+        err << kProgram << ": " << EscapedText(error.what()) << "\n";
         return 1;
     }
     // A closed or full output must not pass for a printed one.

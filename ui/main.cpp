@@ -36,13 +36,14 @@ int main(int argc, char** argv) {
         libraries.push_back({given.value, given.joined});
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
         ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
-    for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+    for (const std::string& error : loadErrors)
+        std::cerr << "ostrel: " << ostrel::EscapedText(error) << "\n";
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return ostrel::ExitCodeAfterFlushing(*exitCode);
     try {
         return ostrel::RunWindows(argc, argv, loadErrors);
     } catch (const std::exception& error) {
-        std::cerr << "ostrel: " << error.what() << "\n";
+        std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\n";
         return 1;
     }
 }

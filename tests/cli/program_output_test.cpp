@@ -96,5 +96,16 @@ TEST_F(ProgramOutput, OneFileUnderTwoNamesIsRefusedBeforeAnyWork) {
     }
 }
 
+// Outside texts reach the terminal escaped, never as its control sequences.
+TEST_F(ProgramOutput, TerminalEscapesFromOutsideArePrintedEscaped) {
+    const ProgramRun run = RunOstrel(
+        folder, "--candidates \"$(printf 'no\\033[2Jfile.so')\" --validate \"$(printf 'M\\033]0;t\\007')\"");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("candidate library no\\x1B[2Jfile.so not loaded"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("unknown candidate 'M\\x1B]0;t\\x07'"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -28,6 +28,13 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"Plus", "+1+1", "'+1+1"}, FieldCase{"At", "@SUM(A1)", "'@SUM(A1)"},
                     FieldCase{"Minus", "-cmd", "'-cmd"},
                     FieldCase{"NegativeNumber", "-4.5", "-4.5"},
+                    FieldCase{"NegativeExponent", "-1.25e-05", "-1.25e-05"},
+                    // Only a plain decimal number passes as one.
+                    FieldCase{"MinusInfinity", "-inf", "'-inf"},
+                    FieldCase{"MinusNan", "-nan", "'-nan"},
+                    FieldCase{"MinusHexadecimal", "-0x1p3", "'-0x1p3"},
+                    FieldCase{"MinusPointAlone", "-.", "'-."},
+                    FieldCase{"PlusExponentCut", "+1e", "'+1e"},
                     FieldCase{"Tab", "\tx", "'\tx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
