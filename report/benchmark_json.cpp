@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "report/benchmark_log.h"
@@ -23,14 +24,23 @@ constexpr size_t kMaxNameBytes = 256;
 constexpr int64_t kMaxRepetitionIndex = 1'000'000;
 constexpr std::string_view kSumSuffix = "/Sum";
 
-// Line and column of a byte offset.
-std::pair<size_t, size_t> Position(std::string_view text, size_t byte) {
-    byte = std::min(byte, text.size());
-    const std::string_view before = text.substr(0, byte);
-    const size_t lastBreak = before.rfind('\n');
-    size_t line = 1;
-    for (char c : before) line += c == '\n';
-    return {line, lastBreak == std::string_view::npos ? byte + 1 : byte - lastBreak};
+// Line and column of a byte offset, read again from the start; line 0 when the input
+// cannot be read again (a pipe).
+std::pair<size_t, size_t> Position(std::istream& input, size_t byte) {
+    input.clear();
+    if (!input.seekg(0)) return {0, 0};
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < byte; ++i) {
+        const int c = input.get();
+        if (c == std::char_traits<char>::eof()) break;
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
 }
 
 std::string StringField(const json& object, const char* key) {
@@ -86,6 +96,12 @@ bool AddSum(const json& entry, const std::string& candidate, Run& run, const std
 }  // namespace
 
 std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view text,
+                                   std::vector<Diagnostic>& diagnostics) {
+    std::istringstream input{std::string(text)};
+    return ReadBenchmarkJson(fileName, input, diagnostics);
+}
+
+std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& input,
                                    std::vector<Diagnostic>& diagnostics) {
     FileDiagnostics problems(fileName, diagnostics);
     std::vector<Run> runs;
@@ -146,10 +162,12 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
     };
     JsonOutline outline;
     try {
-        outline = ReadJsonEntries(text, {kMaxDepth}, readEntry);
+        outline = ReadJsonEntries(input, {.maxDepth = kMaxDepth}, readEntry);
     } catch (const JsonSyntaxError& error) {
-        const auto [line, column] = Position(text, error.byte == 0 ? 0 : error.byte - 1);
-        problems.Add(line, "column " + std::to_string(column) + ": not valid JSON");
+        const auto [line, column] = Position(input, error.byte == 0 ? 0 : error.byte - 1);
+        problems.Add(line, (line == 0 ? "byte " + std::to_string(error.byte)
+                                      : "column " + std::to_string(column)) +
+                               ": not valid JSON");
         problems.Finish();
         return runs;
     } catch (const std::exception& error) {

@@ -24,7 +24,10 @@ class EntryReader : public nlohmann::json_sax<json> {
     bool number_integer(number_integer_t value) override { return Value(value); }
     bool number_unsigned(number_unsigned_t value) override { return Value(value); }
     bool number_float(number_float_t value, const string_t&) override { return Value(value); }
-    bool string(string_t& value) override { return Value(std::move(value)); }
+    bool string(string_t& value) override {
+        Bounded(value);
+        return Value(std::move(value));
+    }
     bool binary(binary_t& value) override { return Value(json::binary(std::move(value))); }
 
     bool start_object(std::size_t) override { return Open(json::object(), false); }
@@ -33,6 +36,7 @@ class EntryReader : public nlohmann::json_sax<json> {
     bool end_array() override { return Close(); }
 
     bool key(string_t& name) override {
+        Bounded(name);
         key_ = std::move(name);
         return true;
     }
@@ -87,8 +91,25 @@ class EntryReader : public nlohmann::json_sax<json> {
         }
     }
 
+    void Bounded(const string_t& text) const {
+        if (text.size() > limits_.maxTextBytes)
+            throw JsonRefused("a text longer than " + std::to_string(limits_.maxTextBytes >> 10) +
+                              " KiB");
+    }
+
+    void Kept(Place place) {
+        if (!Building(place)) return;
+        if (built_.empty()) kept_ = 0;
+        if (++kept_ > limits_.maxValuesKept)
+            throw JsonRefused(std::string(place == Place::Context ? "the context" : "an entry") +
+                              " of more than " + std::to_string(limits_.maxValuesKept) +
+                              " values");
+    }
+
     bool Value(json value) {
-        Store(std::move(value), PlaceOfNext());
+        const Place place = PlaceOfNext();
+        Kept(place);
+        Store(std::move(value), place);
         return true;
     }
 
@@ -96,6 +117,7 @@ class EntryReader : public nlohmann::json_sax<json> {
         if (static_cast<int>(levels_.size()) >= limits_.maxDepth)
             throw JsonRefused("nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
         const Place place = PlaceOfNext();
+        Kept(place);
         if (place == Place::Root) outline.isObject = !array;
         if (place == Place::Benchmarks) outline.hasBenchmarks = array;
         if (place == Place::Root && array) {
@@ -133,14 +155,16 @@ class EntryReader : public nlohmann::json_sax<json> {
     json root_;
     std::string key_;
     size_t index_ = 0;
+    size_t kept_ = 0;  // values of the value being built
 };
 
 }  // namespace
 
-JsonOutline ReadJsonEntries(std::string_view text, const JsonEntriesLimits& limits,
+JsonOutline ReadJsonEntries(std::istream& input, const JsonEntriesLimits& limits,
                             const std::function<void(size_t index, const json&)>& entry) {
     EntryReader reader(limits, entry);
-    json::sax_parse(text.begin(), text.end(), &reader);
+    json::sax_parse(input, &reader);
+    if (input.bad()) throw std::runtime_error("cannot read");
     return reader.outline;
 }
 

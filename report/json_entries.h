@@ -1,17 +1,20 @@
 #pragma once
-// Reads a JSON results file in one pass, in time linear in its size, keeping in
-// memory only its "context" object and one entry of its "benchmarks" array at a time.
+// Reads a JSON results file in one pass from a stream, in time linear in its size,
+// keeping in memory only its "context" object and one entry of its "benchmarks" array
+// at a time: the memory a file takes does not grow with the file.
 #include <cstddef>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <istream>
 #include <optional>
 #include <stdexcept>
-#include <string_view>
 
 namespace ostrel {
 
 struct JsonEntriesLimits {
     int maxDepth = 32;
+    size_t maxTextBytes = 64u << 10;   // a key or a string
+    size_t maxValuesKept = 100'000;    // in the context, or in one entry
 };
 
 // What the document held besides the entries.
@@ -34,7 +37,7 @@ struct JsonRefused : std::runtime_error {
 
 // Calls entry with the index and the value of every element of the top-level
 // "benchmarks" array, in order; anything else but "context" is read and dropped.
-JsonOutline ReadJsonEntries(std::string_view text, const JsonEntriesLimits& limits,
+JsonOutline ReadJsonEntries(std::istream& input, const JsonEntriesLimits& limits,
                             const std::function<void(size_t index, const nlohmann::json&)>& entry);
 
 }  // namespace ostrel

@@ -1,6 +1,9 @@
 #include "report/run_files.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unordered_set>
 
 #include "report/benchmark_json.h"
@@ -11,10 +14,28 @@ namespace ostrel {
 
 namespace {
 
-bool LooksLikeJson(const std::string& path, std::string_view text) {
+// Named *.json, or its first character that is not blank (after a byte order mark) is "{".
+bool LooksLikeJson(const std::string& path) {
     if (std::filesystem::path(path).extension() == ".json") return true;
-    const size_t first = text.find_first_not_of(" \t\r\n");
-    return first != std::string_view::npos && text[first] == '{';
+    std::ifstream file(path, std::ios::binary);
+    std::string start(3, '\0');
+    if (!file.read(start.data(), 3) || start != "\xEF\xBB\xBF") {
+        file.clear();
+        file.seekg(0);
+    }
+    for (int c = file.get(); file; c = file.get())
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '{';
+    return false;
+}
+
+// A JSON file is read as a stream, so that no size limit is needed for its memory.
+std::vector<Run> RunsOfJsonFile(const std::string& path, std::vector<Diagnostic>& diagnostics) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        diagnostics.push_back({path, 0, std::string("cannot open: ") + std::strerror(errno)});
+        return {};
+    }
+    return ReadBenchmarkJson(path, file, diagnostics);
 }
 
 // run with only the results of the names.
@@ -81,12 +102,18 @@ std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
     std::vector<Run> runs;
     std::unordered_set<std::string> names;  // the table's rows so far
     for (const std::string& path : paths) {
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            diagnostics.push_back({path, 0, "is a directory"});
+            continue;
+        }
         std::vector<Run> found;
-        {
+        if (LooksLikeJson(path)) {
+            found = RunsOfJsonFile(path, diagnostics);
+        } else {
             const auto text = ReadInputFile(path, diagnostics);
             if (!text) continue;
-            found = LooksLikeJson(path, *text) ? ReadBenchmarkJson(path, *text, diagnostics)
-                                               : RunsOfBenchmarkLog(path, *text, diagnostics);
+            found = RunsOfBenchmarkLog(path, *text, diagnostics);
         }
         for (Run& run : found) {
             if (runs.size() == kMaxRuns) {

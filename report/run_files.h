@@ -15,7 +15,8 @@ std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_vie
                                     std::vector<Diagnostic>& diagnostics);
 
 // Every file in turn: a JSON results file when it is named *.json or its first
-// non-blank character is "{", a benchmark log otherwise. At most kMaxRuns runs and
+// non-blank character is "{" (read as a stream, of any size), a benchmark log
+// otherwise (at most kMaxInputFileBytes). At most kMaxRuns runs and
 // Run::kMaxCandidates candidates in all (the table's rows), so that the comparison's
 // memory stays bounded whatever the inputs.
 std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
