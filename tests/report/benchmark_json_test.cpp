@@ -131,6 +131,13 @@ TEST_P(MalformedJson, IsReportedAndSkipped) {
 }
 
 
+// "0,0,...,0": count values.
+std::string EntryOfValues(size_t count) {
+    std::string values = "0";
+    for (size_t i = 1; i < count; ++i) values += ",0";
+    return values;
+}
+
 std::string WithEntry(const json& entry) {
     json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false);
     results["benchmarks"].push_back(entry);
@@ -156,6 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"TooDeep",
                 "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
                 "nested deeper", 0},
+        // Bounds on what one entry may hold keep the memory of any file small.
+        BadJson{"EntryOfTooManyValues",
+                "{\"benchmarks\": [[" + EntryOfValues(100'001) + "]]}",
+                0, "an entry of more than 100000 values", 0},
+        BadJson{"TextTooLong",
+                "{\"benchmarks\": [{\"name\": \"" + std::string(70'000, 'x') + "\"}]}", 0,
+                "a text longer than 64 KiB", 0},
         BadJson{"NotAnObject", "[1, 2]", 0, "no \"benchmarks\" array", 0},
         BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0,
                 "no \"benchmarks\" array", 0},
