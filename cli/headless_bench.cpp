@@ -65,6 +65,8 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         written = false;
     }
     written = WriteDataFiles(recorder.Data(), options, out, err) && written;
+    // A signal while the files were written: they are whole, and the exit code says so.
+    if (InterruptingSignal() != 0) return InterruptedExitCode();
     const bool anyFailed =
         std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
                     [](const report::BenchmarkRun& run) { return run.failed; });

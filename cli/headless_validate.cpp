@@ -181,6 +181,8 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
         written = false;
     }
     written = WriteDataFiles(recorder.Data(), options, out, err) && written;
+    // A signal while the files were written: they are whole, and the exit code says so.
+    if (InterruptingSignal() != 0) return InterruptedExitCode();
     return allPassed && written ? 0 : 1;
 }
 
