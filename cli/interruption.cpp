@@ -9,7 +9,8 @@ namespace ostrel {
 namespace {
 
 volatile std::sig_atomic_t noted = 0;
-struct sigaction previousInt{}, previousTerm{};
+struct sigaction previousInt {
+}, previousTerm{};
 
 extern "C" void NoteSignal(int signal) {
     if (noted != 0) {
@@ -25,7 +26,7 @@ extern "C" void NoteSignal(int signal) {
 
 InterruptionScope::InterruptionScope() {
     noted = 0;
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = NoteSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;

@@ -40,7 +40,8 @@ bool WriteOutput(const std::string& path, const std::string& text, std::ostream&
 
 bool SameFile(const std::string& first, const std::string& second) {
     if (first == kStandardOutput || second == kStandardOutput) return first == second;
-    struct stat a{}, b{};
+    struct stat a {
+    }, b{};
     const bool firstExists = stat(first.c_str(), &a) == 0;
     const bool secondExists = stat(second.c_str(), &b) == 0;
     if (firstExists && secondExists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -56,8 +57,7 @@ std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
                 return "'" + outputs[j].what + "' and '" + outputs[i].what + "' name the same file";
         for (const NamedFile& other : others)
             if (SameFile(outputs[i].path, other.path))
-                return "'" + outputs[i].path + "' is " + other.what +
-                       "; it is not overwritten";
+                return "'" + outputs[i].path + "' is " + other.what + "; it is not overwritten";
     }
     return std::nullopt;
 }

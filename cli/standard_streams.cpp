@@ -52,8 +52,8 @@ int ExitCodeAfterFlushing(int code) {
     std::cout.flush();
     const int flushError = errno;
     if (!std::cout || std::ferror(stdout) != 0) {
-        const int reason = installed != nullptr && installed->Error() != 0 ? installed->Error()
-                                                                           : flushError;
+        const int reason =
+            installed != nullptr && installed->Error() != 0 ? installed->Error() : flushError;
         std::cerr << "ostrel: cannot write to standard output"
                   << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string())
                   << "\n";

@@ -13,8 +13,8 @@ namespace ostrel {
 FileLock::FileLock(const std::string& lockPath) {
     fd_ = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     int result = fd_ < 0 ? -1 : 0;
-    if (result == 0)
-        do result = flock(fd_, LOCK_EX);
+    if (result == 0) do
+            result = flock(fd_, LOCK_EX);
         while (result != 0 && errno == EINTR);
     if (result != 0) {
         const int code = errno;

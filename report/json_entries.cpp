@@ -102,8 +102,7 @@ class EntryReader : public nlohmann::json_sax<json> {
         if (built_.empty()) kept_ = 0;
         if (++kept_ > limits_.maxValuesKept)
             throw JsonRefused(std::string(place == Place::Context ? "the context" : "an entry") +
-                              " of more than " + std::to_string(limits_.maxValuesKept) +
-                              " values");
+                              " of more than " + std::to_string(limits_.maxValuesKept) + " values");
     }
 
     bool Value(json value) {

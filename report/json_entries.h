@@ -4,8 +4,8 @@
 // at a time: the memory a file takes does not grow with the file.
 #include <cstddef>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <istream>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 
@@ -13,14 +13,14 @@ namespace ostrel {
 
 struct JsonEntriesLimits {
     int maxDepth = 32;
-    size_t maxTextBytes = 64u << 10;   // a key or a string
-    size_t maxValuesKept = 100'000;    // in the context, or in one entry
+    size_t maxTextBytes = 64u << 10;  // a key or a string
+    size_t maxValuesKept = 100'000;   // in the context, or in one entry
 };
 
 // What the document held besides the entries.
 struct JsonOutline {
-    bool isObject = false;       // the document is an object
-    bool hasBenchmarks = false;  // with a "benchmarks" array
+    bool isObject = false;                  // the document is an object
+    bool hasBenchmarks = false;             // with a "benchmarks" array
     std::optional<nlohmann::json> context;  // its "context" value, whatever it is
 };
 

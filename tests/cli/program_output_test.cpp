@@ -56,17 +56,17 @@ TEST_F(ProgramOutput, ALostWriteToStandardOutputEndsWithOne) {
     struct Case {
         std::string arguments, redirection, reason;
     };
-    for (const Case& c : {Case{"--compare " + log, ">/dev/full", "No space left on device"},
-                          Case{"--compare " + log, ">&-", "Bad file descriptor"},
-                          Case{kFaulty + " --validate Move_FAULTY_1", ">/dev/full",
-                               "No space left on device"},
-                          Case{kFaulty + " --bench Move_FAULTY_1", ">/dev/full",
-                               "No space left on device"}}) {
+    for (const Case& c :
+         {Case{"--compare " + log, ">/dev/full", "No space left on device"},
+          Case{"--compare " + log, ">&-", "Bad file descriptor"},
+          Case{kFaulty + " --validate Move_FAULTY_1", ">/dev/full", "No space left on device"},
+          Case{kFaulty + " --bench Move_FAULTY_1", ">/dev/full", "No space left on device"}}) {
         const ProgramRun run = RunOstrel(folder, c.arguments, c.redirection);
         EXPECT_EQ(run.exitCode, 1) << c.arguments << c.redirection;
         EXPECT_NE(run.err.find("ostrel: cannot write to standard output: " + c.reason),
                   std::string::npos)
-            << c.arguments << c.redirection << "\n" << run.err;
+            << c.arguments << c.redirection << "\n"
+            << run.err;
     }
     EXPECT_EQ(RunOstrel(folder, "--compare " + log).exitCode, 0);
 }
@@ -98,8 +98,9 @@ TEST_F(ProgramOutput, OneFileUnderTwoNamesIsRefusedBeforeAnyWork) {
 
 // Outside texts reach the terminal escaped, never as its control sequences.
 TEST_F(ProgramOutput, TerminalEscapesFromOutsideArePrintedEscaped) {
-    const ProgramRun run = RunOstrel(
-        folder, "--candidates \"$(printf 'no\\033[2Jfile.so')\" --validate \"$(printf 'M\\033]0;t\\007')\"");
+    const ProgramRun run = RunOstrel(folder,
+                                     "--candidates \"$(printf 'no\\033[2Jfile.so')\" --validate "
+                                     "\"$(printf 'M\\033]0;t\\007')\"");
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("candidate library no\\x1B[2Jfile.so not loaded"), std::string::npos)

@@ -4,9 +4,9 @@
 
 #include <clocale>
 #include <cstdio>
-#include <string>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "report/comparison.h"
 #include "report/comparison_output.h"
