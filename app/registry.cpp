@@ -44,7 +44,8 @@ void AddCandidates(const std::vector<Candidate>& added) {
 
 bool SameCandidateName(std::string_view first, std::string_view second) {
     return std::ranges::equal(first, second, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
     });
 }
 

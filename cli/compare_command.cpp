@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "cli/output_files.h"
-#include "report/comparison_output.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_output.h"
 #include "report/run_files.h"
 
 namespace ostrel {
@@ -141,9 +141,8 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
         written = WriteOutput(*options.csv, CrLfText(ComparisonCsvLines(comparison)), out, err) &&
                   written;
     if (options.json)
-        written =
-            WriteOutput(*options.json, WithCrLf(ComparisonJsonText(comparison)), out, err) &&
-            written;
+        written = WriteOutput(*options.json, WithCrLf(ComparisonJsonText(comparison)), out, err) &&
+                  written;
     if (options.plot) {
         const std::string error =
             plot ? plot(comparison, *options.plot) : "this program cannot draw charts";

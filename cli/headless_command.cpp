@@ -70,9 +70,9 @@ Parsed Parse(int argc, char** argv) {
                    name == "--csv" || name == "--candidates") {
             // An option after it is no value: "--json --validate" lacks its file name.
             if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
-                throw UsageError{"option '" + std::string(name) + "' needs " +
-                                 (name == "--jobs" || name == "--repetitions" ? "a value"
-                                                                               : "a file name")};
+                throw UsageError{
+                    "option '" + std::string(name) + "' needs " +
+                    (name == "--jobs" || name == "--repetitions" ? "a value" : "a file name")};
             value = argv[++i];
         }
         if (name == "--candidates") {
@@ -117,7 +117,8 @@ std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, 
         AppState state = HostAppState();
         // No output may take the place of the log or of the other output.
         std::vector<NamedFile> outputs;
-        if (!parsed.options.jsonPath.empty()) outputs.push_back({"--json", parsed.options.jsonPath});
+        if (!parsed.options.jsonPath.empty())
+            outputs.push_back({"--json", parsed.options.jsonPath});
         if (!parsed.options.csvPath.empty()) outputs.push_back({"--csv", parsed.options.csvPath});
         const bool validate = parsed.command == Command::Validate;
         if (const auto clash = OutputClash(

@@ -50,7 +50,7 @@ std::string FinalTarget(const std::string& path) {
 // A device, a FIFO or a socket: written as it is, since replacing it would put a
 // plain file in its place (as root, in place of a system device).
 bool IsSpecialFile(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
@@ -59,7 +59,8 @@ void WriteInPlace(const std::string& path, const std::string& text) {
     if (fd < 0) throw FileFailure("Cannot create file", path, errno);
     const bool written = WriteAll(fd, text);
     const int writeError = errno;
-    if (close(fd) != 0 || !written) throw FileFailure("Cannot create file", path, written ? errno : writeError);
+    if (close(fd) != 0 || !written)
+        throw FileFailure("Cannot create file", path, written ? errno : writeError);
 }
 
 mode_t NewFileMode(const std::string& path) {

@@ -151,8 +151,8 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
                 repetition = index->get<int64_t>();
             }
             if (!repetitions.contains(repetition) && repetitions.size() == kMaxRuns) {
-                problems.Add(0, where + ": more than " + std::to_string(kMaxRuns) +
-                                    " repetitions; skipped");
+                problems.Add(
+                    0, where + ": more than " + std::to_string(kMaxRuns) + " repetitions; skipped");
                 return;
             }
             AddSum(entry, candidate, repetitions[repetition], where, problems);
@@ -219,10 +219,10 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
         runs.push_back(headed(std::move(medians), fileName + ", medians of the repetitions"));
     } else {
         for (auto& [repetition, run] : repetitions)
-            runs.push_back(headed(std::move(run), repetitions.size() == 1
-                                                      ? fileName
-                                                      : fileName + ", repetition " +
-                                                            std::to_string(repetition)));
+            runs.push_back(headed(std::move(run),
+                                  repetitions.size() == 1
+                                      ? fileName
+                                      : fileName + ", repetition " + std::to_string(repetition)));
     }
     if (runs.empty()) problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
     problems.Finish();

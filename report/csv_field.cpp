@@ -1,6 +1,5 @@
 #include "report/csv_field.h"
 
-
 namespace ostrel {
 
 namespace {

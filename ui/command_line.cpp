@@ -28,10 +28,12 @@ constexpr LongOption kLongOptions[] = {
      "OSTREL_CANDIDATES, colon-separated as PATH is)"},
     // The headless commands read their own arguments (cli/headless_command.cpp); they
     // stand here for the help and so that they are no unknown arguments.
-    {"--validate", "", "validate the named candidates (all when none) on N threads\n"
-                       "(default: one per allowed processor), without a window"},
-    {"--bench", "", "benchmark the named candidates (all when none), each N times,\n"
-                    "without a window"},
+    {"--validate", "",
+     "validate the named candidates (all when none) on N threads\n"
+     "(default: one per allowed processor), without a window"},
+    {"--bench", "",
+     "benchmark the named candidates (all when none), each N times,\n"
+     "without a window"},
     {"--jobs", "N", "the worker threads of --validate"},
     {"--repetitions", "N", "the runs of each candidate's --bench"},
     {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
@@ -153,7 +155,8 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
                 if (option->value.empty()) {
                     commandLine.options.push_back({option->name, {}});
                 } else if (equals != std::string::npos) {
-                    commandLine.options.push_back({option->name, argument.substr(equals + 1), true});
+                    commandLine.options.push_back(
+                        {option->name, argument.substr(equals + 1), true});
                 } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
                     commandLine.options.push_back({option->name, arguments[++i]});
                 } else {

@@ -45,8 +45,8 @@ struct CommandLine {
 
 // Long options are looked for up to a lone "--", with their value as the next
 // argument or after "=" ("--candidates=FILE"). A next argument that starts with
-// "--" is never taken for a value ("--json --validate" lacks its file name). An argument that is neither one
-// of them, nor their value, nor a batch switch, nor that "--" matches nothing.
+// "--" is never taken for a value ("--json --validate" lacks its file name). An argument that is
+// neither one of them, nor their value, nor a batch switch, nor that "--" matches nothing.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
                             std::span<const LongOption> options = LongOptions());
 

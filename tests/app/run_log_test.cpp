@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <thread>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/clear_results.h"
 #include "platform/file_lock.h"
@@ -115,9 +114,9 @@ TEST(RunLog, ConcurrentAppendsOfOtherProcessesLoseNoBlock) {
     const std::vector<std::string> lines = LoadLines(path);
     EXPECT_EQ(lines.size(), 4u * kWriters);
     for (int writer = 0; writer < kWriters; ++writer)
-        EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                             "writer " + std::to_string(writer) + "\tPassed"),
-                  1)
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(), "writer " + std::to_string(writer) + "\tPassed"),
+            1)
             << writer;
     DeleteFileQuietly(path);
     DeleteFileQuietly(LockFileName(path));

@@ -1,5 +1,4 @@
 #include "cli/headless_command.h"
-#include "app/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/startup.h"
 
 namespace ostrel {
 namespace {

@@ -130,7 +130,6 @@ TEST_P(MalformedJson, IsReportedAndSkipped) {
     EXPECT_EQ(runs.size(), GetParam().runs);
 }
 
-
 // "0,0,...,0": count values.
 std::string EntryOfValues(size_t count) {
     std::string values = "0";
@@ -164,9 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
                 "nested deeper", 0},
         // Bounds on what one entry may hold keep the memory of any file small.
-        BadJson{"EntryOfTooManyValues",
-                "{\"benchmarks\": [[" + EntryOfValues(100'001) + "]]}",
-                0, "an entry of more than 100000 values", 0},
+        BadJson{"EntryOfTooManyValues", "{\"benchmarks\": [[" + EntryOfValues(100'001) + "]]}", 0,
+                "an entry of more than 100000 values", 0},
         BadJson{"TextTooLong",
                 "{\"benchmarks\": [{\"name\": \"" + std::string(70'000, 'x') + "\"}]}", 0,
                 "a text longer than 64 KiB", 0},

@@ -108,23 +108,23 @@ TEST(BenchmarkLog, ReadsFailedLinesAndValidationBlocks) {
 // header: the program's own log holds them and reads back whole.
 TEST(BenchmarkLog, NamesThatLookLikeHeadersStayReportLines) {
     const std::vector<std::string> names = {
-        "[x] Running \"y",
-        "[1/2/3 4:5:6] Running \"o\" benchmark version 1 with compiler set",
-        "OS: \"x\". CPU :\"y / z\".",
-        "[12/24/26 03:20:25] Running \"ostrel\" validation version 9",
+        "[x] Running \"y", "[1/2/3 4:5:6] Running \"o\" benchmark version 1 with compiler set",
+        "OS: \"x\". CPU :\"y / z\".", "[12/24/26 03:20:25] Running \"ostrel\" validation version 9",
         "Move_RTL_IA32_1"};
     test::TempFolder folder;
     const std::string file = folder.File("Move_9.4.1_Benchmark_Yonah.txt");
     test::RecordingView view;
     for (size_t i = 0; i < names.size(); ++i) {
         ASSERT_LE(names[i].size(), 63u);
-        view.report.push_back(names[i] + "\t" + std::to_string(i) + "\t100\t200\t300\t400\t50\t1050");
+        view.report.push_back(names[i] + "\t" + std::to_string(i) +
+                              "\t100\t200\t300\t400\t50\t1050");
         view.report.push_back(names[i] + "\tFailed");
         view.report.push_back(names[i] + "\tPassed");
     }
     std::vector<std::string> logLines;
     for (int block = 0; block < 2; ++block)
-        AppendLogBlock(file, "benchmark", test::TestEnvironment(), view, logLines, test::FixedClock);
+        AppendLogBlock(file, "benchmark", test::TestEnvironment(), view, logLines,
+                       test::FixedClock);
 
     std::vector<Diagnostic> diagnostics;
     const BenchmarkLog log = ReadBenchmarkLog(file, FileText(file), diagnostics);

@@ -20,8 +20,7 @@ TEST_P(CsvFieldOf, QuotesWhatNeedsItAndDisarmsFormulas) {
 INSTANTIATE_TEST_SUITE_P(
     Fields, CsvFieldOf,
     testing::Values(FieldCase{"Plain", "Move_KYR_SSE2_10", "Move_KYR_SSE2_10"},
-                    FieldCase{"Empty", "", ""},
-                    FieldCase{"Separator", "a,b", "\"a,b\""},
+                    FieldCase{"Empty", "", ""}, FieldCase{"Separator", "a,b", "\"a,b\""},
                     FieldCase{"Quote", "say \"hi\"", "\"say \"\"hi\"\"\""},
                     FieldCase{"LineEnd", "a\nb", "\"a\nb\""},
                     FieldCase{"Formula", "=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
@@ -34,8 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"MinusNan", "-nan", "'-nan"},
                     FieldCase{"MinusHexadecimal", "-0x1p3", "'-0x1p3"},
                     FieldCase{"MinusPointAlone", "-.", "'-."},
-                    FieldCase{"PlusExponentCut", "+1e", "'+1e"},
-                    FieldCase{"Tab", "\tx", "'\tx"}),
+                    FieldCase{"PlusExponentCut", "+1e", "'+1e"}, FieldCase{"Tab", "\tx", "'\tx"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(ValidateAllTest, UnwritableLogKeepsTheOldFileAndRaises) {
     EXPECT_EQ(Bytes(), before);
     // Nothing left behind but the log and the lock file that guards it.
     std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename());
     std::sort(left.begin(), left.end());
     const std::string log = fs::path(state.ValidationFileName).filename();
     EXPECT_EQ(left, (std::vector<std::string>{log, LockFileName(log)}));
