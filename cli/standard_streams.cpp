@@ -42,9 +42,9 @@ RememberingBuffer* installed = nullptr;
 }  // namespace
 
 void KeepStandardOutputErrors() {
-    static RememberingBuffer buffer;
-    std::cout.rdbuf(&buffer);
-    installed = &buffer;
+    // Never destroyed: std::cout is flushed through it after static objects are gone.
+    installed = new RememberingBuffer;
+    std::cout.rdbuf(installed);
 }
 
 int ExitCodeAfterFlushing(int code) {
