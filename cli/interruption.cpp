@@ -1,5 +1,6 @@
 #include "cli/interruption.h"
 
+#include <atomic>
 #include <csignal>
 
 #include "app/main_view.h"
@@ -8,7 +9,9 @@ namespace ostrel {
 
 namespace {
 
-volatile std::sig_atomic_t noted = 0;
+// Read by every worker thread and written by the handler: a lock-free atomic.
+std::atomic<int> noted{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previousInt {
 }, previousTerm{};
 
@@ -49,7 +52,8 @@ void EndRunIfInterrupted() {
 }
 
 int InterruptedExitCode() {
-    return 128 + (noted != 0 ? noted : SIGINT);
+    const int signal = noted;
+    return 128 + (signal != 0 ? signal : SIGINT);
 }
 
 }  // namespace ostrel
