@@ -1,6 +1,7 @@
 #include "benchmark/benchmark_run.h"
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -59,17 +60,6 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     view.RepaintNow();
 }
 
-// The message of the exception being handled, for the results kept as data.
-std::string CurrentReason() {
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        return error.what();
-    } catch (...) {
-        return "Unknown exception";
-    }
-}
-
 }  // namespace
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
@@ -77,16 +67,21 @@ void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     // One processor, one set of caches for the whole run.
     std::optional<ProcessorPin> pin;
     if (tools.pinToProcessor) pin.emplace();
+    std::string reason;
     try {
         Measure(view, state, tools);
+        return;
     } catch (const RunCancelled&) {
         throw;
+    } catch (const std::exception& error) {
+        reason = error.what();
     } catch (...) {
-        view.SetStatusText("Stopped on exception");
-        view.AddReportLine(view.SelectorText() + "\tFailed");
-        if (tools.listeners.runFailed) tools.listeners.runFailed(CurrentReason());
-        if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
+        reason = "Unknown exception";
     }
+    view.SetStatusText("Stopped on exception");
+    view.AddReportLine(view.SelectorText() + "\tFailed");
+    if (tools.listeners.runFailed) tools.listeners.runFailed(reason);
+    if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
 }
 
 }  // namespace ostrel

@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
         ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors)
         std::cerr << "ostrel: " << ostrel::EscapedText(error) << "\n";
+    if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr, true))
+        return *exitCode;
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return ostrel::ExitCodeAfterFlushing(*exitCode);
     try {
