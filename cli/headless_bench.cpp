@@ -8,6 +8,7 @@
 #include "cli/data_files.h"
 #include "cli/interruption.h"
 #include "platform/escaped_text.h"
+#include "report/aggregates_table.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
 
@@ -55,6 +56,15 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         return InterruptedExitCode();
     }
     progress.Finish();
+
+    if (repetitions > 1) {
+        out << "\n";
+        for (const std::string& line :
+             report::AggregatesTableLines(report::BenchmarkAggregateColumns(),
+                                          report::BenchmarkAggregateRows(recorder.Data().benchmarks)))
+            out << line << "\n";
+        out.flush();
+    }
 
     bool written = true;
     try {

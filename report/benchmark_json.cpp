@@ -12,6 +12,7 @@
 #include "report/benchmark_log.h"
 #include "report/json_entries.h"
 #include "report/number_text.h"
+#include "report/size_entries.h"
 
 namespace ostrel {
 
@@ -93,6 +94,34 @@ bool AddSum(const json& entry, const std::string& candidate, Run& run, const std
     return true;
 }
 
+// The repetition index of an iteration entry (0 when it has none); nothing when unusable.
+std::optional<int64_t> RepetitionIndex(const json& entry) {
+    const auto index = entry.find("repetition_index");
+    if (index == entry.end()) return 0;
+    if (!index->is_number_integer() || index->get<int64_t>() < 0 ||
+        index->get<int64_t>() > kMaxRepetitionIndex)
+        return std::nullopt;
+    return index->get<int64_t>();
+}
+
+// A size entry's bytes per second, for --sizes; other entries are not the comparison's.
+void AddSizeEntry(const json& entry, const std::string& name, const std::string& where,
+                  SizeSamples& sizes, FileDiagnostics& problems) {
+    const auto parsed = ParseSizeEntryName(name);
+    if (!parsed || !UsableName(parsed->candidate)) return;
+    const auto error = entry.find("error_occurred");
+    if (error != entry.end() && error->is_boolean() && error->get<bool>()) return;
+    const auto speed = entry.find("bytes_per_second");
+    const auto repetition = RepetitionIndex(entry);
+    if (speed == entry.end() || !speed->is_number() || !std::isfinite(speed->get<double>()) ||
+        speed->get<double>() < 0 || !repetition) {
+        problems.Add(0, where + ": a size entry without a \"bytes_per_second\" of at least 0 "
+                                "or a usable \"repetition_index\"; skipped");
+        return;
+    }
+    sizes.Add(*repetition, *parsed, speed->get<double>());
+}
+
 }  // namespace
 
 std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view text,
@@ -107,6 +136,7 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
     std::vector<Run> runs;
     Run medians;
     std::map<int64_t, Run> repetitions;
+    SizeSamples sizes;
     const auto readEntry = [&](size_t i, const json& entry) {
         const std::string where = "benchmarks[" + std::to_string(i) + "]";
         if (!entry.is_object()) {
@@ -132,7 +162,10 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
             }
             AddSum(entry, candidate, medians, where, problems);
         } else if (runType == "iteration") {
-            if (!name.ends_with(kSumSuffix)) return;
+            if (!name.ends_with(kSumSuffix)) {
+                AddSizeEntry(entry, name, where, sizes, problems);
+                return;
+            }
             const std::string candidate = name.substr(0, name.size() - kSumSuffix.size());
             if (!UsableName(candidate)) {
                 problems.Add(0, where + ": the candidate's name is empty or too long; skipped");
@@ -195,7 +228,12 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
                 const auto median =
                     std::find_if(known.begin(), known.end(),
                                  [&](const RunResult& m) { return m.name == result.name; });
-                if (median != known.end()) continue;
+                if (median != known.end()) {
+                    RunResult* repeated = medians.ResultOf(result.name);
+                    repeated->repetitions.insert(repeated->repetitions.end(), result.sums.begin(),
+                                                 result.sums.end());
+                    continue;
+                }
                 // A candidate run once has no aggregates (the window's Save holds runs of one
                 // candidate next to repetitions of another): its own sums stand for it.
                 RunResult* single = medians.ResultOf(result.name);
@@ -216,13 +254,16 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
                 median.failed = true;
             }
         });
+        medians.sizes = sizes.Curves();
         runs.push_back(headed(std::move(medians), fileName + ", medians of the repetitions"));
     } else {
-        for (auto& [repetition, run] : repetitions)
+        for (auto& [repetition, run] : repetitions) {
+            run.sizes = sizes.Curves(repetition);
             runs.push_back(headed(std::move(run),
                                   repetitions.size() == 1
                                       ? fileName
                                       : fileName + ", repetition " + std::to_string(repetition)));
+        }
     }
     if (runs.empty()) problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
     problems.Finish();

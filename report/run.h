@@ -1,6 +1,7 @@
 #pragma once
 // One run of the benchmark on one machine, as the comparison puts it in a column:
 // a block of a benchmark log, or a repetition (or the medians) of a JSON file.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -12,6 +13,23 @@ struct RunResult {
     std::string name;
     std::vector<double> sums;  // a candidate benchmarked more than once in the run has several
     bool failed = false;       // a "Failed" line or an entry with an error
+    // Where sums holds the median of repetitions: the repetitions' own sums, for the
+    // statistics; empty otherwise (then sums are the repetitions).
+    std::vector<double> repetitions;
+};
+
+// Bytes per second against the size for one candidate and sub-benchmark (1 to 4),
+// ascending sizes: the median over the run's repetitions and, within sub-benchmark 4,
+// over the size's recurrences.
+struct SizePoint {
+    int64_t size = 0;
+    double bytesPerSecond = 0;
+    size_t samples = 0;
+};
+struct SizeCurve {
+    std::string candidate;
+    int subBenchmark = 0;
+    std::vector<SizePoint> points;
 };
 
 // More runs than any comparison needs; the inputs' runs beyond it are left out.
@@ -28,6 +46,7 @@ class Run {
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
     std::string date;      // as the input writes it
+    std::vector<SizeCurve> sizes;  // JSON results only
 
     // Sets class, clock and date; one longer than kMaxHeadingBytes is left empty
     // (unknown), and the result is then false.

@@ -12,14 +12,16 @@
 #include "platform/escaped_text.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
+#include "ui/size_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
     ostrel::StartProgram();
     ostrel::KeepStandardOutputErrors();
     if (argc > 1 && std::string_view(argv[1]) == "--compare")
-        return ostrel::ExitCodeAfterFlushing(ostrel::RunCompareCommand(
-            {argv + 2, argv + argc}, std::cout, std::cerr, ostrel::PlotComparisonPng));
+        return ostrel::ExitCodeAfterFlushing(
+            ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
+                                      ostrel::PlotComparisonPng, ostrel::PlotSizesPng));
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {
