@@ -131,10 +131,18 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-// The output's lines with CR LF, as the program's text files end them.
-std::string CrLfText(const std::vector<std::string>& lines) {
+// The output's lines with CR LF, as the program's text files end them. Each line is
+// let go once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
     std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
+    text.reserve(size);
+    for (std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+        std::string().swap(line);
+    }
     return text;
 }
 
