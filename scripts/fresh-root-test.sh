@@ -20,10 +20,10 @@ esac
 
 # The first "deb" source of the suite, one-line or deb822 form.
 mirror() {
-    local files=()
-    shopt -s nullglob
-    files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
-    shopt -u nullglob
+    local files=() f
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+        [ -f "$f" ] && files+=("$f")
+    done
     ((${#files[@]})) || return 0
     awk -v suite="$suite" '
         FNR == 1 { types = uris = suites = "" }
