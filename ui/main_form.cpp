@@ -106,6 +106,7 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    if (settings_.progress != nullptr) console_.emplace(settings_.progress);
     BuildControls();
     AnchorControls();
     ConnectCommands();

@@ -16,11 +16,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/main_view.h"
+#include "cli/console_view.h"
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/command_guard.h"
@@ -123,6 +125,8 @@ class TMainForm : public QWidget, public MainView {
     void FormCreate(const CaptionTexts& caption);
 
     ValidationInputLock LockInputForValidation();
+    // Names the candidate a Validate all or Bench All starts on the progress line.
+    void ShowCandidateProgress(int index);
     void ShowSelectedCandidate();
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
@@ -194,6 +198,7 @@ class TMainForm : public QWidget, public MainView {
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
+    std::optional<ConsoleView> console_;  // the status and progress on settings_.progress
     report::RunRecorder recorder_;  // the runs since start-up, for Save as JSON or CSV
     CommandGuard commands_;
     RepaintThrottle throttle_;

@@ -63,6 +63,7 @@ void TMainForm::SetErrorEditColour(Rgb colour) {
 }
 
 void TMainForm::SetStatusText(const std::string& text) {
+    if (console_) console_->SetStatusText(text);
     const QString message = QString::fromStdString(text);
     if (StatusBar1->currentMessage() == message) return;
     StatusBar1->showMessage(message);
@@ -78,6 +79,7 @@ void TMainForm::SetProgressMin(int value) {
 }
 
 void TMainForm::SetProgressMax(int value) {
+    if (console_) console_->SetProgressMax(value);
     news_ = news_ || value != progressMax_;
     progressMax_ = value;
     progressChanged_ = true;
@@ -85,6 +87,7 @@ void TMainForm::SetProgressMax(int value) {
 }
 
 void TMainForm::SetProgressPosition(int value) {
+    if (console_) console_->SetProgressPosition(value);
     progressPosition_ = value;
     progressChanged_ = true;
     ScheduleDeferred();

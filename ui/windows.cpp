@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/startup.h"
+#include "cli/progress_line.h"
 #include "ui/batch_switches.h"
 #include "ui/command_line.h"
 #include "ui/designed_look.h"
@@ -113,11 +114,15 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
     // What is left once Qt has taken its options.
     WarnUnknownArguments(ReadCommandLine({argv + 1, argv + argc}).unknown, std::cerr);
     if (fellBack && !switches.EndsProgram())
-        throw std::runtime_error(CannotOpenDisplayMessage(choice));
+        throw std::runtime_error(WindowNeedsDisplayMessage(choice));
 
     ApplyDesignedLook();
-    return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, {},
-                       platform == "offscreen" ? &std::cerr : nullptr, loadErrors);
+    // Where nobody sees the window, its errors and progress go to stderr.
+    const bool unseen = platform == "offscreen";
+    RunSettings settings;
+    if (unseen) settings.progress = &ProgressLine::Standard();
+    return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, std::move(settings),
+                       unseen ? &std::cerr : nullptr, loadErrors);
 }
 
 }  // namespace ostrel
