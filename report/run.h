@@ -21,7 +21,7 @@ class Run {
     std::string source;          // the file and where in it, e.g. "a.txt, block at line 23"
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
-    std::string date;      // as the input writes it
+    std::string date;      // as a log header writes it (a JSON file's ISO date converted)
 
     const std::vector<RunResult>& Results() const { return results_; }
     // The result of name, added when new; null when the run is full.
