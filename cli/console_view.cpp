@@ -62,9 +62,10 @@ std::string ConsoleView::SelectorItemText(int index) const {
 void ConsoleView::ShowProgress(bool transient) {
     if (progress_ == nullptr) return;
     std::string text = prefix_.empty() ? status_ : prefix_ + ": " + status_;
+    std::string count;
     if (transient && progressMax_ > 0)
-        text += " " + std::to_string(progressPosition_) + "/" + std::to_string(progressMax_);
-    progress_->Show(text, transient, prefix_.empty() ? 0 : nameLength_);
+        count = " " + std::to_string(progressPosition_) + "/" + std::to_string(progressMax_);
+    progress_->Show(text + count, transient, prefix_.empty() ? 0 : nameLength_, count.size());
 }
 
 }  // namespace ostrel

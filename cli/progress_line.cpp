@@ -15,9 +15,11 @@ constexpr std::string_view kEllipsis = "...";
 constexpr size_t kShortestName = 9;  // "Mov...1_1": still tells candidates apart somewhat
 }  // namespace
 
-std::string FittedLine(const std::string& text, size_t nameLength, size_t width) {
+std::string FittedLine(const std::string& text, size_t nameLength, size_t countLength,
+                       size_t width) {
     if (text.size() <= width) return text;
-    nameLength = std::min(nameLength, text.size());
+    countLength = std::min(countLength, text.size());
+    nameLength = std::min(nameLength, text.size() - countLength);
     std::string line = text;
     const size_t excess = text.size() - width;
     if (nameLength > kShortestName) {
@@ -26,7 +28,9 @@ std::string FittedLine(const std::string& text, size_t nameLength, size_t width)
         const size_t tail = kept - kEllipsis.size() - head;
         line = text.substr(0, head) + std::string(kEllipsis) + text.substr(nameLength - tail);
     }
-    return line.substr(0, width);
+    if (line.size() <= width) return line;
+    if (countLength >= width) return line.substr(0, width);
+    return line.substr(0, width - countLength) + line.substr(line.size() - countLength);
 }
 
 ProgressLine::ProgressLine(std::FILE* stream, bool interactive, size_t width)
@@ -37,7 +41,8 @@ ProgressLine& ProgressLine::Standard() {
     return line;
 }
 
-void ProgressLine::Show(const std::string& text, bool transient, size_t nameLength) {
+void ProgressLine::Show(const std::string& text, bool transient, size_t nameLength,
+                        size_t countLength) {
     const std::lock_guard lock(mutex_);
     if (interactive_) {
         const auto now = std::chrono::steady_clock::now();
@@ -46,7 +51,7 @@ void ProgressLine::Show(const std::string& text, bool transient, size_t nameLeng
         shown_ = text;
         Erase();
         // A line that reaches the last column would wrap and not be rewritten.
-        std::fputs(FittedLine(text, nameLength, Columns() - 1).c_str(), stream_);
+        std::fputs(FittedLine(text, nameLength, countLength, Columns() - 1).c_str(), stream_);
         drawn_ = true;
     } else {
         if (transient || text == shown_) return;

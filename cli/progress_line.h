@@ -9,8 +9,10 @@
 namespace ostrel {
 
 // text in at most width characters: its first nameLength characters, a name, lose their
-// middle to "..." first (down to a few characters), then the end is cut.
-std::string FittedLine(const std::string& text, size_t nameLength, size_t width);
+// middle to "..." first (down to a few characters), then what comes before its last
+// countLength characters, a count, is cut.
+std::string FittedLine(const std::string& text, size_t nameLength, size_t countLength,
+                       size_t width);
 
 class ProgressLine {
   public:
@@ -24,8 +26,10 @@ class ProgressLine {
     // quarter second has passed since the last drawing; elsewhere it is printed when it
     // differs from the last printed text, unless transient (the counts that change
     // too often for a log). A line wider than the terminal is shortened in its first
-    // nameLength characters, a name, then cut at its end, so the counts stay in sight.
-    void Show(const std::string& text, bool transient = false, size_t nameLength = 0);
+    // nameLength characters, a name, then before its last countLength characters, so
+    // that the counts stay in sight.
+    void Show(const std::string& text, bool transient = false, size_t nameLength = 0,
+              size_t countLength = 0);
     // Prints text as a line of its own, after which progress continues below it.
     void Print(const std::string& text);
     // Removes the rewritten line, so that the terminal is left as it was.

@@ -66,7 +66,7 @@ TEST_F(ProgressLineTest, OnANarrowTerminalTheNameIsShortenedAndTheCountsStay) {
 struct FitCase {
     const char* name;
     std::string text;
-    size_t nameLength, width;
+    size_t nameLength, countLength, width;
     std::string fitted;
 };
 
@@ -74,20 +74,24 @@ class FittedLineTest : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FittedLineTest, Fits) {
     const FitCase& c = GetParam();
-    EXPECT_EQ(FittedLine(c.text, c.nameLength, c.width), c.fitted);
-    EXPECT_LE(FittedLine(c.text, c.nameLength, c.width).size(), c.width);
+    EXPECT_EQ(FittedLine(c.text, c.nameLength, c.countLength, c.width), c.fitted);
+    EXPECT_LE(FittedLine(c.text, c.nameLength, c.countLength, c.width).size(), c.width);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ProgressLine, FittedLineTest,
-    testing::Values(FitCase{"ShortEnough", "Move_X (1/2): a", 6, 15, "Move_X (1/2): a"},
-                    FitCase{"NameShortened", "Move_KYR_SSE2_10 (14/131): a 3/4", 16, 28,
-                            "Move...E2_10 (14/131): a 3/4"},
-                    FitCase{"NameAtItsShortestThenCut", "Move_KYR_SSE2_10 (14/131): a 3/4", 16, 20,
-                            "Mov..._10 (14/131): "},
-                    FitCase{"ShortNameKeptEndCut", "Move_X (1/2): abc", 6, 10, "Move_X (1/"},
-                    FitCase{"NoName", "Validating: 3/19 done, running A B", 0, 21,
-                            "Validating: 3/19 done"}),
+    testing::Values(
+        FitCase{"ShortEnough", "Move_X (1/2): a", 6, 0, 15, "Move_X (1/2): a"},
+        FitCase{"NameShortened", "Move_KYR_SSE2_10 (14/131): a 3/4", 16, 4, 28,
+                "Move...E2_10 (14/131): a 3/4"},
+        FitCase{"NameAtItsShortestThenTheStatusCut",
+                "Move_RTL_IA32_1 (1/19): Validating Array copy 184222/1100000", 15, 15, 49,
+                "Mov...2_1 (1/19): Validating Array 184222/1100000"},
+        FitCase{"ShortNameKeptEndCut", "Move_X (1/2): abc", 6, 0, 10, "Move_X (1/"},
+        FitCase{"CountWiderThanTheLine", "Move_X (1/2): a 123456/1100000", 6, 15, 10,
+                "Move_X (1/"},
+        FitCase{"NoName", "Validating: 3/19 done, running A B", 0, 0, 21,
+                "Validating: 3/19 done"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
