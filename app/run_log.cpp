@@ -19,6 +19,10 @@ std::vector<std::string> LogHeaderLines(const std::string& runKind, const LogEnv
     };
 }
 
+std::string LogDateTimeText(std::time_t when) {
+    return ShortDateText(when) + " " + LongTimeText(when);
+}
+
 void AppendLogBlock(const std::string& fileName, const std::string& runKind,
                     const LogEnvironment& environment, const MainView& view,
                     std::vector<std::string>& logLines, const std::function<std::time_t()>& clock) {

@@ -43,12 +43,8 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
             [&](int index, int repetition) {
                 if (index != lastIndex) ++candidateNumber;
                 lastIndex = index;
-                std::string prefix = CandidateName(index) + " (" + std::to_string(candidateNumber) +
-                                     "/" + std::to_string(indices.size());
-                if (repetitions > 1)
-                    prefix += ", run " + std::to_string(repetition + 1) + "/" +
-                              std::to_string(repetitions);
-                view.SetProgressPrefix(prefix + ")");
+                view.SetProgressCandidate(CandidateName(index), candidateNumber, indices.size(),
+                                          repetition, repetitions);
             });
     } catch (const RunCancelled&) {
         // The lines so far stay printed; an unfinished run writes no log block.

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
@@ -31,6 +32,7 @@
 #include "benchmark/benchmark_run.h"
 #include "benchmark/sub_benchmarks.h"
 #include "perf/quiet_view.h"
+#include "perf/usage.h"
 
 namespace {
 
@@ -213,9 +215,19 @@ int CandidateIndex(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage =
+        "usage: benchmark_overhead [--all]          one benchmark: wall time against the timed spans,\n"
+        "                                           each sub-benchmark twice (--all: and every candidate)\n"
+        "       benchmark_overhead --candidates NAME...   the weighted values and the sum of these\n"
+        "       benchmark_overhead --spread         every candidate twice, held on its processor and not\n"
+        "       benchmark_overhead --checks [pairs] the checks around the spans, with and without\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool known = (mode.empty() && argc == 1) || ((mode == "--all" || mode == "--spread") && argc == 2) ||
+                       (mode == "--checks" && argc <= 3) || (mode == "--candidates" && argc > 2);
+    if (!known) return perf::PrintUsage(kUsage, false);
     StartProgram();
     AppState state = HostAppState();
-    const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--checks") {
         CheckCost(state, argc > 2 ? std::atoi(argv[2]) : 3);
         return 0;

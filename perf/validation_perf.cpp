@@ -17,12 +17,14 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/interleaved.h"
 #include "perf/quiet_view.h"
+#include "perf/usage.h"
 #include "validation/array_copy_test.h"
 #include "validation/byte_blocks.h"
 #include "validation/candidate_call.h"
@@ -168,12 +170,18 @@ int LongestCall() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage =
+        "usage: validation_perf [array-copy [size]]   the array-copy test against a bare loop (the default)\n"
+        "       validation_perf battery NAME...       every step of the full battery of each\n"
+        "       validation_perf longest-call          every candidate's battery's largest call\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
     StartProgram();
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "array-copy")
-        return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);
-    if (mode == "longest-call") return LongestCall();
+    const std::string mode = argc > 1 ? argv[1] : "array-copy";
+    if (mode == "array-copy" && argc <= 3) {
+        const int size = argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize;
+        if (size > 0) return ArrayCopy(size);
+    }
+    if (mode == "longest-call" && argc == 2) return LongestCall();
     if (mode == "battery" && argc > 2) return Battery(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME... | longest-call\n", argv[0]);
-    return 2;
+    return perf::PrintUsage(kUsage, false);
 }

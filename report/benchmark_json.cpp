@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include "app/run_log.h"
 #include "report/benchmark_log.h"
 #include "report/json_entries.h"
 #include "report/number_text.h"
@@ -53,6 +56,49 @@ bool UsableName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxNameBytes;
 }
 
+// The instant of an ISO 8601 date and time as Google Benchmark writes it
+// ("2026-12-24T08:05:28+01:00"; a fraction, "Z" or no offset, which means local time).
+std::optional<std::time_t> IsoDateTime(const std::string& text) {
+    std::tm tm{};
+    int used = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
+                    &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &used) != 6 ||
+        used != 19)
+        return std::nullopt;
+    if (tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
+        tm.tm_min > 59 || tm.tm_sec > 60)
+        return std::nullopt;
+    tm.tm_year -= 1900;
+    tm.tm_mon -= 1;
+    std::string_view rest = std::string_view(text).substr(19);
+    if (rest.starts_with('.')) {
+        rest.remove_prefix(1);
+        const size_t digits = std::min(rest.find_first_not_of("0123456789"), rest.size());
+        if (digits == 0) return std::nullopt;
+        rest.remove_prefix(digits);
+    }
+    if (rest.empty()) {
+        tm.tm_isdst = -1;
+        const std::time_t local = std::mktime(&tm);
+        return local == -1 ? std::nullopt : std::optional(local);
+    }
+    int offsetSeconds = 0;
+    if (rest != "Z") {
+        int hours = 0, minutes = 0;
+        char sign = 0;
+        const std::string offset(rest);
+        if ((std::sscanf(offset.c_str(), "%c%2d:%2d%n", &sign, &hours, &minutes, &used) != 3 ||
+             used != 6) &&
+            (std::sscanf(offset.c_str(), "%c%2d%2d%n", &sign, &hours, &minutes, &used) != 3 ||
+             used != 5))
+            return std::nullopt;
+        if ((sign != '+' && sign != '-') || hours > 23 || minutes > 59) return std::nullopt;
+        offsetSeconds = (sign == '-' ? -1 : 1) * (hours * 3600 + minutes * 60);
+    }
+    const std::time_t utc = timegm(&tm);
+    return utc == -1 ? std::nullopt : std::optional(utc - offsetSeconds);
+}
+
 // The context's texts the comparison heads its column with.
 void ReadContext(const std::optional<json>& context, Run& run, FileDiagnostics& problems) {
     if (!context || !context->is_object()) {
@@ -65,7 +111,10 @@ void ReadContext(const std::optional<json>& context, Run& run, FileDiagnostics& 
         const double value = mhz->get<double>();
         if (std::isfinite(value) && value > 0 && value < 1e7) clock = FixedDecimals(value, 1);
     }
-    if (!run.SetHeading(StringField(*context, "class"), clock, StringField(*context, "date")))
+    // Shown in the form the benchmark logs write, so that a table of both reads alike.
+    std::string date = StringField(*context, "date");
+    if (const auto when = IsoDateTime(date)) date = LogDateTimeText(*when);
+    if (!run.SetHeading(StringField(*context, "class"), clock, date))
         problems.Add(0, "a \"context\" text longer than " + std::to_string(Run::kMaxHeadingBytes) +
                             " bytes; shown as unknown");
 }

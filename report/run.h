@@ -45,7 +45,7 @@ class Run {
     std::string source;          // the file and where in it, e.g. "a.txt, block at line 23"
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
-    std::string date;      // as the input writes it
+    std::string date;      // as a log header writes it (a JSON file's ISO date converted)
     std::vector<SizeCurve> sizes;  // JSON results only
 
     // Sets class, clock and date; one longer than kMaxHeadingBytes is left empty

@@ -83,9 +83,13 @@ void PrintHelp(std::ostream& out) {
     for (const LongOption& option : LongOptions()) {
         std::string name(option.name);
         if (!option.value.empty()) name += " " + std::string(option.value);
-        // A long name gets a line of its own; help lines line up after it.
-        const std::string indent(13, ' ');
-        out << "  " << name << (name.size() < 11 ? std::string(11 - name.size(), ' ') : "\n" + indent);
+        // A name that leaves less than two blanks before its help gets a line of its
+        // own; help lines line up after it.
+        constexpr size_t kNameWidth = 11;
+        const std::string indent(2 + kNameWidth, ' ');
+        out << "  " << name
+            << (name.size() + 2 <= kNameWidth ? std::string(kNameWidth - name.size(), ' ')
+                                              : "\n" + indent);
         for (const char c : option.help) out << c << (c == '\n' ? indent : "");
         out << "\n";
     }

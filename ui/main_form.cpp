@@ -114,6 +114,7 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    if (settings_.progress != nullptr) console_.emplace(settings_.progress);
     settings_.bench.listeners.runEnded = [this, record = settings_.bench.listeners.runEnded](
                                              const MeasuredRun* run) {
         record(run);

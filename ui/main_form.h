@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/main_view.h"
+#include "cli/console_view.h"
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/busy_look.h"
@@ -127,6 +129,8 @@ class TMainForm : public QWidget, public MainView {
     void FormCreate(const CaptionTexts& caption);
 
     ValidationInputLock LockInputForValidation();
+    // Names the candidate a Validate all or Bench All starts on the progress line.
+    void ShowCandidateProgress(int index);
     // The look of the window while a run goes on, until the result is destroyed.
     BusyLook LookBusy(bool validating);
     void ShowSelectedCandidate();
@@ -208,6 +212,7 @@ class TMainForm : public QWidget, public MainView {
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
+    std::optional<ConsoleView> console_;  // the status and progress on settings_.progress
     report::RunRecorder recorder_;  // the runs since start-up, for Save as JSON or CSV
     CommandGuard commands_;
     RepaintThrottle throttle_;

@@ -9,11 +9,16 @@
 
 namespace ostrel {
 
+class ProgressLine;
+
 struct RunSettings {
     ValidationLimits validation;
     BenchTools bench;
     // Where a failed command's message goes; an error box when empty.
     std::function<void(const std::string& message)> showError;
+    // Where the runs' status and progress are shown as well, as the headless commands
+    // show theirs: for a window nobody sees.
+    ProgressLine* progress = nullptr;
 };
 
 }  // namespace ostrel

@@ -1,10 +1,6 @@
 #include "app/candidate_library.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "app/registry.h"
 
@@ -39,17 +35,10 @@ void PrintTo(const BrokenCase& value, std::ostream* out) {
     *out << value.name;
 }
 
-std::string TextFile() {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("ostrel_text_" + std::to_string(getpid()) + ".so");
-    std::ofstream(path) << "not a library\n";
-    return path.string();
-}
-
 std::vector<BrokenCase> BrokenCases() {
     return {
         {"missing_file", "no_such_library.so", "no such file"},
-        {"not_a_shared_library", TextFile(), "not a shared library that can be loaded ("},
+        {"not_a_shared_library", TestLibrary("not_a_library"), "not a shared library that can be loaded ("},
         {"no_entry_point", TestLibrary("broken_no_entry_point"),
          "no entry point ostrel_candidates"},
         {"no_abi_version", TestLibrary("broken_no_abi_version"),

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_log.h"
 #include "tests/report/results_json.h"
 
 namespace ostrel {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::time_t kDateOfResults = 1798081811;  // 2026-12-24T03:10:11Z
 
 std::vector<Run> Read(const std::string& text, std::vector<Diagnostic>& diagnostics) {
     return ReadBenchmarkJson("r.json", text, diagnostics);
@@ -24,7 +27,7 @@ TEST(BenchmarkJson, GivesARunPerRepetitionWithoutAggregates) {
         EXPECT_EQ(runs[r].source, "r.json, repetition " + std::to_string(r));
         EXPECT_EQ(runs[r].processorClass, "Blended_SSE2");
         EXPECT_EQ(runs[r].clockMhz, "2449.9");
-        EXPECT_EQ(runs[r].date, "2026-12-24T03:10:11+00:00");
+        EXPECT_EQ(runs[r].date, LogDateTimeText(kDateOfResults));
         ASSERT_EQ(runs[r].Results().size(), 2u);
         EXPECT_EQ(runs[r].Results()[0].name, "Move_RTL_IA32_1");
         EXPECT_EQ(runs[r].Results()[0].sums, std::vector<double>{1000.0 + 100 * r});
@@ -187,6 +190,38 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         BadJson{"NoSums", "{\"context\": {}, \"benchmarks\": []}", 0, "no candidate sums", 0}),
     [](const testing::TestParamInfo<BadJson>& info) { return info.param.name; });
+
+struct DateCase {
+    const char* name;
+    std::string date;
+    std::string shown;
+};
+
+class JsonDate : public testing::TestWithParam<DateCase> {};
+
+// The date of a JSON file reads as a log's header writes it; one that is no ISO date
+// stays as it is.
+TEST_P(JsonDate, IsShownAsTheLogsWriteIt) {
+    json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false);
+    results["context"]["date"] = GetParam().date;
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].date, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchmarkJson, JsonDate,
+    testing::Values(
+        DateCase{"Utc", "2026-12-24T03:10:11Z", LogDateTimeText(kDateOfResults)},
+        DateCase{"Offset", "2026-12-24T05:10:11+02:00", LogDateTimeText(kDateOfResults)},
+        DateCase{"NegativeOffsetWithoutColon", "2026-12-23T23:40:11-0330",
+                 LogDateTimeText(kDateOfResults)},
+        DateCase{"Fraction", "2026-12-24T03:10:11.25+00:00", LogDateTimeText(kDateOfResults)},
+        DateCase{"NotADate", "yesterday", "yesterday"},
+        DateCase{"BadMonth", "2026-13-24T03:10:11Z", "2026-13-24T03:10:11Z"},
+        DateCase{"BadOffset", "2026-12-24T03:10:11+2", "2026-12-24T03:10:11+2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel
