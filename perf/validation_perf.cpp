@@ -7,6 +7,8 @@
 // "longest-call" times the battery's largest single call (Validate21's last size)
 // for every candidate, at every source and destination offset class, and prints the
 // slowest: the watchdog's limit per call must lie far above it.
+// "page-edges [NAME...]" times the page-edge tests (all counts and alignments, on
+// this thread) for the named candidates or every one, median of three rounds each.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include "validation/array_copy_test.h"
 #include "validation/byte_blocks.h"
 #include "validation/candidate_call.h"
+#include "validation/page_edge_tests.h"
 #include "validation/validation_run.h"
 
 namespace {
@@ -165,6 +168,39 @@ int LongestCall() {
     return 0;
 }
 
+int PageEdges(const std::vector<std::string>& names) {
+    const std::vector<int32_t> counts = PageEdgeCounts();
+    std::printf("page-edge tests, %zu counts (0 to %d), median of 3 rounds\n", counts.size(), counts.back());
+    double slowest = 0;
+    std::string slowestName;
+    for (int index = 0; index < CandidateCount(); ++index) {
+        const std::string name(Candidates()[static_cast<size_t>(index)].name);
+        if (!names.empty() && std::find(names.begin(), names.end(), name) == names.end()) continue;
+        SelectMoveFunction(index);
+        QuietView view;
+        std::vector<double> rounds;
+        std::string outcome = "Passed";
+        for (int round = 0; round < 3; ++round) {
+            const auto start = Clock::now();
+            try {
+                ValidatePageEdges(view, counts, {}, kCallTimeLimit);
+            } catch (const std::exception& e) {
+                outcome = std::string("Failed: ") + e.what();
+            }
+            rounds.push_back(StepTimingView::Seconds(start));
+        }
+        const double median = Median(rounds);
+        std::printf("  %-20s %7.3f s  %s\n", name.c_str(), median, outcome.c_str());
+        std::fflush(stdout);
+        if (median > slowest) {
+            slowest = median;
+            slowestName = name;
+        }
+    }
+    std::printf("  slowest: %s, %.3f s\n", slowestName.c_str(), slowest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -173,7 +209,8 @@ int main(int argc, char** argv) {
     if (mode == "array-copy")
         return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);
     if (mode == "longest-call") return LongestCall();
+    if (mode == "page-edges") return PageEdges(std::vector<std::string>(argv + 2, argv + argc));
     if (mode == "battery" && argc > 2) return Battery(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME... | longest-call\n", argv[0]);
+    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME... | longest-call | page-edges [NAME...]\n", argv[0]);
     return 2;
 }

@@ -46,8 +46,8 @@ const std::string kSpanOverrun = "Move did not return within 2 s";
 const FaultyKind kKinds[] = {
     {"MmxDirty", MoveLeavingMmxDirty, kEmmsMissing, kEmmsMissing},
     {"DirectionFlag", MoveLeavingDirectionFlagSet, kDirectionFlagSet, kDirectionFlagSet},
-    {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17",
-     "Move wrote past the end of the block in #"},
+    {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
+     "Move wrote past the end of the block in # (3 bytes beyond)"},
     {"Rbp", MoveClobberingRbp, kRegistersNotPreserved, kRegistersNotPreserved},
     {"ControlWord", MoveChangingControlWord, kControlWordChanged, kControlWordChanged},
     {"Mxcsr", MoveChangingMxcsr, kMxcsrChanged, kMxcsrChanged},

@@ -19,6 +19,8 @@ inline ValidationLimits ShortLimits() {
     limits.bigOverlapCardinalElements = 4'000;
     limits.bigOverlapShiftSpan = 10;
     limits.arrayCopySize = 3'000;
+    limits.pageEdgeSmallCounts = 40;
+    limits.pageEdgeLargestPower = 1'024;
     // Far above the longest call here, even instrumented on a busy machine.
     limits.callTimeLimit = std::chrono::seconds(1);
     return limits;
