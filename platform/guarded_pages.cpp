@@ -12,8 +12,8 @@
 namespace ostrel {
 
 struct GuardedPages::Mapping {
-    uint8_t* base = nullptr;  // the first guard page
-    size_t total = 0;         // both guard pages included
+    uint8_t* base = nullptr;  // the guard before begin
+    size_t total = 0;         // both guards included
     uint8_t* begin = nullptr;
     uint8_t* end = nullptr;
     GuardedBlock read;
@@ -22,6 +22,10 @@ struct GuardedPages::Mapping {
 };
 
 namespace {
+
+// Inaccessible on each side: address space only, no memory. More than a page, so that
+// a write with a stride or a wild count a little past the end still meets it.
+constexpr size_t kGuardLength = 64 * 1024;
 
 // Every live mapping, for the fault trap; read only when a fault has happened.
 std::mutex registryMutex;
@@ -40,11 +44,11 @@ size_t GuardedPages::PageSize() {
 GuardedPages::GuardedPages(size_t length) : mapping_(std::make_unique<Mapping>()) {
     const size_t page = PageSize();
     const size_t usable = (length + page - 1) / page * page;
-    void* base = mmap(nullptr, usable + 2 * page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* base = mmap(nullptr, usable + 2 * kGuardLength, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (base == MAP_FAILED) RaiseLastOsError();
     mapping_->base = static_cast<uint8_t*>(base);
-    mapping_->total = usable + 2 * page;
-    mapping_->begin = mapping_->base + page;
+    mapping_->total = usable + 2 * kGuardLength;
+    mapping_->begin = mapping_->base + kGuardLength;
     mapping_->end = mapping_->begin + usable;
     if (usable > 0 && mprotect(mapping_->begin, usable, PROT_READ | PROT_WRITE) != 0) {
         const int code = errno;
@@ -94,12 +98,11 @@ std::string OutsideBlockText(bool write, bool pastEnd, const std::string& what, 
 
 std::string DescribeGuardPageAccess(uintptr_t address, bool write) {
     const std::lock_guard lock(registryMutex);
-    const size_t page = GuardedPages::PageSize();
     for (const GuardedPages::Mapping* mapping : Registry()) {
         const auto front = reinterpret_cast<uintptr_t>(mapping->base);
         const auto back = reinterpret_cast<uintptr_t>(mapping->end);
-        const bool inFront = address >= front && address < front + page;
-        const bool inBack = address >= back && address < back + page;
+        const bool inFront = address >= front && address < front + kGuardLength;
+        const bool inBack = address >= back && address < back + kGuardLength;
         if (!inFront && !inBack) continue;
         const GuardedBlock& block = write ? mapping->written : mapping->read;
         const auto start = reinterpret_cast<uintptr_t>(block.start);

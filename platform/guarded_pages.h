@@ -1,7 +1,7 @@
 #pragma once
-// Memory between two inaccessible pages: a candidate that reads or writes past
-// either end faults at once instead of reaching the program's own memory. The
-// fault trap tells such a fault by the block described inside the pages.
+// Memory between inaccessible pages (64 KiB on each side): a candidate that reads
+// or writes past either end faults at once instead of reaching the program's own
+// memory. The fault trap tells such a fault by the block described inside.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -31,7 +31,7 @@ public:
     uint8_t* end() const;
     size_t size() const { return static_cast<size_t>(end() - begin()); }
 
-    // A read beyond a guard page is measured from read, a write from written;
+    // A read of a guard is measured from read, a write from written;
     // count, when not negative, is named with the distance.
     void Describe(GuardedBlock read, GuardedBlock written, int64_t count = -1);
     void Describe(GuardedBlock both) { Describe(both, both); }
@@ -50,8 +50,8 @@ private:
 std::string OutsideBlockText(bool write, bool pastEnd, const std::string& what, int64_t count,
                              size_t distance);
 
-// For the fault trap: the text of an access to address on a guard page of live
-// GuardedPages; empty when the address is on none.
+// For the fault trap: the text of an access to address in a guard of live
+// GuardedPages; empty when the address is in none.
 std::string DescribeGuardPageAccess(uintptr_t address, bool write);
 
 }  // namespace ostrel

@@ -30,6 +30,11 @@ inline ValidationLimits ShortLimits() {
 // byte overlaps' 254 and outside every range of Validate17 to Validate21.
 inline constexpr int32_t kArrayCopyOnlyCount = 777;
 
+// Only the array copy, which compares the destination with the source as the move
+// left it, and the page-edge tests move this count: it is odd, above the byte
+// overlaps' 254 and outside every range of Validate17 to Validate21.
+inline constexpr int32_t kPageEdgeOnlyCount = 1'025;
+
 // Counts above this occur only in the big overlap tests and in separate copies.
 inline int32_t BigOverlapCountThreshold() { return 4 * ShortLimits().overlapCardinalRightElements; }
 

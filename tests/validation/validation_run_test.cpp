@@ -154,6 +154,16 @@ const FailureCase kFailures[] = {
      "Validate17 Running", kGreen, ""},
     {"WritesPastTheBlock", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
      "Validate17 Running", kGreen, ""},
+    // Through the slack to the inaccessible page beyond it.
+    {"WritesBeyondTheSlack", test::WritesFarPast, "Move wrote past the end of the block in Validate17 (...",
+     "Validate17 Running", kGreen, ""},
+    // What only a block against an inaccessible page shows.
+    {"ReadsPastTheSource", ReadsOneBytePastTheSource, "Move read past the end of the source (count 0, 1 byte beyond)",
+     "Validating page edges", kGreen, ""},
+    {"ReadsBeforeTheSource", ReadsOneByteBeforeTheSource,
+     "Move read before the start of the source (count 0, 1 byte before)", "Validating page edges", kGreen, ""},
+    {"ChangesItsSource", test::ChangesItsSource, "Move changed its source (count 1025)", "Validating page edges", kRed,
+     ""},
 };
 
 class ValidationFailureTest : public ValidationRunTest, public testing::WithParamInterface<FailureCase> {};
