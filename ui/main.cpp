@@ -28,8 +28,10 @@ int main(int argc, char** argv) {
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr))
         return *exitCode;
     // The candidate libraries join the registry before anything reads it.
-    const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
-        ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
+    const std::vector<std::string> loadErrors =
+        ostrel::LoadCandidateLibraries(
+            ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")))
+            .All();
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
