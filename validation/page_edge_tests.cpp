@@ -116,21 +116,51 @@ private:
         return shifts;
     }
 
+    // A stretch of an area: a block with the bytes around it that must stay as they were.
+    struct Window {
+        Area* area;
+        uint8_t* first;
+        uint8_t* last;
+    };
+
+    static Window Around(Area& area, uint8_t* start, size_t length) {
+        return {&area, start - std::min<size_t>(kAround, static_cast<size_t>(start - area.begin())),
+                start + std::min<size_t>(length + kAround, static_cast<size_t>(area.end() - start))};
+    }
+
+    // Raises when the window changed outside [coveredFirst, coveredLast): a write beyond block.
+    static void CheckAround(const Window& window, const uint8_t* coveredFirst, const uint8_t* coveredLast,
+                            const GuardedBlock& block, int32_t count) {
+        if (!window.area->Kept(window.first, coveredFirst)) {
+            const uint8_t* changed = window.area->FirstChanged(window.first, coveredFirst);
+            throw std::runtime_error(
+                OutsideBlockText(true, false, block.what, count, static_cast<size_t>(block.start - changed)));
+        }
+        if (!window.area->Kept(coveredLast, window.last)) {
+            const uint8_t* changed = window.area->LastChanged(window.last);
+            throw std::runtime_error(OutsideBlockText(
+                true, true, block.what, count, static_cast<size_t>(changed - (block.start + block.length)) + 1));
+        }
+    }
+
     void Move(Edge edge, int32_t count, uint8_t* atEdge, uint8_t* other, Other placement) {
         const auto n = static_cast<size_t>(count);
         uint8_t* const source = SourceAtEdge(edge) ? atEdge : other;
         uint8_t* const dest = SourceAtEdge(edge) ? other : atEdge;
-        Area& destArea = SourceAtEdge(edge) && !placement.overlapping ? otherArea_ : edgeArea_;
         const bool sameArea = placement.overlapping;
+        Area& sourceArea = SourceAtEdge(edge) || sameArea ? edgeArea_ : otherArea_;
+        Area& destArea = SourceAtEdge(edge) && !sameArea ? otherArea_ : edgeArea_;
 
-        // The destination with what is around it, and the source when it is there too.
-        uint8_t* first = dest - std::min<size_t>(kAround, static_cast<size_t>(dest - destArea.begin()));
-        uint8_t* last = dest + std::min<size_t>(n + kAround, static_cast<size_t>(destArea.end() - dest));
+        // Each block with what is around it; one window for both when they overlap.
+        Window destWindow = Around(destArea, dest, n);
+        const Window sourceWindow = Around(sourceArea, source, n);
         if (sameArea) {
-            first = std::min(first, source);
-            last = std::max(last, source + n);
+            destWindow.first = std::min(destWindow.first, sourceWindow.first);
+            destWindow.last = std::max(destWindow.last, sourceWindow.last);
+        } else {
+            sourceArea.Restore(sourceWindow.first, sourceWindow.last);
         }
-        destArea.Restore(first, last);
+        destArea.Restore(destWindow.first, destWindow.last);
         std::memcpy(source, sourceBytes_.data(), n);
 
         const GuardedBlock sourceBlock{source, n, "the source"};
@@ -138,7 +168,6 @@ private:
         if (sameArea) {
             destArea.pages().Describe(sourceBlock, destBlock, count);
         } else {
-            Area& sourceArea = SourceAtEdge(edge) ? edgeArea_ : otherArea_;
             sourceArea.pages().Describe(sourceBlock, sourceBlock, count);
             destArea.pages().Describe(destBlock, destBlock, count);
         }
@@ -157,17 +186,11 @@ private:
         if (std::memcmp(dest, sourceBytes_.data(), n) != 0)
             Fail("Move failed page edge test (count " + std::to_string(count) + ", " + PlacementText(edge, placement) + ")");
 
-        const uint8_t* coveredFirst = sameArea ? std::min(source, dest) : dest;
-        const uint8_t* coveredLast = sameArea ? std::max(source, dest) + n : dest + n;
-        if (!destArea.Kept(first, coveredFirst)) {
-            const uint8_t* changed = destArea.FirstChanged(first, coveredFirst);
-            throw std::runtime_error(
-                OutsideBlockText(true, false, destBlock.what, count, static_cast<size_t>(dest - changed)));
-        }
-        if (!destArea.Kept(coveredLast, last)) {
-            const uint8_t* changed = destArea.LastChanged(last);
-            throw std::runtime_error(
-                OutsideBlockText(true, true, destBlock.what, count, static_cast<size_t>(changed - (dest + n)) + 1));
+        if (sameArea) {
+            CheckAround(destWindow, std::min(source, dest), std::max(source, dest) + n, destBlock, count);
+        } else {
+            CheckAround(destWindow, dest, dest + n, destBlock, count);
+            CheckAround(sourceWindow, source, source + n, sourceBlock, count);
         }
     }
 

@@ -29,11 +29,11 @@ struct AlignmentRange {
 // shift that fits (1 to 64, the powers of two, half the count and the count less
 // one) on the side away from the page. The source must be unchanged where the destination does not
 // cover it, the destination must hold the source's bytes, and the 256 bytes around
-// the destination must stay as they were. Raises at the first failure:
+// each block must stay as they were. Raises at the first failure:
 //   "Move read past the end of the source (count N, K bytes beyond)" and the like
 //   for a fault on the page, "Move changed its source (count N)", "Move failed page
 //   edge test (count N, <placement>)" (both turning ErrorEdit red), "Move wrote
-//   past the end of the destination (count N, K bytes beyond)".
+//   past the end of the destination (count N, K bytes beyond)" and the like.
 // Repaints after each count; the progress bar keeps what the battery left.
 void ValidatePageEdges(MainView& view, std::span<const int32_t> counts, AlignmentRange alignments,
                        std::chrono::milliseconds limit);
