@@ -87,7 +87,7 @@ public:
           largest_(static_cast<size_t>(largestCount)),
           edgeArea_(2 * largest_ + kAround + kAlignments),
           otherArea_(largest_ + 2 * kAround + kAlignments),
-          sourceBytes_(largest_) {
+          sourceBytes_(largest_ + 1) {  // never empty: its data() is no null pointer, also for count 0
         for (size_t i = 0; i < sourceBytes_.size(); ++i) sourceBytes_[i] = SourceByte(i);
     }
 
