@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
             ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")))
             .All();
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+    if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr, true))
+        return *exitCode;
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
     try {
