@@ -10,6 +10,7 @@
 // "page-edges [NAME...]" times the page-edge tests (all counts and alignments, on
 // this thread) for the named candidates or every one, median of three rounds each.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -168,6 +169,13 @@ int LongestCall() {
     return 0;
 }
 
+// The processor time of this thread, which a busy machine changes less than the wall time.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 int PageEdges(const std::vector<std::string>& names) {
     const std::vector<int32_t> counts = PageEdgeCounts();
     std::printf("page-edge tests, %zu counts (0 to %d), median of 3 rounds\n", counts.size(), counts.back());
@@ -179,18 +187,22 @@ int PageEdges(const std::vector<std::string>& names) {
         SelectMoveFunction(index);
         QuietView view;
         std::vector<double> rounds;
+        std::vector<double> processorRounds;
         std::string outcome = "Passed";
         for (int round = 0; round < 3; ++round) {
             const auto start = Clock::now();
+            const double processorStart = ThreadSeconds();
             try {
                 ValidatePageEdges(view, counts, {}, kCallTimeLimit);
             } catch (const std::exception& e) {
                 outcome = std::string("Failed: ") + e.what();
             }
+            processorRounds.push_back(ThreadSeconds() - processorStart);
             rounds.push_back(StepTimingView::Seconds(start));
         }
         const double median = Median(rounds);
-        std::printf("  %-20s %7.3f s  %s\n", name.c_str(), median, outcome.c_str());
+        std::printf("  %-20s %7.3f s wall %7.3f s processor  %s\n", name.c_str(), median, Median(processorRounds),
+                    outcome.c_str());
         std::fflush(stdout);
         if (median > slowest) {
             slowest = median;
