@@ -14,10 +14,10 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     StartSweep(view, "Running Sub Benchmark: WithCacheFlushes");
 
-    Buffer source = AllocateBuffer(kBufferLength);
-    Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark2");
+    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark2");
     // Never shorter than the walk, whatever the cache size.
-    const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes));
+    const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes), "SubBenchmark2");
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));

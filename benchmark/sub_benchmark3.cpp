@@ -13,10 +13,10 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     using namespace sub3;
     StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
 
-    Buffer sourceA = AllocateBuffer(kBufferLength);
-    Buffer sourceB = AllocateBuffer(kBufferLength);
-    Buffer destA = AllocateBuffer(kBufferLength);
-    Buffer destB = AllocateBuffer(kBufferLength);
+    Buffer sourceA = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer sourceB = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer destA = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer destB = AllocateBuffer(kBufferLength, "SubBenchmark3");
     ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
                   AddressText(destA.get()) + "/" + AddressText(destB.get()));
 

@@ -11,7 +11,7 @@ namespace ostrel {
 long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     using namespace sub5;
     // Its contents do not matter: the moves only carry them about.
-    Buffer buffer = AllocateBuffer(kBufferLength);
+    Buffer buffer = AllocateBuffer(kBufferLength, "SubBenchmark5");
     uint8_t* bytes = buffer.get();
     const MoveFunction move = CurrentMoveFunction;
 

@@ -4,8 +4,8 @@
 
 namespace ostrel {
 
-Buffer AllocateBuffer(int64_t length) {
-    return Buffer(static_cast<size_t>(length), Buffer::Uninitialised{});
+Buffer AllocateBuffer(int64_t length, const char* where) {
+    return Buffer(static_cast<size_t>(length), where, Buffer::Uninitialised{});
 }
 
 void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,

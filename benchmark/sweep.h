@@ -21,7 +21,8 @@ namespace ostrel {
 // With slack around it, so that a write outside it fails the run instead of the heap.
 using Buffer = SlackedBlock;
 // Allocated, not initialised: each sub-benchmark fills its buffers at its own step.
-Buffer AllocateBuffer(int64_t length);
+// where names the sub-benchmark a fault beyond the slack is reported in.
+Buffer AllocateBuffer(int64_t length, const char* where);
 
 // Before the first span of a size: one guarded, trapped and watched call of the
 // candidate with the span's first arguments, so that a broken duty or a call that

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/guarded_pages.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -114,6 +115,8 @@ std::string DescribeFault(const TrapFrame& frame) {
     switch (frame.signal) {
         case SIGSEGV:
         case SIGBUS:
+            if (std::string block = DescribeGuardPageAccess(frame.address, frame.write); !block.empty())
+                return block;
             return "Access violation" + at + ". " + (frame.write ? "Write" : "Read") +
                    " of address " + Hex(frame.address);
         case SIGILL:
@@ -145,7 +148,7 @@ void RunTrappedCall(void (*body)(void*), void* context) {
     }
     currentFrame = frame.outer;
     ResetFpu();
-    throw FaultError(DescribeFault(frame));
+    throw FaultError(DescribeFault(frame), frame.signal == WatchdogSignal());
 }
 
 }  // namespace ostrel

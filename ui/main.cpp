@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     std::vector<ostrel::CandidatesOption> libraries;
     for (const auto& given : commandLine.Occurrences("--candidates"))
         libraries.push_back({given.value, given.joined});
-    const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
-        ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
+    const std::vector<std::string> loadErrors =
+        ostrel::LoadCandidateLibraries(ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")))
+            .All();
     for (const std::string& error : loadErrors)
         std::cerr << "ostrel: " << ostrel::EscapedText(error) << "\n";
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr, true))

@@ -35,6 +35,11 @@ struct ValidationLimits {
     // to it; at most kRunBufferSize.
     int32_t arrayCopySize = 1'100'000;
 
+    // Page edges: every count from 0 to this, then each power of two above it up to
+    // pageEdgeLargestPower, one less and one more.
+    int32_t pageEdgeSmallCounts = 256;
+    int32_t pageEdgeLargestPower = 65'536;
+
     // A single candidate call that takes longer is stopped by the watchdog.
     std::chrono::milliseconds callTimeLimit = kCallTimeLimit;
 };

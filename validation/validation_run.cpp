@@ -6,6 +6,7 @@
 
 #include "validation/array_copy_test.h"
 #include "validation/overlap_tests.h"
+#include "validation/page_edge_tests.h"
 #include "validation/separate_copy_tests.h"
 
 namespace ostrel {
@@ -86,6 +87,10 @@ void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
 
     view.SetStatusText("Validating Array copy");
     ValidateArrayCopy(view, buffers, limits, runStart);
+
+    // Beyond the battery: blocks flush against an inaccessible page.
+    view.SetStatusText("Validating page edges");
+    ValidatePageEdges(view, PageEdgeCounts(limits), {}, limits.callTimeLimit);
     view.SetStatusText("Finished");
 }
 

@@ -1,8 +1,15 @@
 #include "app/candidate_library.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 
 #include "app/registry.h"
+#include "platform/x87.h"
 
 namespace ostrel {
 namespace {
@@ -34,6 +41,17 @@ struct BrokenCase {
 void PrintTo(const BrokenCase& value, std::ostream* out) {
     *out << value.name;
 }
+
+std::string Fifo() {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("ostrel_fifo_" + std::to_string(getpid()) + ".so");
+    std::filesystem::remove(path);
+    mkfifo(path.c_str(), 0600);
+    return path.string();
+}
+
+// Long enough for any entry point here, short for the one that hangs.
+constexpr std::chrono::seconds kEntryPointLimit{1};
 
 std::vector<BrokenCase> BrokenCases() {
     return {
@@ -71,6 +89,15 @@ std::vector<BrokenCase> BrokenCases() {
         {"null_list", TestLibrary("broken_null_list"), "a null candidate list"},
         {"faulting_entry_point", TestLibrary("broken_faulting_entry_point"),
          "a fault in its entry point: Access violation"},
+        {"hanging_entry_point", TestLibrary("broken_hanging_entry_point"),
+         "its entry point ostrel_candidates did not return within 1 s"},
+        {"throws_exception", TestLibrary("broken_throws_exception"),
+         "its entry point ostrel_candidates threw an exception: no processor for me"},
+        {"throws_int", TestLibrary("broken_throws_int"),
+         "its entry point ostrel_candidates threw an exception that is not a std::exception"},
+        // dlopen would wait for a writer for ever.
+        {"fifo", Fifo(), "not a regular file"},
+        {"folder", OSTREL_TEST_LIBRARY_DIR, "not a regular file"},
     };
 }
 
@@ -79,19 +106,20 @@ class BrokenLibrary : public CandidateLibrary, public testing::WithParamInterfac
 // The message names the file as given and the reason; the nineteen stay alone.
 TEST_P(BrokenLibrary, IsRefusedWithTheFileAndTheReason) {
     const BrokenCase& broken = GetParam();
-    const std::vector<std::string> errors = LoadCandidateLibraries({broken.file});
+    const std::vector<std::string> errors = LoadCandidateLibraries({broken.file}, kEntryPointLimit).refused;
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(
         errors[0].starts_with("candidate library " + broken.file + " not loaded: " + broken.reason))
         << errors[0];
     EXPECT_EQ(CandidateCount(), kBuiltInCandidateCount);
+    EXPECT_EQ(ReadProcessorModes(), (ProcessorModes{kProcessFpuControlWord, kDefaultMxcsr, false}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenLibrary, testing::ValuesIn(BrokenCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CandidateLibrary, TheLongestNameAllowedLoads) {
-    EXPECT_TRUE(LoadCandidateLibraries({TestLibrary("broken_longest_name")}).empty());
+    EXPECT_TRUE(LoadCandidateLibraries({TestLibrary("broken_longest_name")}).refused.empty());
     ASSERT_EQ(AddedNames().size(), 1u);
     EXPECT_EQ(AddedNames()[0].size(), 63u);
 }
@@ -99,14 +127,14 @@ TEST_F(CandidateLibrary, TheLongestNameAllowedLoads) {
 // The example's candidates follow the nineteen in the library's order; the
 // libraries of one list in the list's order, a refused one in between adding nothing.
 TEST_F(CandidateLibrary, CandidatesFollowTheNineteenInLoadingOrder) {
-    ASSERT_TRUE(LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY}).empty());
+    ASSERT_TRUE(LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY}).refused.empty());
     const std::vector<std::string> example = AddedNames();
     ASSERT_FALSE(example.empty());
     EXPECT_EQ(example.back(), "memmove");
     RemoveAddedCandidates();
 
     const auto errors = LoadCandidateLibraries(
-        {OSTREL_FAULTY_LIBRARY, TestLibrary("broken_null_name"), OSTREL_EXAMPLE_LIBRARY});
+        {OSTREL_FAULTY_LIBRARY, TestLibrary("broken_null_name"), OSTREL_EXAMPLE_LIBRARY}).refused;
     EXPECT_EQ(errors.size(), 1u);
     std::vector<std::string> expected = {"Move_FAULTY_1"};
     expected.insert(expected.end(), example.begin(), example.end());
@@ -119,10 +147,65 @@ TEST_F(CandidateLibrary, CandidatesFollowTheNineteenInLoadingOrder) {
 }
 
 TEST_F(CandidateLibrary, TheSameLibraryTwiceIsRefusedTheSecondTime) {
-    const auto errors = LoadCandidateLibraries({OSTREL_FAULTY_LIBRARY, OSTREL_FAULTY_LIBRARY});
+    const auto errors = LoadCandidateLibraries({OSTREL_FAULTY_LIBRARY, OSTREL_FAULTY_LIBRARY}).refused;
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("\"Move_FAULTY_1\" is already taken"), std::string::npos);
     EXPECT_EQ(AddedNames(), std::vector<std::string>{"Move_FAULTY_1"});
+}
+
+// A library that changes the modes loads; the change is named once and undone.
+TEST_F(CandidateLibrary, ChangedModesAreNamedAndRestored) {
+    struct ModesCase {
+        std::string file;
+        std::string warning;
+    };
+    const ModesCase cases[] = {
+        {TestLibrary("broken_fast_math_constructor"),
+         "changed MXCSR from 1F80 to 9FC0 when loaded (built with -ffast-math?); restored"},
+        {TestLibrary("broken_modes_in_entry_point"),
+         "changed the x87 control word from 1332 to 033F and left the direction flag set in its entry point "
+         "ostrel_candidates; restored"},
+    };
+    for (const ModesCase& modes : cases) {
+        const LibraryMessages messages = LoadCandidateLibraries({modes.file}, kEntryPointLimit);
+        EXPECT_TRUE(messages.refused.empty());
+        EXPECT_NE(std::find(messages.warnings.begin(), messages.warnings.end(),
+                            "candidate library " + modes.file + " " + modes.warning),
+                  messages.warnings.end())
+            << testing::PrintToString(messages.warnings);
+        EXPECT_EQ(ReadProcessorModes(), (ProcessorModes{kProcessFpuControlWord, kDefaultMxcsr, false}));
+        EXPECT_EQ(AddedNames(), std::vector<std::string>{"Move_OK_1"});
+        RemoveAddedCandidates();
+    }
+}
+
+// A folder of the path, or the file, that others may write: loaded, with a warning naming it.
+TEST_F(CandidateLibrary, APathOthersMayWriteIsNamed) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("ostrel_open_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "library.so";
+    fs::copy_file(TestLibrary("broken_longest_name"), file, fs::copy_options::overwrite_existing);
+    fs::permissions(folder, fs::perms::all);
+    fs::permissions(file, fs::perms::owner_all);
+
+    // The paths the warning names, separated by ", ".
+    const auto Named = [&] {
+        const LibraryMessages messages = LoadCandidateLibraries({file.string()}, kEntryPointLimit);
+        EXPECT_TRUE(messages.refused.empty());
+        EXPECT_EQ(AddedNames().size(), 1u);
+        RemoveAddedCandidates();
+        const std::string start = "candidate library " + file.string() + " loaded although others may write ";
+        if (messages.warnings.size() != 1 || !messages.warnings[0].starts_with(start)) return std::string();
+        return ", " + messages.warnings[0].substr(start.size()) + ", ";
+    };
+    EXPECT_NE(Named().find(", " + folder.string() + ", "), std::string::npos);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(file, fs::perms::owner_all | fs::perms::others_write);
+    const std::string named = Named();
+    EXPECT_NE(named.find(", " + file.string() + ", "), std::string::npos) << named;
+    EXPECT_EQ(named.find(", " + folder.string() + ", "), std::string::npos) << named;
+    fs::remove_all(folder);
 }
 
 TEST(CandidateLibraryFiles, TheOptionReplacesTheEnvironment) {

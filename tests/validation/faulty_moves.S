@@ -28,6 +28,23 @@ BackwardByteCopy:
     jnz     1b
 2:  ret
 
+/* Correct moves that first read the byte just past the source, or the one before
+ * it, for every count from 0 up. */
+    .globl ReadsOneBytePastTheSource
+ReadsOneBytePastTheSource:
+    test    %edx, %edx
+    js      1f
+    movslq  %edx, %rax
+    movzbl  (%rdi,%rax), %eax
+1:  jmp     Move_RTL_IA32_1
+
+    .globl ReadsOneByteBeforeTheSource
+ReadsOneByteBeforeTheSource:
+    test    %edx, %edx
+    js      1f
+    movzbl  -1(%rdi), %eax
+1:  jmp     Move_RTL_IA32_1
+
 /* A correct move, except that a count of 0 or less changes RBX. */
     .globl BreaksRbxOnTrivialCount
 BreaksRbxOnTrivialCount:

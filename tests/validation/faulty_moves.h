@@ -8,6 +8,8 @@
 extern "C" {
 void ForwardByteCopy(const void* source, void* dest, int32_t count);
 void BackwardByteCopy(const void* source, void* dest, int32_t count);
+void ReadsOneBytePastTheSource(const void* source, void* dest, int32_t count);
+void ReadsOneByteBeforeTheSource(const void* source, void* dest, int32_t count);
 void BreaksRbxOnTrivialCount(const void* source, void* dest, int32_t count);
 void LeavesMmxDirtyOnTrivialCount(const void* source, void* dest, int32_t count);
 void BreaksEveryPreservedRegister(const void* source, void* dest, int32_t count);
@@ -57,6 +59,11 @@ void WritesPastTheCount(const void* source, void* dest, int32_t count);
 void WrongByteInsideTheCount(const void* source, void* dest, int32_t count);
 // Writes three bytes past the count on every call.
 void WritesAFewBytesPast(const void* source, void* dest, int32_t count);
+// Writes 64 KiB past the count on every call, far beyond any slack.
+void WritesFarPast(const void* source, void* dest, int32_t count);
+// At kPageEdgeOnlyCount: changes the first byte of the source after the move, and
+// the destination's with it, so that a comparison of the two still holds.
+void ChangesItsSource(const void* source, void* dest, int32_t count);
 // Moves correctly at its first call after ResetCallCount, then never returns.
 void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count);
 void ResetCallCount();
