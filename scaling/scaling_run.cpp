@@ -88,8 +88,8 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     try {
         RestrictThreadTo({processor});
         const LevelPlan& plan = shared.plan;
-        SlackedBlock source(plan.bufferBytes, 0x3C);
-        SlackedBlock dest(plan.bufferBytes, 0);
+        SlackedBlock source(plan.bufferBytes, kWhere, 0x3C);
+        SlackedBlock dest(plan.bufferBytes, kWhere, 0);
         const auto count = static_cast<int32_t>(plan.block);
         for (size_t offset = 0; offset < plan.bufferBytes; offset += plan.block) {
             TrappedGuardedCall(shared.move, source.data() + offset, dest.data() + offset, count,

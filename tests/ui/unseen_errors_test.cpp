@@ -71,7 +71,9 @@ TEST_F(UnseenErrors, TheRunsProgressGoesToTheProgressLine) {
     const std::string count = std::to_string(CandidateCount());
     EXPECT_TRUE(text.starts_with("Move_RTL_IA32_1 (1/" + count + "): Validate17 Running\n")) << text;
     const std::string last = Candidates().back().name + " (" + count + "/" + count + "): ";
-    EXPECT_NE(text.find(last + "Validating Array copy\n" + last + "Finished\n"), std::string::npos)
+    EXPECT_NE(text.find(last + "Validating Array copy\n" + last + "Validating page edges\n" + last +
+                        "Finished\n"),
+              std::string::npos)
         << text;
     EXPECT_EQ(err.str(), "");
 }
