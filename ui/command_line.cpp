@@ -31,10 +31,17 @@ constexpr LongOption kLongOptions[] = {
                        "(default: one per allowed processor), without a window"},
     {"--bench", "", "benchmark the named candidates (all when none), each N times,\n"
                     "without a window"},
+    {"--workloads", "", "time the named candidates (all when none) over size mixes of real\n"
+                        "programs at the working-set levels L1, L2, LLC and DRAM, without a window"},
     {"--jobs", "N", "the worker threads of --validate"},
-    {"--repetitions", "N", "the runs of each candidate's --bench"},
-    {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
-    {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
+    {"--repetitions", "N", "the runs of each candidate's --bench or --workloads"},
+    {"--mix", "MIX[,MIX...]", "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
+                              "and fleetbench's Memmove_Fleet)"},
+    {"--mix-file", "FILE", "--workloads: one more mix, a CSV of size,probability"},
+    {"--level", "L[,L...]", "--workloads: the levels to run (default: all four)"},
+    {"--seed", "S", "--workloads: the seed of the call sequences (default 1)"},
+    {"--json", "FILE", "--validate, --bench, --workloads: also write the results as JSON data"},
+    {"--csv", "FILE", "--validate, --bench, --workloads: also write the results as CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--help", "", "print this help and exit", PrintHelp},
@@ -50,6 +57,8 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram << " --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
+        << "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
