@@ -19,6 +19,9 @@ constexpr const char* kUsage =
     " [--plot FILE.png]\n"
     "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
     "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
+    "Workload results (ostrel --workloads --json) get a table per level of their scores;\n"
+    "the first table goes to the output files named, each further one beside them with\n"
+    "its level after the name (w.png, w-L1.png).\n"
     "\n"
     "  --baseline NAME  the candidate the ratios refer to (default Move_RTL_IA32_1)\n"
     "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
@@ -130,23 +133,55 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     }
 
-    const Comparison comparison = CompareRuns(runs, baseline);
-    if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
-        comparison.candidates.end())
-        err << "ostrel: the baseline " << EscapedText(baseline)
-            << " is in none of the runs; the table has no ratios\n";
-    for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
+    // The benchmark sums first, then a table per workload level, in the order met.
+    std::vector<std::pair<std::string, std::vector<Run>>> tables;
+    for (const Run& run : runs) {
+        auto table = std::find_if(tables.begin(), tables.end(),
+                                  [&](const auto& known) { return known.first == run.table; });
+        if (table == tables.end()) {
+            tables.emplace_back(run.table, std::vector<Run>{});
+            table = tables.end() - 1;
+        }
+        table->second.push_back(run);
+    }
+    std::stable_partition(tables.begin(), tables.end(),
+                          [](const auto& table) { return table.first.empty(); });
 
     bool written = true;
-    if (options.csv) written = Write(*options.csv, ComparisonCsvLines(comparison), err) && written;
-    if (options.json)
-        written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
-    if (options.plot) {
-        const std::string error =
-            plot ? plot(comparison, *options.plot) : "this program cannot draw charts";
-        if (!error.empty()) {
-            err << "ostrel: " << EscapedText(error) << "\n";
-            written = false;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const std::string& level = tables[t].first;
+        Comparison comparison = CompareRuns(tables[t].second, baseline);
+        if (!level.empty()) comparison.cellMeaning = "the workload score in MB/s";
+        if (t > 0) out << "\n";
+        if (!level.empty())
+            out << "Workload score at " << EscapedText(level)
+                << ": MB/s, the geometric mean over the mixes\n";
+        if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
+            comparison.candidates.end())
+            err << "ostrel: the baseline " << EscapedText(baseline) << " is in none of the runs"
+                << (level.empty() ? "" : " at " + EscapedText(level)) << "; the table has no ratios\n";
+        for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
+
+        // The first table goes to the files named; each further one beside them, its
+        // level after the name: w.png, w-L1.png.
+        const auto path = [&](const std::string& named) {
+            if (t == 0) return named;
+            std::filesystem::path file(named);
+            return (file.parent_path() /
+                    (file.stem().string() + "-" + level + file.extension().string()))
+                .string();
+        };
+        if (options.csv)
+            written = Write(path(*options.csv), ComparisonCsvLines(comparison), err) && written;
+        if (options.json)
+            written = Write(path(*options.json), Lines(ComparisonJsonText(comparison)), err) && written;
+        if (options.plot) {
+            const std::string error =
+                plot ? plot(comparison, path(*options.plot)) : "this program cannot draw charts";
+            if (!error.empty()) {
+                err << "ostrel: " << EscapedText(error) << "\n";
+                written = false;
+            }
         }
     }
     return written ? 0 : 1;

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "report/benchmark_log.h"
+#include "report/workload_runs.h"
 
 namespace ostrel {
 
@@ -208,7 +209,9 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
             runs.push_back(std::move(run));
         }
     }
-    if (runs.empty()) problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
+    const bool workloads = AddWorkloadRuns(*benchmarks, context, fileName, runs, problems);
+    if (runs.empty() && !workloads)
+        problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
     problems.Finish();
     return runs;
 }

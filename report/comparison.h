@@ -31,6 +31,7 @@ struct ComparisonRun {
 
 struct Comparison {
     std::string baseline;
+    std::string cellMeaning = "the sum of the weighted results in MB/s";  // for the legend
     std::vector<ComparisonRun> runs;
     std::vector<std::string> candidates;             // the registry's order first, then as met
     std::vector<std::vector<ComparisonCell>> cells;  // [candidate][run]

@@ -22,6 +22,7 @@ class Run {
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
     std::string date;      // as the input writes it
+    std::string table;     // empty: benchmark sums; else the workload level its scores are of
 
     const std::vector<RunResult>& Results() const { return results_; }
     // The result of name, added when new; null when the run is full.
