@@ -29,6 +29,7 @@
 #include "ui/smooth_progress_bar.h"
 #include "ui/validation_input_lock.h"
 #include "ui/window_caption.h"
+#include "ui/workloads_page.h"
 
 namespace ostrel {
 
@@ -48,6 +49,7 @@ class TMainForm : public QWidget, public MainView {
 
     AppState& State() { return state_; }
     BarChart& Chart() { return *Chart1; }
+    WorkloadsPage& Workloads() { return *WorkloadsTabSheet; }
 
     // MainView
     void SetEditText(Control edit, const std::string& text) override;
@@ -88,6 +90,8 @@ class TMainForm : public QWidget, public MainView {
     void SubBenchmark3SpeedButtonClick();
     void SubBenchmark4SpeedButtonClick();
     void SubBenchmark5SpeedButtonClick();
+    // The selected candidate over the default mixes at every level, on the Workloads page.
+    void WorkloadsButtonClick();
 
     // Event handlers of the window's own commands.
     void FunctionSelectComboBoxChange();
@@ -167,6 +171,7 @@ class TMainForm : public QWidget, public MainView {
     QTabWidget* PageControl;
     QWidget* GraphTabSheet;
     QWidget* ReportTabSheet;
+    WorkloadsPage* WorkloadsTabSheet;
     BarChart* Chart1;
     QPlainTextEdit* ReportRichEdit;
     std::map<Control, EditField> edits_;

@@ -3,15 +3,20 @@
 // the real ones by default; tests and helper programs shorten them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "benchmark/bench_tools.h"
 #include "validation/limits.h"
+#include "workload/workload_run.h"
 
 namespace ostrel {
 
 struct RunSettings {
     ValidationLimits validation;
     BenchTools bench;
+    workload::WorkloadLimits workloads;
+    std::vector<workload::Level> workloadLevels;  // empty: this machine's
+    std::string dataFolder;                       // empty: DataFolder()
     // Where a failed command's message goes; an error box when empty.
     std::function<void(const std::string& message)> showError;
 };
