@@ -36,6 +36,14 @@ bool AddWorkloadRuns(const nlohmann::json& benchmarks, const Run& context,
             problems.Add(0, where + ": a level or candidate name too long; skipped");
             continue;
         }
+        const auto error = entry.find("error_occurred");
+        const bool failed = error != entry.end() && error->is_boolean() && error->get<bool>();
+        const auto rate = entry.find("bytes_per_second");
+        if (!failed && (rate == entry.end() || !rate->is_number() ||
+                        !std::isfinite(rate->get<double>()) || rate->get<double>() < 0)) {
+            problems.Add(0, where + ": no \"bytes_per_second\" that is a number of at least 0; skipped");
+            continue;
+        }
         auto run = std::find_if(levels.begin(), levels.end(),
                                 [&](const Run& known) { return known.table == parts.level; });
         if (run == levels.end()) {
@@ -54,15 +62,8 @@ bool AddWorkloadRuns(const nlohmann::json& benchmarks, const Run& context,
                                 " candidates; skipped");
             continue;
         }
-        const auto error = entry.find("error_occurred");
-        if (error != entry.end() && error->is_boolean() && error->get<bool>()) {
+        if (failed) {
             result->failed = true;
-            continue;
-        }
-        const auto rate = entry.find("bytes_per_second");
-        if (rate == entry.end() || !rate->is_number() || !std::isfinite(rate->get<double>()) ||
-            rate->get<double>() < 0) {
-            problems.Add(0, where + ": no \"bytes_per_second\" that is a number of at least 0; skipped");
             continue;
         }
         result->sums.push_back(rate->get<double>() / 1024 / 1024);

@@ -20,25 +20,48 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The buffer of one level: a base aligned to kBaseAlignment inside a block with slack.
+// The gaps between the block's ends and the buffer's are checked like the slack.
 class LevelBuffer {
   public:
     explicit LevelBuffer(int64_t bytes)
-        : block_(static_cast<size_t>(bytes) + kBaseAlignment, SlackedBlock::Uninitialised{}) {
+        : block_(static_cast<size_t>(bytes) + kBaseAlignment, SlackedBlock::Uninitialised{}),
+          length_(static_cast<size_t>(bytes)) {
         const auto address = reinterpret_cast<uintptr_t>(block_.data());
-        base_ = block_.data() + ((kBaseAlignment - address % kBaseAlignment) % kBaseAlignment);
+        head_ = (kBaseAlignment - address % kBaseAlignment) % kBaseAlignment;
         Refill();
     }
-    uint8_t* Base() { return base_; }
+    uint8_t* Base() { return block_.data() + head_; }
     // A pattern that repeats rarely, so a call that moves nothing or the wrong bytes shows.
     void Refill() {
-        for (size_t i = 0; i < block_.size(); ++i)
-            block_.data()[i] = static_cast<uint8_t>((i * 131 + (i >> 8)) % 251);
+        uint8_t* base = Base();
+        for (size_t i = 0; i < length_; ++i) base[i] = static_cast<uint8_t>((i * 131 + (i >> 8)) % 251);
+        FillGaps();
     }
-    void CheckSlack(const std::string& where) { block_.CheckSlack(where); }
+    // The slack only: cheap enough for every call.
+    void CheckEdges(const std::string& where) { block_.CheckSlack(where); }
+    void CheckSlack(const std::string& where) {
+        block_.CheckSlack(where);
+        static const std::vector<uint8_t> gap(kBaseAlignment, kGapFill);
+        const size_t tail = block_.size() - head_ - length_;
+        const bool before = std::memcmp(block_.data(), gap.data(), head_) != 0;
+        const bool past = std::memcmp(Base() + length_, gap.data(), tail) != 0;
+        if (!before && !past) return;
+        FillGaps();
+        throw std::runtime_error(std::string("Move wrote ") +
+                                 (before ? "before the start" : "past the end") +
+                                 " of the block in " + where);
+    }
 
   private:
+    static constexpr uint8_t kGapFill = 0xA5;
+    void FillGaps() {
+        std::fill(block_.data(), Base(), kGapFill);
+        std::fill(Base() + length_, block_.data() + block_.size(), kGapFill);
+    }
+
     SlackedBlock block_;
-    uint8_t* base_ = nullptr;
+    size_t length_;
+    size_t head_ = 0;
 };
 
 std::string Where(const SizeMix& mix, const Level& level) {
@@ -57,12 +80,13 @@ void CheckSequence(const BenchTools& tools, MoveFunction move, LevelBuffer& buff
         uint8_t* dest = buffer.Base() + call.destOffset;
         expected.assign(source, source + call.count);
         TrappedGuardedCall(move, source, dest, call.count, tools.callTimeLimit);
-        buffer.CheckSlack(where);
+        buffer.CheckEdges(where);
         if (call.count > 0 && std::memcmp(dest, expected.data(), expected.size()) != 0)
             throw std::runtime_error("Move gave a wrong result in " + where + ", call " +
                                      std::to_string(i + 1) + " (" + std::to_string(call.count) +
                                      " bytes)");
     }
+    buffer.CheckSlack(where);
 }
 
 struct Timed {
