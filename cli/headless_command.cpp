@@ -37,6 +37,12 @@ int PositiveNumber(std::string_view option, std::string_view text, int maximum) 
     return value;
 }
 
+std::string_view CommandName(Command command) {
+    return command == Command::Validate ? "--validate"
+           : command == Command::Bench  ? "--bench"
+                                        : "--workloads";
+}
+
 uint64_t SeedNumber(std::string_view text) {
     uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -76,7 +82,8 @@ Parsed Parse(int argc, char** argv) {
                                     : argument == "--bench"  ? Command::Bench
                                                              : Command::Workloads;
             if (parsed.command != Command::None && parsed.command != command)
-                throw UsageError{"'--validate', '--bench' and '--workloads' cannot be used together"};
+                throw UsageError{"'" + std::string(CommandName(parsed.command)) + "' and '" +
+                                 std::string(argument) + "' cannot be used together"};
             parsed.command = command;
             continue;
         }

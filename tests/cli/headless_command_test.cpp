@@ -52,7 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SameFileTwice",
                   {"--bench", "--json", "a", "--csv=a"},
                   "'--json' and '--csv' name the same file"},
-        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"}),
+        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"},
+        UsageCase{"WorkloadsBesideBench",
+                  {"--bench", "--workloads"},
+                  "'--bench' and '--workloads' cannot be used together"},
+        UsageCase{"UnknownMix", {"--workloads", "--mix", "MemmoveGoogleA,Nope"}, "unknown mix 'Nope'"},
+        UsageCase{"EmptyMixName", {"--workloads", "--mix=A,,B"}, "option '--mix' has an empty name"},
+        UsageCase{"UnknownLevel", {"--workloads", "--level", "L1,L4"}, "unknown level 'L4'"},
+        UsageCase{"SeedNotANumber", {"--workloads", "--seed", "-3"}, "'--seed' wants a whole number"},
+        UsageCase{"MixForBench", {"--bench", "--mix", "A"}, "'--mix', '--mix-file', '--level' and '--seed' belong to '--workloads'"},
+        UsageCase{"JobsForWorkloads", {"--workloads", "--jobs", "2"}, "'--jobs' belongs to '--validate'"},
+        UsageCase{"MissingMixFile", {"--workloads", "--mix-file", "/nonexistent/m.csv"},
+                  "the mix file cannot be used: /nonexistent/m.csv: "}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 TEST(HeadlessCommand, OtherArgumentsAreLeftToTheWindow) {
