@@ -151,7 +151,11 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
     for (size_t t = 0; t < tables.size(); ++t) {
         const std::string& level = tables[t].first;
         Comparison comparison = CompareRuns(tables[t].second, baseline);
-        if (!level.empty()) comparison.cellMeaning = "the workload score in MB/s";
+        if (!level.empty()) {
+            comparison.cellMeaning = "the workload score in MB/s";
+            comparison.chartTitle = "Workload scores at " + level + " by candidate and run";
+            comparison.valueLabel = "Geometric mean over the mixes (MB/s)";
+        }
         if (t > 0) out << "\n";
         if (!level.empty())
             out << "Workload score at " << EscapedText(level)

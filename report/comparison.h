@@ -31,7 +31,10 @@ struct ComparisonRun {
 
 struct Comparison {
     std::string baseline;
-    std::string cellMeaning = "the sum of the weighted results in MB/s";  // for the legend
+    // What a cell holds, for the legend and the chart.
+    std::string cellMeaning = "the sum of the weighted results in MB/s";
+    std::string chartTitle = "Benchmark sums by candidate and run";
+    std::string valueLabel = "Sum of the weighted results (MB/s)";
     std::vector<ComparisonRun> runs;
     std::vector<std::string> candidates;             // the registry's order first, then as met
     std::vector<std::vector<ComparisonCell>> cells;  // [candidate][run]
