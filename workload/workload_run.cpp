@@ -96,7 +96,7 @@ struct Timed {
     uint32_t rounds = 0;
 };
 
-// Spans of rounds passes until a span lasts shortestSpan; then spans until the last
+// Spans of more and more passes until one lasts shortestSpan; then spans until the last
 // stableSpans lie within the tolerance or the cap is reached. The figure is the median of
 // those last spans.
 Timed TimeStable(const BenchTools& tools, MoveFunction move, LevelBuffer& buffer,
@@ -116,8 +116,9 @@ Timed TimeStable(const BenchTools& tools, MoveFunction move, LevelBuffer& buffer
         if (tools.checkCandidate) buffer.CheckSlack(where);
         const double seconds = static_cast<double>(std::max<int64_t>(ticks, 0)) / frequency;
         const bool overCap = Clock::now() - start >= cap;
-        if (seconds < shortest && !overCap && rounds < (1u << 30)) {
-            // Too short to count: more rounds, by the measured rate.
+        if (spans.empty() && seconds < shortest && !overCap && rounds < (1u << 30)) {
+            // Too short to count: more rounds, by the measured rate. Once spans count,
+            // the rounds stay, so the spans compared are of the same calls.
             const double wanted = seconds > 0 ? shortest / seconds * 1.2 : 2;
             rounds = static_cast<uint32_t>(
                 std::min(std::max(std::ceil(rounds * wanted), 2.0 * rounds), double{1u << 30}));

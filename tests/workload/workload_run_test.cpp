@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/registry.h"
+#include "tests/benchmark/stepping_counter.h"
 #include "tests/validation/faulty_moves.h"
 #include "tests/workload/short_workloads.h"
 
@@ -68,6 +69,28 @@ TEST(Workloads, EachMixAndLevelGetsItsFiguresAndEachLevelTheGeometricMean) {
         const double mean = std::sqrt(run.results[2].bytesPerSecond * run.results[3].bytesPerSecond);
         EXPECT_NEAR(run.scores[1].bytesPerSecond, mean, 1e-12 * mean);
     }
+}
+
+TEST(Workloads, FiguresComeFromTheCounterOverStableSpans) {
+    // Every span lasts one read of this counter: 2 ms, stable at once.
+    test::SteppingCounter counter(1'000'000'000, 2'000'000);
+    BenchTools tools = Tools();
+    tools.counter = &counter;
+    WorkloadPlan plan;
+    plan.mixes = {Mix("Eight", {{8, 1}})};
+    plan.levels = {{"L1", 4096}};
+    const auto runs = RunWorkloads(plan, {{"glibc", Candidates()[0].routine}}, tools,
+                                   test::ShortWorkloadLimits());
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].results.size(), 1u);
+    const report::WorkloadResult& result = runs[0].results[0];
+    EXPECT_EQ(result.calls, 256);  // one pass of the shortest sequence
+    EXPECT_EQ(result.bytes, 256 * 8);
+    EXPECT_DOUBLE_EQ(result.seconds, 0.002);
+    EXPECT_DOUBLE_EQ(result.nsPerCall, 2e6 / 256);
+    EXPECT_DOUBLE_EQ(result.harnessNsPerCall, 2e6 / 256);
+    EXPECT_DOUBLE_EQ(result.bytesPerSecond, 256 * 8 / 0.002);
+    EXPECT_EQ(counter.spans.size(), 6u);  // three of the harness, three of the candidate
 }
 
 TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
