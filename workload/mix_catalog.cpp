@@ -139,15 +139,15 @@ std::vector<SizeMix> ReadShippedMixes(const std::string& dataFolder,
                diagnostics);
     }
     const fs::path glibc = root / "glibc";
-    SizeMix spec;
-    spec.name = "SPEC2017";
+    SizeMix spec2017;
+    spec2017.name = "SPEC2017";
     const bool aligned =
         ReadDistribution((glibc / "glibc-bench-memcpy-random-srcalign-SPEC2017.csv").string(),
-                         "alignment", spec.sourceAlignment, diagnostics) &&
+                         "alignment", spec2017.sourceAlignment, diagnostics) &&
         ReadDistribution((glibc / "glibc-bench-memcpy-random-dstalign-SPEC2017.csv").string(),
-                         "alignment", spec.destAlignment, diagnostics);
+                         "alignment", spec2017.destAlignment, diagnostics);
     if (aligned)
-        AddMix(mixes, std::move(spec),
+        AddMix(mixes, std::move(spec2017),
                (glibc / "glibc-bench-memcpy-random-size-SPEC2017.csv").string(), diagnostics);
     return mixes;
 }

@@ -116,10 +116,10 @@ TEST(ShippedMixes, AllReadCleanlyWithTheirOverlapAndAlignment) {
     ASSERT_NE(uniform, nullptr);
     EXPECT_EQ(uniform->sizes.size(), 4096u - 384u + 1u);
     EXPECT_DOUBLE_EQ(uniform->sizes.front().probability, 1.0 / 3713);
-    const SizeMix* spec = find("SPEC2017");
-    ASSERT_NE(spec, nullptr);
-    EXPECT_FALSE(spec->sourceAlignment.empty());
-    EXPECT_FALSE(spec->destAlignment.empty());
+    const SizeMix* spec2017 = find("SPEC2017");
+    ASSERT_NE(spec2017, nullptr);
+    EXPECT_FALSE(spec2017->sourceAlignment.empty());
+    EXPECT_FALSE(spec2017->destAlignment.empty());
 }
 
 TEST_F(MixFiles, ABadShippedFileLeavesOnlyItsMixOut) {
