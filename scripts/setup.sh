@@ -6,9 +6,10 @@ cd "$(dirname "$0")/.."
 
 # libxkbcommon-dev: Qt's CMake files look for it; locales: the tests make their own
 # locales; poppler-utils: the printing tests read the printed PDF; xvfb: the
-# window's screenshot and timing scripts.
+# window's screenshot and timing scripts; adwaita-icon-theme: the tool buttons' pictures.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb
+          adwaita-icon-theme
           nlohmann-json3-dev libbenchmark-tools python3-scipy python3-numpy)
 
 missing=()
