@@ -79,8 +79,10 @@ TEST(Workloads, FiguresComeFromTheCounterOverStableSpans) {
     WorkloadPlan plan;
     plan.mixes = {Mix("Eight", {{8, 1}})};
     plan.levels = {{"L1", 4096}};
-    const auto runs = RunWorkloads(plan, {{"glibc", Candidates()[0].routine}}, tools,
-                                   test::ShortWorkloadLimits());
+    // Caps far off, so that stability alone ends the spans on a busy machine too.
+    WorkloadLimits limits = test::ShortWorkloadLimits();
+    limits.timeCap = limits.harnessTimeCap = std::chrono::seconds(60);
+    const auto runs = RunWorkloads(plan, {{"glibc", Candidates()[0].routine}}, tools, limits);
     ASSERT_EQ(runs.size(), 1u);
     ASSERT_EQ(runs[0].results.size(), 1u);
     const report::WorkloadResult& result = runs[0].results[0];
