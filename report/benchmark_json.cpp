@@ -15,6 +15,7 @@
 #include "report/benchmark_log.h"
 #include "report/json_entries.h"
 #include "report/number_text.h"
+#include "report/workload_runs.h"
 #include "report/size_entries.h"
 
 namespace ostrel {
@@ -314,7 +315,9 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
                                       : fileName + ", repetition " + std::to_string(repetition)));
         }
     }
-    if (runs.empty()) problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
+    const bool workloads = AddWorkloadRuns(*benchmarks, context, fileName, runs, problems);
+    if (runs.empty() && !workloads)
+        problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
     problems.Finish();
     return runs;
 }

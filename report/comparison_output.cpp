@@ -179,7 +179,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     }
     std::vector<std::string> lines = TextTable(table);
     lines.emplace_back();
-    lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
+    lines.push_back("Cells: " + comparison.cellMeaning + " (larger is better), the rank in the");
     lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +
                     "; * the best of the run. Several sums of one");
     lines.push_back("candidate in a run give their median.");

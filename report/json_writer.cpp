@@ -1,11 +1,13 @@
 #include "report/json_writer.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
 #include "report/statistics.h"
+#include "report/workload_json.h"
 
 namespace ostrel::report {
 
@@ -221,8 +223,17 @@ Json ValidationJson(const std::vector<ValidationResult>& results) {
 }  // namespace
 
 std::string JsonText(const RunData& data) {
-    const Json document = {{"context", ContextJson(data.context)},
-                           {"benchmarks", BenchmarksJson(data.benchmarks)},
+    Json context = ContextJson(data.context);
+    Json benchmarks = BenchmarksJson(data.benchmarks);
+    if (!data.workloads.empty()) {
+        context["workload_seed"] = data.workloadSeed;
+        int families = 0;
+        for (const Json& entry : benchmarks)
+            families = std::max(families, entry["family_index"].get<int>() + 1);
+        AppendWorkloadEntries(benchmarks, data.workloads, families);
+    }
+    const Json document = {{"context", std::move(context)},
+                           {"benchmarks", std::move(benchmarks)},
                            {"validation", ValidationJson(data.validation)}};
     // Texts from the machine (brand strings, OS names) are not trusted to be UTF-8.
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -46,6 +46,7 @@ class Run {
     std::string processorClass;  // empty when unknown
     std::string clockMhz;  // the processor description's clock, e.g. "2394.5"; empty when unknown
     std::string date;      // as a log header writes it (a JSON file's ISO date converted)
+    std::string table;     // empty: benchmark sums; else the workload level its scores are of
     std::vector<SizeCurve> sizes;  // JSON results only
 
     // Sets class, clock and date; one longer than kMaxHeadingBytes is left empty

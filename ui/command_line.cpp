@@ -36,16 +36,25 @@ constexpr LongOption kLongOptions[] = {
     {"--bench", "",
      "benchmark the named candidates (all when none), each N times,\n"
      "without a window"},
-    {"--jobs", "N", "the worker threads of --validate"},
-    {"--repetitions", "N", "the runs of each candidate's --bench"},
+    {"--workloads", "", "time the named candidates (all when none) over size mixes of real\n"
+                        "programs at the working-set levels L1, L2, LLC and DRAM, without a window"},
     {"--scaling", "", "measure the named candidates (all when none) with 1 ... all processors\n"
                       "moving at once, per cache level, beside the machine's own limit"},
+    {"--jobs", "N", "the worker threads of --validate"},
+    {"--repetitions", "N", "the runs of each candidate's --bench or --workloads"},
+    {"--mix", "MIX[,MIX...]", "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
+                              "and fleetbench's Memmove_Fleet)"},
+    {"--mix-file", "FILE", "--workloads: one more mix, a CSV of size,probability"},
+    {"--level", "L[,L...]", "--workloads, --scaling: the levels to run, of L1, L2, LLC, DRAM\n"
+                            "(default: all four)"},
+    {"--seed", "S", "--workloads: the seed of the call sequences (default 1)"},
     {"--threads", "N,N...", "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
-    {"--level", "L,L...", "the levels of --scaling: L1, L2, LLC, DRAM (default all)"},
     {"--duration", "MS", "how long --scaling measures each figure (default 500)"},
     {"--plot", "FILE.png", "--scaling: also draw the figures as a chart"},
-    {"--json", "FILE", "--validate, --bench, --scaling: also write the results as JSON data"},
-    {"--csv", "FILE", "--validate, --bench, --scaling: also write the results as CSV data"},
+    {"--json", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
+                       "JSON data"},
+    {"--csv", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
+                      "CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--list-candidates", "", "print the candidates' names in registry order, one a line,\n"
@@ -64,6 +73,8 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram << " --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
+        << "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram
         << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
         << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"

@@ -250,6 +250,8 @@ void TMainForm::BuildControls() {
     ReportTabSheet = new QWidget;
     ReportTabSheet->setObjectName("ReportTabSheet");
     PageControl->addTab(ReportTabSheet, "Report");
+    WorkloadsTabSheet = new WorkloadsPage;
+    PageControl->addTab(WorkloadsTabSheet, "Workloads");
     Chart1 = new BarChart(GraphTabSheet, 4);
     Chart1->setObjectName("Chart1");
     Chart1->setGeometry(8, 8, 465, 273);

@@ -34,6 +34,7 @@
 #include "ui/smooth_progress_bar.h"
 #include "ui/validation_input_lock.h"
 #include "ui/window_caption.h"
+#include "ui/workloads_page.h"
 
 namespace ostrel {
 
@@ -53,6 +54,7 @@ class TMainForm : public QWidget, public MainView {
 
     AppState& State() { return state_; }
     BarChart& Chart() { return *Chart1; }
+    WorkloadsPage& Workloads() { return *WorkloadsTabSheet; }
     QCheckBox& OverlayCheck() { return *OverlayCheckBox; }
 
     // MainView
@@ -94,6 +96,8 @@ class TMainForm : public QWidget, public MainView {
     void SubBenchmark3SpeedButtonClick();
     void SubBenchmark4SpeedButtonClick();
     void SubBenchmark5SpeedButtonClick();
+    // The selected candidate over the default mixes at every level, on the Workloads page.
+    void WorkloadsButtonClick();
 
     // Event handlers of the window's own commands.
     void FunctionSelectComboBoxChange();
@@ -184,6 +188,7 @@ class TMainForm : public QWidget, public MainView {
     QTabWidget* PageControl;
     QWidget* GraphTabSheet;
     QWidget* ReportTabSheet;
+    WorkloadsPage* WorkloadsTabSheet;
     BarChart* Chart1;
     QCheckBox* OverlayCheckBox;  // not in the designed window; unchecked it changes nothing
     QPlainTextEdit* ReportRichEdit;

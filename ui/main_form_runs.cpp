@@ -51,6 +51,7 @@ BusyLook TMainForm::LookBusy(bool validating) {
                                   FunctionSelectComboBox, SaveTestResultsSpeedButton,
                                   PrintSpeedButton,       ShowOptionsSpeedButton};
     for (const auto& [edit, button] : subBenchmarkButtons_) ignored.push_back(button);
+    ignored.push_back(&WorkloadsTabSheet->RunButton());
     if (validating) ignored.push_back(CopyChartToClipboardSpeedButton);
     news_ = true;
     return BusyLook(*this, ignored, {PageControl->tabBar(), CloseBitBtn});

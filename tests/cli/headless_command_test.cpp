@@ -74,7 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                   "unknown candidate 'Move_\\x1B[2J'"},
         UsageCase{"BadJobsEscaped",
                   {"--validate", "--jobs=\x1b]0;x\a"},
-                  "'--jobs' wants a whole number from 1 to 4096, not '\\x1B]0;x\\x07'"}),
+                  "'--jobs' wants a whole number from 1 to 4096, not '\\x1B]0;x\\x07'"},
+        UsageCase{"WorkloadsBesideBench",
+                  {"--bench", "--workloads"},
+                  "'--bench' and '--workloads' cannot be used together"},
+        UsageCase{"UnknownMix", {"--workloads", "--mix", "MemmoveGoogleA,Nope"}, "unknown mix 'Nope'"},
+        UsageCase{"EmptyMixName", {"--workloads", "--mix=A,,B"}, "option '--mix' has an empty name"},
+        UsageCase{"UnknownLevel", {"--workloads", "--level", "L1,L4"}, "unknown level 'L4'"},
+        UsageCase{"SeedNotANumber", {"--workloads", "--seed", "-3"}, "'--seed' wants a whole number"},
+        UsageCase{"MixForBench", {"--bench", "--mix", "A"}, "'--mix', '--mix-file', '--level' and '--seed' belong to '--workloads'"},
+        UsageCase{"JobsForWorkloads", {"--workloads", "--jobs", "2"}, "'--jobs' belongs to '--validate'"},
+        UsageCase{"MissingMixFile", {"--workloads", "--mix-file", "/nonexistent/m.csv"},
+                  "the mix file cannot be used: /nonexistent/m.csv: "}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // The log is named after this machine's processor class.
