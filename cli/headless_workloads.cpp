@@ -139,7 +139,7 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
         err << "ostrel: " << error.what() << "\n";
         written = false;
     }
-    written = WriteDataFiles(data, options, err) && written;
+    written = WriteDataFiles(data, options, out, err) && written;
     const bool anyFailed = std::any_of(data.workloads.begin(), data.workloads.end(),
                                        [](const report::WorkloadRun& run) { return run.failed; });
     return !anyFailed && written ? 0 : 1;

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--library" && i + 1 < argc) {
-            for (const std::string& error : LoadCandidateLibraries({argv[++i]}))
+            for (const std::string& error : LoadCandidateLibraries({argv[++i]}).All())
                 std::fprintf(stderr, "%s\n", error.c_str());
         } else {
             names.push_back(argument);

@@ -187,6 +187,7 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
     Run medians;
     std::map<int64_t, Run> repetitions;
     SizeSamples sizes;
+    WorkloadEntries workloadEntries;
     const auto readEntry = [&](size_t i, const json& entry) {
         const std::string where = "benchmarks[" + std::to_string(i) + "]";
         if (!entry.is_object()) {
@@ -196,6 +197,10 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
         const std::string name = StringField(entry, "name");
         if (name.empty()) {
             problems.Add(0, where + ": no \"name\"; skipped");
+            return;
+        }
+        if (IsWorkloadEntryName(name)) {
+            workloadEntries.emplace_back(i, entry);
             return;
         }
         const std::string runName =
@@ -315,7 +320,7 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
                                       : fileName + ", repetition " + std::to_string(repetition)));
         }
     }
-    const bool workloads = AddWorkloadRuns(*benchmarks, context, fileName, runs, problems);
+    const bool workloads = AddWorkloadRuns(workloadEntries, heading, fileName, runs, problems);
     if (runs.empty() && !workloads)
         problems.Add(0, "no candidate sums (\"/Sum\" entries with a \"score\")");
     problems.Finish();

@@ -15,12 +15,16 @@ constexpr size_t kMaxLevels = 16;
 
 }  // namespace
 
-bool AddWorkloadRuns(const nlohmann::json& benchmarks, const Run& context,
+bool IsWorkloadEntryName(const std::string& name) {
+    report::WorkloadNameParts parts;
+    return report::SplitWorkloadName(name, parts);
+}
+
+bool AddWorkloadRuns(const WorkloadEntries& entries, const Run& context,
                      const std::string& fileName, std::vector<Run>& runs, FileDiagnostics& problems) {
     std::vector<Run> levels;
     bool any = false;
-    for (size_t i = 0; i < benchmarks.size(); ++i) {
-        const nlohmann::json& entry = benchmarks[i];
+    for (const auto& [i, entry] : entries) {
         if (!entry.is_object()) continue;  // told by the benchmark reader
         const auto name = entry.find("name");
         if (name == entry.end() || !name->is_string()) continue;

@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 class LevelBuffer {
   public:
     explicit LevelBuffer(int64_t bytes)
-        : block_(static_cast<size_t>(bytes) + kBaseAlignment, SlackedBlock::Uninitialised{}),
+        : block_(static_cast<size_t>(bytes) + kBaseAlignment, "Workload", SlackedBlock::Uninitialised{}),
           length_(static_cast<size_t>(bytes)) {
         const auto address = reinterpret_cast<uintptr_t>(block_.data());
         head_ = (kBaseAlignment - address % kBaseAlignment) % kBaseAlignment;
