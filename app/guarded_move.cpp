@@ -12,8 +12,12 @@ namespace ostrel {
 void RaiseGuardVerdict(int status) {
     switch (status) {
         case kGuardPassed: return;
+        case kStackPointerMoved: throw std::runtime_error(kStackPointerNotPreserved);
+        case kFrameSmashed: throw std::runtime_error(kStackOverwritten);
         case kRegistersBroken: throw std::runtime_error(kRegistersNotPreserved);
+        case kX87ExceptionLeftPending: throw std::runtime_error(kX87ExceptionPending);
         case kMmxStateDirty: throw std::runtime_error(kEmmsMissing);
+        case kX87ValuesLeft: throw std::runtime_error(kX87StackNotEmpty);
         case kDirectionFlagLeftSet: throw std::runtime_error(kDirectionFlagSet);
         case kControlWordNotKept: throw std::runtime_error(kControlWordChanged);
         default: throw std::runtime_error(kMxcsrChanged);
