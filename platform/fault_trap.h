@@ -6,7 +6,7 @@
 namespace ostrel {
 
 // A hardware fault inside trapped code: an access violation, an illegal
-// instruction or an unmasked floating-point exception.
+// instruction, an unmasked floating-point exception, an abort or a breakpoint.
 class FaultError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -16,7 +16,8 @@ void RunTrappedCall(void (*body)(void*), void* context);
 
 // Runs body; a SIGSEGV, SIGBUS, SIGILL or SIGFPE raised inside it becomes a
 // FaultError naming the fault and its address, after the x87 unit and MXCSR
-// have been reset. So does the watchdog's signal when a WatchedCall around the
+// have been reset; SIGABRT becomes "Move aborted", SIGTRAP "Move hit a breakpoint".
+// The signal mask is put back as it was when the outermost scope began. So does the watchdog's signal when a WatchedCall around the
 // scope outlives its limit ("Move did not return within N s"). A fault leaves body by siglongjmp, so nothing inside body
 // may own a resource that must be released: keep it to plain calls.
 // C++ exceptions thrown by body pass through unchanged. Scopes nest.
