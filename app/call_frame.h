@@ -14,7 +14,14 @@ struct CallFrame {
     uint64_t values[4];       // the loop's own
     int32_t status;           // OSTREL_FRAME_SMASHED or a verdict of the modes, else 0
     int32_t brokenRegister;   // 1 to 6 RBX, RBP, R12 to R15; 7 RSP; 0 none
+    uint64_t stackTop;        // of the thread's candidate stack, once made
+    uint64_t callerStack;     // the caller's RSP while a loop runs on that stack
 };
+
+// Makes the calling thread's candidate stack, once: the stack a timed loop calls the
+// candidate on, away from the program's own frames, with an inaccessible page on
+// either side. A candidate that keeps moving the stack pointer then faults there.
+void EnsureCandidateStack();
 
 // What the checks of the calling thread's last guarded call or timed loop found.
 const CallFrame& LastCallFrame();

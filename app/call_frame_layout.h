@@ -9,6 +9,8 @@
 #define CF_VALUES 112
 #define CF_STATUS 144
 #define CF_REGISTER 148
+#define CF_STACK 152
+#define CF_CALLER_RSP 160
 #define CF_FENCE_BYTES 264
 
 /* Offsets of the six registers inside CF_SAVED and CF_EXPECTED. */

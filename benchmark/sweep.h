@@ -77,6 +77,7 @@ void RaiseSpanVerdict(const CallFrame& frame, const std::string& where);
 template <class Span>
 int64_t TimeSpan(const BenchTools& tools, const std::string& where, Span&& span) {
     SpanCounts counts{};
+    EnsureCandidateStack();
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] { counts = span(); });

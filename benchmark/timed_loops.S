@@ -15,14 +15,16 @@
 
     .text
 
-/* Saves the caller's state; the counter into the frame's first value. */
+/* Saves the caller's state and moves to the thread's candidate stack; the counter into
+ * the frame's first value; R10 the seventh argument, if any. */
 .macro SPAN_BEGIN name
     .p2align 4
     .globl  \name
     .type   \name, @function
 \name:
     .cfi_startproc
-    FRAME_ENTER
+    mov     8(%rsp), %r10
+    FRAME_ENTER_ON_OWN_STACK
     mov     %rdi, %fs:CF_VALUES(%r11)
 .endm
 
@@ -53,7 +55,7 @@
 .Lspan_status_kept\@:
     mov     %fs:CF_VALUES+8(%r11), %rax
     mov     %fs:CF_VALUES+16(%r11), %rdx
-    FRAME_LEAVE
+    FRAME_LEAVE_OWN_STACK
     .cfi_endproc
     .size   \name, .-\name
 .endm
@@ -133,7 +135,7 @@ SPAN_BEGIN TimeFlushedMoves
     mov     %rcx, %r12
     mov     %r8, %r13
     mov     %r9d, %ebp
-    mov     320(%rsp), %r14d
+    mov     %r10d, %r14d
     FRAME_EXPECT
     FRAME_EXPECT_VALUE CF_R14, $0
     READ_START

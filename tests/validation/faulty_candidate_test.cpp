@@ -19,6 +19,7 @@
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "benchmark/benchmark_commands.h"
+#include "benchmark/sub_benchmarks.h"
 #include "cli/headless_bench.h"
 #include "cli/headless_validate.h"
 #include "platform/x87.h"
@@ -329,6 +330,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
     });
+
+// Each sub-benchmark on its own: a duty broken inside its timed span only is found by
+// the checks at the span's end; one broken for some of the span's arguments only, by
+// the probes before it.
+struct SpanCase {
+    std::string name;
+    int subBenchmark;
+    MoveFunction routine;
+    int (*predicate)(const void*, void*, int32_t);  // for BreaksRbxWhenAsked
+    std::string message;
+};
+
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
+
+long double RunSubBenchmark(int number, MainView& view, const BenchTools& tools) {
+    switch (number) {
+        case 1: return SubBenchmark1(view, tools);
+        case 2: return SubBenchmark2(view, 64 * 1024, tools);
+        case 3: return SubBenchmark3(view, tools);
+        case 4: return SubBenchmark4(view, tools);
+        default: return SubBenchmark5(view, tools);
+    }
+}
+
+std::vector<SpanCase> SpanCases() {
+    std::vector<SpanCase> cases;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string where = "SubBenchmark" + std::to_string(n);
+        const std::string registerMessage = "Register not preserved in " + where + " (";
+        cases.push_back({where + "_R12", n, BreaksR12InTimedSpans, nullptr, registerMessage + "R12)"});
+        cases.push_back({where + "_CountGrows", n, GrowsTheCountInTimedSpans, nullptr, registerMessage + "RBP)"});
+        // Sub-benchmark 2's walks arm the fault again at every move: the stack pointer
+        // climbs on the candidate stack until it meets the page above it.
+        cases.push_back({where + "_StackPointer", n, MovesTheStackInTimedSpans, nullptr,
+                         n == 2 ? kFault : registerMessage + "RSP)"});
+        cases.push_back({where + "_Smash", n, SmashesTheStackInTimedSpans, nullptr, kStackOverwritten});
+    }
+    // Arguments the first call of a size does not have.
+    const auto sub1 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>((reinterpret_cast<uintptr_t>(s) & 15) == 8 && (reinterpret_cast<uintptr_t>(d) & 15) == 1);
+    };
+    const auto sub3 = [](const void*, void*, int32_t count) { return static_cast<int>(count > 1'500'000); };
+    const auto sub4 = [](const void*, void* d, int32_t) { return static_cast<int>((reinterpret_cast<uintptr_t>(d) & 63) == 40); };
+    const auto sub5 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>(static_cast<uint8_t*>(d) - static_cast<const uint8_t*>(s) == 300);
+    };
+    cases.push_back({"SubBenchmark1_SomeMisalignment", 1, BreaksRbxWhenAsked, sub1, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark3_CompetingCount", 3, BreaksRbxWhenAsked, sub3, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark4_SomeStartPosition", 4, BreaksRbxWhenAsked, sub4, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark5_SomeShift", 5, BreaksRbxWhenAsked, sub5, kRegistersNotPreserved});
+    return cases;
+}
+
+class SpanCheckTest : public testing::TestWithParam<SpanCase> {};
+
+TEST_P(SpanCheckTest, FindsTheBrokenDutyAndRestoresTheState) {
+    const sigset_t mask = SignalMask();
+    timedSpanArmed = 0;
+    breakPredicate = GetParam().predicate;
+    ArmingCounter counter{test::kTicksPerSecond, 1'000};
+    BenchTools tools;
+    tools.counter = &counter;
+    tools.repetitions = test::kShortRepetitions;
+    tools.callTimeLimit = std::chrono::seconds(1);
+    tools.spanTimeLimit = std::chrono::seconds(2);
+    RecordingView view;
+    CurrentMoveFunction = GetParam().routine;
+    ExpectMessage(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), GetParam().message, "");
+    ExpectProcessModes(mask);
+    // The same sub-benchmark of a good candidate afterwards.
+    SelectMoveFunction(0);
+    EXPECT_EQ(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySubBenchmark, SpanCheckTest, testing::ValuesIn(SpanCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ostrel
