@@ -78,10 +78,12 @@ template <class Span>
 int64_t TimeSpan(const BenchTools& tools, const std::string& where, Span&& span) {
     SpanCounts counts{};
     EnsureCandidateStack();
+    SpanCountFailed();  // forgets a note left by a span that faulted
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] { counts = span(); });
     }
+    if (SpanCountFailed()) RaiseCountFailure();
     if (tools.checkCandidate) RaiseSpanVerdict(LastCallFrame(), where);
     tools.counter->SpanTimed(counts.start, counts.end);
     return counts.end - counts.start;
