@@ -24,6 +24,13 @@ void RaiseGuardVerdict(int status) {
     }
 }
 
+void RaiseSpanVerdict(const CallFrame& frame, const std::string& where) {
+    if (frame.brokenRegister != 0)
+        throw std::runtime_error("Register not preserved in " + where + " (" +
+                                 RegisterName(frame.brokenRegister) + ")");
+    RaiseGuardVerdict(frame.status);
+}
+
 void GuardedCall(MoveFunction target, const void* source, void* dest, int32_t count) {
     RaiseGuardVerdict(GuardedCallStatus(target, source, dest, count));
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <string>
 
+#include "app/call_frame.h"
 #include "app/guard_status.h"
 #include "candidates/candidates.h"
 
@@ -47,6 +49,11 @@ void RaiseGuardVerdict(int status);
 // the x87 control word or the MXCSR control bits (in this order). The caller's state
 // is restored in every case, the modes to the process's own.
 void GuardedCall(MoveFunction target, const void* source, void* dest, int32_t count);
+
+// What the checks after a timed loop of app/call_frame.inc found, raised: "Register not
+// preserved in <where> (R12)" for a loop register or the stack pointer, else the
+// message of the broken duty.
+void RaiseSpanVerdict(const CallFrame& frame, const std::string& where);
 
 // GuardedCall on CurrentMoveFunction, which must be set.
 void GuardedMove(const void* source, void* dest, int32_t count);

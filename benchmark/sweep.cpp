@@ -40,13 +40,6 @@ std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int3
     return calls;
 }
 
-void RaiseSpanVerdict(const CallFrame& frame, const std::string& where) {
-    if (frame.brokenRegister != 0)
-        throw std::runtime_error("Register not preserved in " + where + " (" +
-                                 RegisterName(frame.brokenRegister) + ")");
-    RaiseGuardVerdict(frame.status);
-}
-
 void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where) {
     if (!tools.checkCandidate) return;
     for (Buffer* buffer : buffers) buffer->CheckSlack(where);

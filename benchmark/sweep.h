@@ -63,11 +63,6 @@ void AddToStatistics(MainView& view, ThroughputStatistics& statistics, int64_t m
 // Tells the listeners of one timed span, outside it.
 void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
 
-// What the checks after a span found (see timed_loops.S), raised: "Register not
-// preserved in <where> (R12)" for a loop register or the stack pointer, else the
-// guard's message of the broken duty.
-void RaiseSpanVerdict(const CallFrame& frame, const std::string& where);
-
 // Runs one timed span (a function of timed_loops.h, which reads the start count, makes
 // the calls and reads the end count) and returns the ticks between the two counts. The
 // trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a

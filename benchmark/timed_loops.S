@@ -11,7 +11,6 @@
  */
 #include "app/call_frame.inc"
 #include "benchmark/loop_constants.h"
-#include "platform/process_modes.h"
 
     .text
 
@@ -44,15 +43,7 @@
     FRAME_BASE %r11
     mov     %rax, %fs:CF_VALUES+16(%r11)
     FRAME_CHECK
-    mov     $OSTREL_PROCESS_FPU_CONTROL_WORD, %edi
-    mov     $OSTREL_PROCESS_MXCSR, %esi
-    xor     %edx, %edx
-    call    CallingModesStatus
-    FRAME_BASE %r11
-    cmpl    $0, %fs:CF_STATUS(%r11)      /* a smashed fence goes first */
-    jne     .Lspan_status_kept\@
-    mov     %eax, %fs:CF_STATUS(%r11)
-.Lspan_status_kept\@:
+    FRAME_CHECK_MODES
     mov     %fs:CF_VALUES+8(%r11), %rax
     mov     %fs:CF_VALUES+16(%r11), %rdx
     FRAME_LEAVE_OWN_STACK
