@@ -93,9 +93,12 @@ std::string ReadCandidates(void* handle, std::vector<Candidate>& candidates) {
                    std::to_string(OSTREL_MAX_NAME_LENGTH) + " characters";
         if (!IsPrintable(entry.name))
             return "the name of " + Numbered(i) + " holds a character that is not printable";
+        if (name.front() == ' ' || name.back() == ' ')
+            return "the name of " + Numbered(i) + " begins or ends with a blank";
         if (entry.function == nullptr) return "\"" + name + "\" has a null function";
         bool taken = HasCandidateNamed(name);
-        for (const Candidate& earlier : candidates) taken = taken || earlier.name == name;
+        for (const Candidate& earlier : candidates)
+            taken = taken || SameCandidateName(earlier.name, name);
         if (taken) return "the name \"" + name + "\" is already taken";
         candidates.push_back({name, entry.function});
     }
@@ -127,12 +130,17 @@ std::string LoadCandidateLibrary(const std::string& file) {
 
 }  // namespace
 
-std::vector<std::string> CandidateLibraryFiles(const std::vector<std::string>& optionValues,
+std::vector<std::string> CandidateLibraryFiles(const std::vector<CandidatesOption>& optionValues,
                                                const char* environment) {
     std::vector<std::string> files;
     if (!optionValues.empty()) {
-        for (const std::string& value : optionValues)
-            for (std::string& file : Split(value, ',')) files.push_back(std::move(file));
+        for (const CandidatesOption& option : optionValues) {
+            if (option.onePath) {
+                if (!option.value.empty()) files.push_back(option.value);
+                continue;
+            }
+            for (std::string& file : Split(option.value, ',')) files.push_back(std::move(file));
+        }
     } else if (environment != nullptr) {
         files = Split(environment, ':');
     }

@@ -7,10 +7,17 @@
 
 namespace ostrel {
 
-// The libraries to load: the files of the --candidates values (each a
-// comma-separated list) when any were given, else those of the environment value
-// (colon-separated, may be null). Empty items are skipped.
-std::vector<std::string> CandidateLibraryFiles(const std::vector<std::string>& optionValues,
+// One --candidates value: a comma-separated list ("--candidates a.so,b.so"), or one
+// path as it is, commas and all ("--candidates=PATH").
+struct CandidatesOption {
+    std::string value;
+    bool onePath = false;
+};
+
+// The libraries to load: the files of the --candidates values when any were given,
+// else those of the environment value (colon-separated as PATH is, so a path with a
+// colon cannot be given there; may be null). Empty items are skipped.
+std::vector<std::string> CandidateLibraryFiles(const std::vector<CandidatesOption>& optionValues,
                                                const char* environment);
 
 // Loads the libraries in order and appends their candidates to the registry. A

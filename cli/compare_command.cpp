@@ -6,9 +6,9 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/text_file.h"
-#include "report/comparison_output.h"
+#include "cli/output_files.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_output.h"
 #include "report/run_files.h"
 
 namespace ostrel {
@@ -80,7 +80,9 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const auto value = [&]() -> std::string {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            // An option after it is no value: "--json --csv x" lacks the JSON file's name.
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+                arguments[i + 1].starts_with("--"))
                 throw UsageError{"option '" + argument + "' needs a value"};
             return arguments[++i];
         };
@@ -120,33 +122,38 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
-    for (const auto* output : {&options.csv, &options.json, &options.plot}) {
-        if (!*output) continue;
-        for (const std::string& file : options.files) {
-            std::error_code error;
-            if (std::filesystem::equivalent(**output, file, error))
-                throw UsageError{"'" + **output + "' is an input; it is not overwritten"};
-        }
-    }
+    std::vector<NamedFile> outputs, inputs;
+    if (options.csv) outputs.push_back({"--csv", *options.csv});
+    if (options.json) outputs.push_back({"--json", *options.json});
+    if (options.plot) outputs.push_back({"--plot", *options.plot});
+    for (const std::string& file : options.files) inputs.push_back({"an input", file});
+    if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
     return options;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+// The output's lines with CR LF, as the program's text files end them. Each line is
+// let go once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+        std::string().swap(line);
+    }
+    return text;
 }
 
-// Writes one output; false after telling err why not.
-bool Write(const std::string& path, const std::vector<std::string>& lines, std::ostream& err) {
-    try {
-        SaveLines(path, lines);
-        return true;
-    } catch (const std::exception& error) {
-        err << "ostrel: " << EscapedText(error.what()) << "\n";
-        return false;
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
     }
+    return result;
 }
 
 // --sizes: the per-size tables instead of the sums.
@@ -161,8 +168,10 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
     }
     for (const std::string& line : SizeTextLines(sizes)) out << line << "\n";
     bool written = true;
-    if (options.csv) written = Write(*options.csv, SizeCsvLines(sizes), err) && written;
-    if (options.json) written = Write(*options.json, Lines(SizeJsonText(sizes)), err) && written;
+    if (options.csv)
+        written = WriteOutput(*options.csv, CrLfText(SizeCsvLines(sizes)), out, err) && written;
+    if (options.json)
+        written = WriteOutput(*options.json, WithCrLf(SizeJsonText(sizes)), out, err) && written;
     if (options.plot) {
         const std::string error =
             plot ? plot(sizes, *options.plot, options.size) : "this program cannot draw charts";
@@ -216,9 +225,12 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
     for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
 
     bool written = true;
-    if (options.csv) written = Write(*options.csv, ComparisonCsvLines(comparison), err) && written;
+    if (options.csv)
+        written = WriteOutput(*options.csv, CrLfText(ComparisonCsvLines(comparison)), out, err) &&
+                  written;
     if (options.json)
-        written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
+        written = WriteOutput(*options.json, WithCrLf(ComparisonJsonText(comparison)), out, err) &&
+                  written;
     if (options.plot) {
         const std::string error =
             plot ? plot(comparison, *options.plot, options.size) : "this program cannot draw charts";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_view.h"
+#include "cli/interruption.h"
 #include "cli/progress_line.h"
 
 namespace ostrel {
@@ -47,8 +48,9 @@ class ConsoleView : public MainView {
     void AddSeriesPoint(Control, double, double, Rgb) override {}
     void SetBottomAxisMaximum(double) override {}
     void SetChartTitle(const std::string&) override {}
-    void RepaintNow() override {}
-    void ProcessMessages() override {}
+    // The safe points where a run ends after SIGINT or SIGTERM (RunCancelled).
+    void RepaintNow() override { EndRunIfInterrupted(); }
+    void ProcessMessages() override { EndRunIfInterrupted(); }
 
   private:
     void ShowProgress(bool transient);

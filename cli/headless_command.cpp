@@ -12,6 +12,8 @@
 #include "cli/headless_bench.h"
 #include "cli/headless_options.h"
 #include "cli/headless_validate.h"
+#include "cli/output_files.h"
+#include "platform/escaped_text.h"
 
 namespace ostrel {
 
@@ -66,7 +68,11 @@ Parsed Parse(int argc, char** argv) {
             value = argument.substr(equals + 1);
         } else if (name == "--jobs" || name == "--repetitions" || name == "--json" ||
                    name == "--csv" || name == "--candidates") {
-            if (i + 1 >= argc) throw UsageError{"option '" + std::string(name) + "' needs a value"};
+            // An option after it is no value: "--json --validate" lacks its file name.
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
+                throw UsageError{
+                    "option '" + std::string(name) + "' needs " +
+                    (name == "--jobs" || name == "--repetitions" ? "a value" : "a file name")};
             value = argv[++i];
         }
         if (name == "--candidates") {
@@ -89,8 +95,6 @@ Parsed Parse(int argc, char** argv) {
         throw UsageError{"'--jobs' belongs to '--validate'; benchmarks run one at a time"};
     if (parsed.command == Command::Validate && sawRepetitions)
         throw UsageError{"'--repetitions' belongs to '--bench'"};
-    if (!parsed.options.jsonPath.empty() && parsed.options.jsonPath == parsed.options.csvPath)
-        throw UsageError{"'--json' and '--csv' name the same file"};
     return parsed;
 }
 
@@ -111,19 +115,30 @@ std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, 
         const Parsed parsed = Parse(argc, argv);
         SelectCandidates(parsed.options.names);  // an unknown name ends here, before any work
         AppState state = HostAppState();
+        // No output may take the place of the log or of the other output.
+        std::vector<NamedFile> outputs;
+        if (!parsed.options.jsonPath.empty())
+            outputs.push_back({"--json", parsed.options.jsonPath});
+        if (!parsed.options.csvPath.empty()) outputs.push_back({"--csv", parsed.options.csvPath});
+        const bool validate = parsed.command == Command::Validate;
+        if (const auto clash = OutputClash(
+                outputs, {{validate ? "the validation log" : "the benchmark log",
+                           validate ? state.ValidationFileName : state.BenchmarkFileName}}))
+            throw UsageError{*clash};
         ProgressLine& progress = ProgressLine::Standard();
         if (parsed.command == Command::Validate)
             return ValidateCommand(parsed.options, state, out, err, progress);
         return BenchCommand(parsed.options, state, out, err, progress,
                             ReadSortReportBy(OptionsFileName));
     } catch (const UsageError& error) {
-        err << "ostrel: " << error.message << "\nTry 'ostrel --help' for more information.\n";
+        err << "ostrel: " << EscapedText(error.message)
+            << "\nTry 'ostrel --help' for more information.\n";
         return 2;
     } catch (const UnknownCandidate& unknown) {
-        err << "ostrel: unknown candidate '" << unknown.name << "'\n";
+        err << "ostrel: unknown candidate '" << EscapedText(unknown.name) << "'\n";
         return 2;
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         return 1;
     }
 }

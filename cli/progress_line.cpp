@@ -50,6 +50,13 @@ void ProgressLine::Finish() {
     std::fflush(stream_);
 }
 
+void ProgressLine::EndLine() {
+    const std::lock_guard lock(mutex_);
+    if (interactive_ && drawn_) std::fputs("\n", stream_);
+    drawn_ = false;
+    std::fflush(stream_);
+}
+
 void ProgressLine::Erase() {
     // Carriage return and "erase to the end of the line".
     if (interactive_ && drawn_) std::fputs("\r\033[K", stream_);

@@ -24,6 +24,9 @@ class ProgressLine {
     void Print(const std::string& text);
     // Removes the rewritten line, so that the terminal is left as it was.
     void Finish();
+    // Ends the rewritten line with a newline instead, so that it stays above what
+    // follows (a run that was interrupted).
+    void EndLine();
 
   private:
     void Erase();

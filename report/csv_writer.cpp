@@ -1,21 +1,19 @@
 #include "report/csv_writer.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
 #include "report/csv_field.h"
+#include "report/number_text.h"
 
 namespace ostrel::report {
 
 namespace {
 
-// Decimal point whatever the locale, up to 15 significant digits.
+// Decimal point whatever the locale (the window's Qt sets the process's locale).
 std::string Number(long double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15Lg", value);
-    return text;
+    return SignificantText(value);
 }
 
 void AddRow(std::string& out, std::initializer_list<std::string> fields) {

@@ -22,6 +22,8 @@ double NanosecondsPerMebibyte(double mbPerSecond) {
     return mbPerSecond > 0 ? kNanosecondsPerSecond / mbPerSecond : 0;
 }
 
+}  // namespace
+
 Json ContextJson(const RunContext& context) {
     Json caches = Json::array();
     for (const CacheLevel& cache : context.caches) {
@@ -49,6 +51,8 @@ Json ContextJson(const RunContext& context) {
             {"file_name_stem", context.fileNameStem},
             {"counter_frequency", context.counterFrequency}};
 }
+
+namespace {
 
 // The entries of one candidate share a family; each run name is one instance of it.
 class Family {
@@ -142,11 +146,16 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             family.Add(std::move(entry));
         }
         if (run->failed) {
+            // What Google Benchmark writes for a run that ended with an error.
             Json entry = family.Entry(SumName(candidate));
             entry["repetition_index"] = run->repetition;
             entry["threads"] = 1;
             entry["error_occurred"] = true;
-            entry["error_message"] = "Failed";
+            entry["error_message"] = run->failure.empty() ? "Failed" : run->failure;
+            entry["iterations"] = 0;
+            entry["real_time"] = 0.0;
+            entry["cpu_time"] = 0.0;
+            entry["time_unit"] = "ns";
             family.Add(std::move(entry));
             continue;
         }
@@ -175,7 +184,8 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
         sumSamples.push_back({time, totalSeconds, 0, sum});
     }
 
-    if (runs.size() < 2) return;
+    // Aggregates are over the runs that succeeded; none of them, no aggregates.
+    if (runs.size() < 2 || sumSamples.empty()) return;
     for (int i = 0; i < 5; ++i)
         AddAggregates(family, SubBenchmarkName(candidate, i + 1),
                       subSamples[static_cast<size_t>(i)], true);

@@ -62,6 +62,7 @@ struct BenchmarkRun {
     std::string candidate;
     int repetition = 0;   // from 0
     bool failed = false;  // "Failed": no figures beyond the sizes measured before the failure
+    std::string failure;  // what made it fail
     std::vector<SizeResult> sizes;
     std::array<SubBenchmarkResult, 5> subBenchmarks{};
     long double sum = 0;

@@ -8,38 +8,52 @@
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
+#include "cli/scaling_command.h"
+#include "cli/standard_streams.h"
+#include "platform/escaped_text.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
+#include "ui/scaling_plot.h"
 #include "ui/size_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
     ostrel::StartProgram();
+    ostrel::KeepStandardOutputErrors();
     if (argc > 1 && std::string_view(argv[1]) == "--compare")
-        return ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
-                                         ostrel::PlotComparisonPng, ostrel::PlotSizesPng);
+        return ostrel::ExitCodeAfterFlushing(
+            ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
+                                      ostrel::PlotComparisonPng, ostrel::PlotSizesPng));
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {
         for (const std::string& problem : commandLine.problems)
-            std::cerr << "ostrel: " << problem << "\n";
+            std::cerr << "ostrel: " << ostrel::EscapedText(problem) << "\n";
         std::cerr << "Try 'ostrel --help' for more information.\n";
         return 2;
     }
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr))
         return *exitCode;
     // The candidate libraries join the registry before anything reads it.
+    std::vector<ostrel::CandidatesOption> libraries;
+    for (const auto& given : commandLine.Occurrences("--candidates"))
+        libraries.push_back({given.value, given.joined});
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
-        ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
-    for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+        ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")));
+    for (const std::string& error : loadErrors)
+        std::cerr << "ostrel: " << ostrel::EscapedText(error) << "\n";
     if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr, true))
         return *exitCode;
+    if (const auto exitCode = ostrel::RunScalingCommand(argc, argv, std::cout, std::cerr,
+                                                        ostrel::ProgressLine::Standard(),
+                                                        ostrel::PlotScalingPng))
+        return ostrel::ExitCodeAfterFlushing(*exitCode);
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
-        return *exitCode;
+        return ostrel::ExitCodeAfterFlushing(*exitCode);
     try {
         return ostrel::RunWindows(argc, argv, loadErrors);
     } catch (const std::exception& error) {
-        std::cerr << "ostrel: " << error.what() << "\n";
+        std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\n";
         return 1;
     }
 }

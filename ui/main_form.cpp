@@ -121,7 +121,9 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
     };
     // The report line and the logs keep a failed run's plain "Failed"; the status
     // bar tells why, after the status the run left.
-    settings_.bench.listeners.runFailed = [this](const std::string& reason) {
+    settings_.bench.listeners.runFailed = [this, recorded = settings_.bench.listeners.runFailed](
+                                              const std::string& reason) {
+        recorded(reason);  // the reason in the saved JSON's error entry
         SetStatusText(StatusBar1->currentMessage().toStdString() + ": " + reason);
     };
     BuildControls();

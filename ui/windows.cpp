@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "app/startup.h"
+#include "platform/escaped_text.h"
 #include "ui/batch_switches.h"
 #include "ui/command_line.h"
 #include "ui/designed_look.h"
@@ -82,7 +83,7 @@ int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::st
     bool failed = false;
     if (unseenErrors != nullptr) {
         settings.showError = [&failed, unseenErrors](const std::string& message) {
-            *unseenErrors << "ostrel: " << message << std::endl;
+            *unseenErrors << "ostrel: " << EscapedText(message) << std::endl;
             failed = true;
             QCoreApplication::exit(1);
         };

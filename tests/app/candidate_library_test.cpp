@@ -66,6 +66,14 @@ std::vector<BrokenCase> BrokenCases() {
          "the name \"Move_RTL_IA32_1\" is already taken"},
         {"twice_listed_name", TestLibrary("broken_twice_listed_name"),
          "the name \"Move_TWICE_1\" is already taken"},
+        {"name_taken_in_other_case", TestLibrary("broken_name_taken_in_other_case"),
+         "the name \"move_rtl_ia32_1\" is already taken"},
+        {"twice_listed_in_other_case", TestLibrary("broken_twice_listed_in_other_case"),
+         "the name \"MOVE_twice_1\" is already taken"},
+        {"trailing_blank", TestLibrary("broken_trailing_blank"),
+         "the name of candidate 1 begins or ends with a blank"},
+        {"leading_blank", TestLibrary("broken_leading_blank"),
+         "the name of candidate 1 begins or ends with a blank"},
         {"null_function", TestLibrary("broken_null_function"),
          "\"Move_NULL_1\" has a null function"},
         {"too_many", TestLibrary("broken_too_many"), "65 candidates, more than 64"},
@@ -132,8 +140,11 @@ TEST(CandidateLibraryFiles, TheOptionReplacesTheEnvironment) {
     using Files = std::vector<std::string>;
     EXPECT_EQ(CandidateLibraryFiles({}, nullptr), Files{});
     EXPECT_EQ(CandidateLibraryFiles({}, "a.so:/x/b.so::"), (Files{"a.so", "/x/b.so"}));
-    EXPECT_EQ(CandidateLibraryFiles({"c.so,d.so", ",e.so"}, "a.so"),
+    EXPECT_EQ(CandidateLibraryFiles({{"c.so,d.so"}, {",e.so"}}, "a.so"),
               (Files{"c.so", "d.so", "e.so"}));
+    // Given with "=", the value is one path, commas and all.
+    EXPECT_EQ(CandidateLibraryFiles({{"/x/a,b.so", true}, {"c.so,d.so"}}, nullptr),
+              (Files{"/x/a,b.so", "c.so", "d.so"}));
 }
 
 }  // namespace

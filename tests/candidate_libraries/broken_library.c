@@ -35,6 +35,15 @@ static const OstrelCandidate list[] = {
     {"Move_TAB\t1", Move},
 #elif defined(CASE_taken_name)
     {"Move_RTL_IA32_1", Move},
+#elif defined(CASE_name_taken_in_other_case)
+    {"move_rtl_ia32_1", Move},
+#elif defined(CASE_twice_listed_in_other_case)
+    {"Move_TWICE_1", Move},
+    {"MOVE_twice_1", Move},
+#elif defined(CASE_trailing_blank)
+    {"Move_BLANK_1 ", Move},
+#elif defined(CASE_leading_blank)
+    {" Move_BLANK_1", Move},
 #elif defined(CASE_twice_listed_name)
     {"Move_TWICE_1", Move},
     {"Move_TWICE_1", Move},

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/startup.h"
 
 namespace ostrel {
 namespace {
@@ -52,8 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SameFileTwice",
                   {"--bench", "--json", "a", "--csv=a"},
                   "'--json' and '--csv' name the same file"},
-        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"}),
+        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"},
+        // An option is no file name: no benchmark runs.
+        UsageCase{"JsonBeforeTheCommand",
+                  {"--json", "--validate", "Move_RTL_IA32_1"},
+                  "option '--json' needs a file name"},
+        UsageCase{"CandidatesBeforeTheCommand",
+                  {"--candidates", "--validate", "Move_RTL_IA32_1"},
+                  "option '--candidates' needs a file name"},
+        UsageCase{"OneFileInTwoSpellings",
+                  {"--bench", "--json", "x.out", "--csv", "./x.out"},
+                  "'--json' and '--csv' name the same file"},
+        UsageCase{"StandardOutputTwice",
+                  {"--validate", "--json", "-", "--csv=-"},
+                  "'--json' and '--csv' name the same file"},
+        UsageCase{"UnknownNameEscaped",
+                  {"--validate", "Move_\x1b[2J"},
+                  "unknown candidate 'Move_\\x1B[2J'"},
+        UsageCase{"BadJobsEscaped",
+                  {"--validate", "--jobs=\x1b]0;x\a"},
+                  "'--jobs' wants a whole number from 1 to 4096, not '\\x1B]0;x\\x07'"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// The log is named after this machine's processor class.
+TEST(HeadlessCommand, AnOutputThatIsTheLogIsRefusedBeforeAnyWork) {
+    for (const bool validate : {true, false}) {
+        const AppState state = HostAppState();
+        std::vector<std::string> arguments = {
+            "ostrel", validate ? "--validate" : "--bench", "Move_RTL_IA32_1", "--csv",
+            validate ? state.ValidationFileName : state.BenchmarkFileName};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        std::ostringstream out, err;
+        EXPECT_EQ(RunHeadlessCommand(static_cast<int>(argv.size()), argv.data(), out, err), 2);
+        EXPECT_NE(err.str().find(validate ? "is the validation log; it is not overwritten"
+                                          : "is the benchmark log; it is not overwritten"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_FALSE(std::filesystem::exists(arguments.back()));
+    }
+}
 
 TEST(HeadlessCommand, OtherArgumentsAreLeftToTheWindow) {
     for (std::vector<std::string> arguments : {std::vector<std::string>{"ostrel"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,33 @@ TEST_F(ValidateCommandTest, AFileThatCannotBeWrittenIsReportedAndFails) {
     EXPECT_EQ(ValidateCommand(options, state, out, err, progress, ShortValidationWithFaults), 1);
     EXPECT_NE(err.str().find("missing/v.csv"), std::string::npos) << err.str();
     EXPECT_TRUE(FileExists(state.ValidationFileName));
+}
+
+// A signal during the third candidate: the two before it stay printed, the third gets
+// no verdict, no log block or data file is written, and the exit code is the shell's.
+TEST_F(ValidateCommandTest, ASignalEndsTheRunAtItsNextSafePoint) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        out.str("");
+        HeadlessOptions options;
+        options.names = {"Move_RTL_IA32_1", "Move_KYR_PAS_10", "Move_KYR_SSE2_10",
+                         "Move_ZEP_SSE_1"};
+        options.jobs = 1;
+        options.jsonPath = (folder / "v.json").string();
+        const auto interrupted = [signal](MainView& view) {
+            if (CurrentMoveFunction == Move_KYR_SSE2_10) {
+                std::raise(signal);
+                view.RepaintNow();
+                ADD_FAILURE() << "the run went on past its safe point";
+            }
+            ShortValidationWithFaults(view);
+        };
+        EXPECT_EQ(ValidateCommand(options, state, out, err, progress, interrupted), 128 + signal);
+        EXPECT_EQ(out.str().rfind("Move_RTL_IA32_1\tPassed\nMove_KYR_PAS_10\tFailed\n  ", 0), 0u)
+            << out.str();
+        EXPECT_EQ(out.str().find("Move_KYR_SSE2_10"), std::string::npos) << out.str();
+        EXPECT_FALSE(fs::exists(state.ValidationFileName));
+        EXPECT_FALSE(fs::exists(options.jsonPath));
+    }
 }
 
 }  // namespace

@@ -53,5 +53,20 @@ TEST_F(ProgressLineTest, OnATerminalOneLineRewritesItselfAtAGentlePace) {
     EXPECT_EQ(Written(stream), "first\r\033[Ksecond\r\033[Ka result\nthird\r\033[K");
 }
 
+// An interrupted run leaves its last progress on a line of its own.
+TEST_F(ProgressLineTest, EndLineKeepsTheLineAndEndsIt) {
+    ProgressLine progress(stream, true);
+    progress.Show("Validating: 3/19 done");
+    progress.EndLine();
+    progress.EndLine();  // nothing drawn: nothing to end
+    EXPECT_EQ(Written(stream), "Validating: 3/19 done\n");
+    std::FILE* plain = std::tmpfile();
+    ProgressLine lines(plain, false);
+    lines.Show("Validating: 3/19 done");
+    lines.EndLine();
+    EXPECT_EQ(Written(plain), "Validating: 3/19 done\n");
+    std::fclose(plain);
+}
+
 }  // namespace
 }  // namespace ostrel

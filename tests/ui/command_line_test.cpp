@@ -43,8 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"--file", "a.so"}, {"--file", "b=c.so"}},
                  {}},
         ReadCase{"ValueMissing", {"--file"}, {}, {}, {"option '--file' needs FILE"}},
-        // The value is taken as it is, even when it looks like an option.
-        ReadCase{"ValueLikeAnOption", {"--file", "--flag"}, {{"--file", "--flag"}}, {}},
+        // An option is never taken for the value before it; after "=" anything is.
+        ReadCase{"OptionIsNoValue",
+                 {"--file", "--flag"},
+                 {{"--flag", ""}},
+                 {},
+                 {"option '--file' needs FILE"}},
+        ReadCase{"ValueLikeAnOptionAfterEquals", {"--file=--flag"}, {{"--file", "--flag"}}, {}},
         ReadCase{"FlagWithAValueIsNoFlag", {"--flag=1"}, {}, {"--flag=1"}},
         ReadCase{"BatchSwitchesAreKnown",
                  {"-C", "/b", "-v", "C", "/CB", "--C", "-"},
