@@ -39,9 +39,9 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         const auto count = static_cast<int32_t>(arraySize);
         // The reads around a walk are not checked, only those of the span.
         TimedFlush flush{&counter, flushArray.get(), cacheSizeBytes, 0};
-        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        ProbeMoves(tools, move, {{alignedSource, alignedDest, count}});
         CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, "SubBenchmark2", [&] {
             return TimeFlushedMoves(&counter, &flush, move, alignedSource, alignedDest, count,
                                     runs);
         });

@@ -7,7 +7,8 @@
 namespace ostrel {
 
 // A hardware fault inside trapped code: an access violation, an illegal
-// instruction or an unmasked floating-point exception; or the watchdog's stop.
+// instruction, an unmasked floating-point exception, an abort or a breakpoint; or the
+// watchdog's stop.
 class FaultError : public std::runtime_error {
 public:
     explicit FaultError(const std::string& message, bool overran = false)
@@ -23,8 +24,8 @@ void RunTrappedCall(void (*body)(void*), void* context);
 
 // Runs body; a SIGSEGV, SIGBUS, SIGILL or SIGFPE raised inside it becomes a
 // FaultError naming the fault and its address, after the x87 unit and MXCSR
-// have been reset; an access to a guard page of GuardedPages is named by the
-// block described there. So does the watchdog's signal when a WatchedCall around the
+// instruction, an unmasked floating-point exception, an abort or a breakpoint; or the
+// watchdog's stop.
 // scope outlives its limit ("Move did not return within N s"). A fault leaves body by siglongjmp, so nothing inside body
 // may own a resource that must be released: keep it to plain calls.
 // C++ exceptions thrown by body pass through unchanged. Scopes nest.

@@ -1,11 +1,12 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/process_modes.h"
+
 namespace ostrel {
 
-// 64-bit precision, round to nearest, invalid/zero-divide/overflow unmasked.
-inline constexpr uint16_t kProcessFpuControlWord = 0x1332;
-inline constexpr uint32_t kDefaultMxcsr = 0x1F80;
+inline constexpr uint16_t kProcessFpuControlWord = OSTREL_PROCESS_FPU_CONTROL_WORD;
+inline constexpr uint32_t kDefaultMxcsr = OSTREL_PROCESS_MXCSR;
 
 // First thing every main() does: the whole process runs with this control word.
 void InitProcessFpu();

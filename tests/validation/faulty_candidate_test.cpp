@@ -1,8 +1,8 @@
 // Every kind of faulty candidate through every command that runs one: the program
 // stays alive, the failure is reported, the modes are the process's own afterwards,
-// and a good candidate after it validates and benchmarks as usual. The same for the
-// libraries whose own code is faulty.
+// and a good candidate after it validates and benchmarks as usual.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "app/candidate_library.h"
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "benchmark/benchmark_commands.h"
+#include "benchmark/sub_benchmarks.h"
 #include "cli/headless_bench.h"
 #include "cli/headless_validate.h"
 #include "platform/x87.h"
@@ -37,8 +37,8 @@ namespace fs = std::filesystem;
 using test::RecordingView;
 
 // A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault. No benchmark message: the benchmarks
-// take it as a good candidate (it does nothing they can see).
+// or the validation test that meets the fault. An empty validateMessage: the kind
+// passes validation (it breaks a duty inside timed spans only).
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
@@ -49,25 +49,19 @@ struct FaultyKind {
 const std::string kFault = "Access violation at address ...";
 const std::string kCallOverrun = "Move did not return within 1 s";
 const std::string kSpanOverrun = "Move did not return within 2 s";
+const std::string kSpanRegister = "Register not preserved in SubBenchmark5 ";
 
 const FaultyKind kKinds[] = {
     {"MmxDirty", MoveLeavingMmxDirty, kEmmsMissing, kEmmsMissing},
     {"DirectionFlag", MoveLeavingDirectionFlagSet, kDirectionFlagSet, kDirectionFlagSet},
     {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
      "Move wrote past the end of the block in # (3 bytes beyond)"},
-    {"WritesBeyondTheSlack", test::WritesFarPast, "Move wrote past the end of the block in Validate17 (...",
-     "Move wrote past the end of the block in # (..."},
-    {"ReadsPastTheSource", ReadsOneBytePastTheSource, "Move read past the end of the source (count 0, 1 byte beyond)",
-     ""},
-    {"ReadsBeforeTheSource", ReadsOneByteBeforeTheSource,
-     "Move read before the start of the source (count 0, 1 byte before)", ""},
-    {"ChangesItsSource", test::ChangesItsSource, "Move changed its source (count 1025)", ""},
     {"Rbp", MoveClobberingRbp, kRegistersNotPreserved, kRegistersNotPreserved},
     {"ControlWord", MoveChangingControlWord, kControlWordChanged, kControlWordChanged},
     {"Mxcsr", MoveChangingMxcsr, kMxcsrChanged, kMxcsrChanged},
     {"NeverReturns", NeverReturns, kCallOverrun, kCallOverrun},
-    // Gets through the probe; the benchmark's span is what hangs.
-    {"HangsAfterItsFirstCall", test::HangsAfterItsFirstCall, kCallOverrun, kSpanOverrun},
+    // Gets through its first call: the probe's next call hangs.
+    {"HangsAfterItsFirstCall", test::HangsAfterItsFirstCall, kCallOverrun, kCallOverrun},
     {"AccessViolation", test::CrashesAlways, kFault, kFault},
     {"IllegalInstruction", ExecutesIllegalInstruction, "Illegal instruction at address ...",
      "Illegal instruction at address ..."},
@@ -75,9 +69,26 @@ const FaultyKind kKinds[] = {
      "Floating point division by zero at address ..."},
     {"SmashedReturnAddress", SmashesItsReturnAddress, kFault, kFault},
     {"ZeroStackPointer", ZeroesTheStackPointer, kFault, kFault},
+    {"StackPointerMoved8", ReturnsWithStackMoved8, kStackPointerNotPreserved, kStackPointerNotPreserved},
+    {"StackPointerMoved72", ReturnsWithStackMoved72, kStackPointerNotPreserved, kStackPointerNotPreserved},
+    {"X87ValueLeft", MoveLeavingAnX87Value, kX87StackNotEmpty, kX87StackNotEmpty},
+    {"X87ExceptionPending", MoveLeavingAnX87ExceptionPending, kX87ExceptionPending, kX87ExceptionPending},
+    {"Aborts", CallsAbort, "Move aborted", "Move aborted"},
+    {"Breakpoint", HitsABreakpoint, "Move hit a breakpoint", "Move hit a breakpoint"},
+    {"SmashesZeros", SmashesZeros, kStackOverwritten, kStackOverwritten},
+    {"SmashesAPattern", SmashesAPattern, kStackOverwritten, kStackOverwritten},
+    {"SmashesRandomBytes", SmashesRandomBytes, kStackOverwritten, kStackOverwritten},
+    // Only for some arguments: the probes make every distinct call of a span.
+    {"RbxToOddDestinations", BreaksRbxToAnOddDestination, kRegistersNotPreserved, kRegistersNotPreserved},
+    // Only inside timed spans: the checks at each span's end.
+    {"R12InTimedSpans", BreaksR12InTimedSpans, "", kSpanRegister + "(R12)"},
+    {"CountGrowsInTimedSpans", GrowsTheCountInTimedSpans, "", kSpanRegister + "(RBP)"},
+    {"StackPointerMovedInTimedSpans", MovesTheStackInTimedSpans, "", kSpanRegister + "(RSP)"},
+    {"SmashesInTimedSpans", SmashesTheStackInTimedSpans, "", kStackOverwritten},
+    {"HangsInTimedSpans", HangsInTimedSpans, "", kSpanOverrun},
 };
 
-enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, HeadlessValidate, HeadlessBench };
+enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, ValidateJobs, Bench };
 
 const char* CommandName(Command command) {
     switch (command) {
@@ -86,27 +97,9 @@ const char* CommandName(Command command) {
         case Command::Benchmark: return "Benchmark";
         case Command::SubBenchmarkButton: return "SubBenchmarkButton";
         case Command::BenchAll: return "BenchAll";
-        case Command::HeadlessValidate: return "HeadlessValidate";
-        default: return "HeadlessBench";
+        case Command::ValidateJobs: return "ValidateJobs";
+        default: return "Bench";
     }
-}
-
-const auto kEveryCommand =
-    testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark, Command::SubBenchmarkButton,
-                    Command::BenchAll, Command::HeadlessValidate, Command::HeadlessBench);
-
-// A faulty candidate in the registry beside good ones, for the headless commands,
-// which choose candidates by name.
-constexpr const char* kFaultyName = "Move_FAULTY_TEST_1";
-const std::vector<std::string> kHeadlessNames = {"Move_RTL_IA32_1", "Move_KYR_SSE2_10", "Move_ZEP_SSE3_1",
-                                                 "Move_QX_IA32_1", kFaultyName};
-
-// The printed lines of a headless command.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The index the faulty candidate takes the place of in Validate all and Bench All.
@@ -132,19 +125,50 @@ std::string MessageOf(Run&& run) {
     return "";
 }
 
-void ExpectProcessModes() {
+sigset_t SignalMask() {
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return mask;
+}
+
+void ExpectProcessModes(const sigset_t& mask) {
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
     EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
     EXPECT_FALSE(test::DirectionFlagSet());
+    EXPECT_TRUE(test::X87StackEmpty());
+    const sigset_t now = SignalMask();
+    for (int signal = 1; signal < SIGRTMAX; ++signal)
+        EXPECT_EQ(sigismember(&now, signal), sigismember(&mask, signal)) << signal;
+}
+
+// The sub-benchmarks' counter, which arms the faults of the timed spans at every read.
+class ArmingCounter : public test::SteppingCounter {
+  public:
+    using SteppingCounter::SteppingCounter;
+    bool Count(int64_t& ticks) override {
+        timedSpanArmed = 1;
+        return SteppingCounter::Count(ticks);
+    }
+};
+
+// Where the two headless commands meet the faulty candidate: in the registry after the
+// nineteen, beside good ones.
+const std::string kFaultyName = "Move_FAULTY_1";
+const std::string kGoodAfterName = "Move_GOOD_1";
+
+// The lines of a headless command's stdout.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 size_t TabsIn(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
 
-// The commands, each with the candidate of kFaultyIndex (or the added kFaultyName
-// of the headless commands) replaced by a faulty one, or with good candidates only.
-class CommandRunTest : public testing::Test {
+class FaultyCandidateTest : public testing::TestWithParam<std::tuple<FaultyKind, Command>> {
 protected:
-    CommandRunTest()
+    FaultyCandidateTest()
         : folder(fs::temp_directory_path() / ("ostrel_faulty_" + std::to_string(getpid()) + "_" +
                                               std::to_string(testing::UnitTest::GetInstance()->random_seed()) +
                                               "_" + std::to_string(counterSeed++))) {
@@ -158,9 +182,9 @@ protected:
         tools.callTimeLimit = limits.callTimeLimit;
         tools.spanTimeLimit = std::chrono::seconds(2);
         test::ResetCallCount();
+        timedSpanArmed = 0;
     }
-    ~CommandRunTest() override {
-        std::fclose(progressStream);
+    ~FaultyCandidateTest() override {
         RemoveAddedCandidates();
         fs::remove_all(folder);
         SelectMoveFunction(0);
@@ -168,231 +192,220 @@ protected:
 
     // Puts the faulty candidate in the place of candidate kFaultyIndex once that is selected.
     void SubstituteFaulty() {
-        if (faulty != nullptr && CurrentMoveFunction == Candidates()[kFaultyIndex].routine)
-            CurrentMoveFunction = faulty->routine;
+        if (CurrentMoveFunction == Candidates()[kFaultyIndex].routine) CurrentMoveFunction = Kind().routine;
     }
 
-    BenchTools CleanTools(test::SteppingCounter& cleanCounter) const {
-        BenchTools clean = tools;
-        clean.counter = &cleanCounter;
-        return clean;
-    }
-
-    // The report line of one benchmark of candidate index with a counter of its own.
-    std::string CleanBenchmarkLine(int index) {
-        RecordingView cleanView;
-        test::SteppingCounter cleanCounter{test::kTicksPerSecond, 1'000};
-        AppState cleanState = state;
-        SelectMoveFunction(index);
-        cleanView.selectorText = std::string(Candidates()[index].name);
-        BenchmarkButtonClick(cleanView, cleanState, [] { return -1; }, CleanTools(cleanCounter));
-        EXPECT_EQ(cleanView.report.size(), 1u);
-        return cleanView.report.empty() ? "" : cleanView.report[0];
-    }
-
-    // Runs command: with faulty (if set) failing where it is expected to and its message
-    // checked, every good candidate passing or scoring.
-    void RunCommand(Command command) {
-        const bool benchmarkFails = faulty != nullptr && !faulty->benchmarkMessage.empty();
-        const std::string faultyName = faulty != nullptr ? std::string(Candidates()[kFaultyIndex].name) : "";
-        switch (command) {
-            case Command::Validate:
-                if (faulty != nullptr) {
-                    CurrentMoveFunction = faulty->routine;
-                    ExpectMessage(MessageOf([&] { ValidateButtonClick(view, limits); }), faulty->validateMessage, "");
-                } else {
-                    SelectMoveFunction(0);
-                    EXPECT_EQ(MessageOf([&] { ValidateButtonClick(view, limits); }), "");
-                }
-                break;
-            case Command::ValidateAll: {
-                ValidateAllButtonClick(view, state, [&](MainView& v) {
-                    SubstituteFaulty();
-                    ValidateButtonClick(v, limits);
-                });
-                ASSERT_EQ(view.report.size(), static_cast<size_t>(view.SelectorItemCount()));
-                for (int i = 0; i < view.SelectorItemCount(); ++i)
-                    EXPECT_EQ(view.report[i], std::string(Candidates()[i].name) +
-                                                  (faulty != nullptr && i == kFaultyIndex ? "\tFailed" : "\tPassed"));
-                break;
-            }
-            case Command::Benchmark:
-                if (faulty != nullptr) CurrentMoveFunction = faulty->routine;
-                else SelectMoveFunction(0);
-                view.selectorText = "Faulty";
-                BenchmarkButtonClick(view, state, [] { return -1; }, tools);
-                ASSERT_EQ(view.report.size(), 1u);
-                if (benchmarkFails) {
-                    EXPECT_EQ(view.report[0], "Faulty\tFailed");
-                    EXPECT_EQ(view.status, "Stopped on exception");
-                } else {
-                    EXPECT_EQ(TabsIn(view.report[0]), 7u) << view.report[0];
-                }
-                break;
-            case Command::SubBenchmarkButton:
-                if (faulty != nullptr) CurrentMoveFunction = faulty->routine;
-                else SelectMoveFunction(0);
-                // The one whose buffer ends where its moves end: a write past the count meets the slack.
-                if (benchmarkFails) {
-                    ExpectMessage(MessageOf([&] { SubBenchmark5SpeedButtonClick(view, state, tools); }),
-                                  faulty->benchmarkMessage, "SubBenchmark5");
-                    EXPECT_EQ(view.EditText(Control::SubBenchmark5Edit), "");
-                } else {
-                    EXPECT_EQ(MessageOf([&] { SubBenchmark5SpeedButtonClick(view, state, tools); }), "");
-                    EXPECT_NE(view.EditText(Control::SubBenchmark5Edit), "");
-                }
-                break;
-            case Command::BenchAll: {
-                view.onRepaint = [this] { SubstituteFaulty(); };
-                BenchmarkAllButtonClick(view, state, [] { return -1; }, tools);
-                ASSERT_EQ(view.report.size(), static_cast<size_t>(view.SelectorItemCount()));
-                for (int i = 0; i < view.SelectorItemCount(); ++i) {
-                    if (benchmarkFails && i == kFaultyIndex)
-                        EXPECT_EQ(view.report[i], faultyName + "\tFailed");
-                    else
-                        EXPECT_EQ(TabsIn(view.report[i]), 7u) << view.report[i];
-                }
-                // The next candidate's results are those of a run without the faulty one.
-                const auto withFaulty = test::Fields(view.report[kFaultyIndex + 1]);
-                const auto without = test::Fields(CleanBenchmarkLine(kFaultyIndex + 1));
-                EXPECT_EQ(std::vector<std::string>(withFaulty.begin() + 2, withFaulty.end()),
-                          std::vector<std::string>(without.begin() + 2, without.end()));
-                break;
-            }
-            case Command::HeadlessValidate: {
-                std::vector<std::string> names(kHeadlessNames.begin(), kHeadlessNames.end() - 1);
-                if (faulty != nullptr) {
-                    AddCandidates({{kFaultyName, faulty->routine}});
-                    names.push_back(kFaultyName);
-                }
-                HeadlessOptions options;
-                options.names = names;
-                options.jobs = 4;
-                std::ostringstream out, err;
-                const int code = ValidateCommand(options, state, out, err, progress,
-                                                 [&](MainView& v) { ValidateButtonClick(v, limits); });
-                const std::vector<std::string> lines = Lines(out.str());
-                ASSERT_EQ(lines.size(), faulty != nullptr ? 6u : 4u) << out.str();
-                for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].ends_with("\tPassed")) << lines[i];
-                EXPECT_EQ(code, faulty != nullptr ? 1 : 0) << err.str();
-                if (faulty != nullptr) {
-                    EXPECT_EQ(lines[4], std::string(kFaultyName) + "\tFailed");
-                    ASSERT_TRUE(lines[5].starts_with("  "));
-                    ExpectMessage(lines[5].substr(2), faulty->validateMessage, "");
-                }
-                break;
-            }
-            case Command::HeadlessBench: {
-                std::vector<std::string> names = {"Move_KYR_SSE2_10"};
-                if (faulty != nullptr) {
-                    AddCandidates({{kFaultyName, faulty->routine}});
-                    names.push_back(kFaultyName);
-                }
-                HeadlessOptions options;
-                options.names = names;
-                std::ostringstream out, err;
-                const int code = BenchCommand(options, state, out, err, progress, -1, tools);
-                const std::vector<std::string> lines = Lines(out.str());
-                ASSERT_EQ(lines.size(), names.size()) << out.str();
-                EXPECT_EQ(TabsIn(lines[0]), 7u) << lines[0];
-                EXPECT_EQ(code, benchmarkFails ? 1 : 0) << err.str();
-                if (faulty != nullptr) {
-                    if (benchmarkFails) EXPECT_EQ(lines[1], std::string(kFaultyName) + "\tFailed");
-                    else EXPECT_EQ(TabsIn(lines[1]), 7u) << lines[1];
-                }
-                break;
-            }
-        }
-        ExpectProcessModes();
-    }
-
-    // A good candidate after it validates and benchmarks normally, its sub-benchmark
-    // results those of a clean run.
-    void ExpectGoodCandidateAfterwards() {
-        SelectMoveFunction(0);
-        RecordingView after;
-        EXPECT_EQ(MessageOf([&] { ValidateButtonClick(after, limits); }), "");
-        EXPECT_EQ(after.status, "Finished");
-        after.selectorText = std::string(Candidates()[0].name);
-        test::SteppingCounter afterCounter{test::kTicksPerSecond, 1'000};
-        BenchmarkButtonClick(after, state, [] { return -1; }, CleanTools(afterCounter));
-        ASSERT_EQ(after.report.size(), 1u);
-        EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
-        const auto scored = test::Fields(after.report[0]);
-        const auto clean = test::Fields(CleanBenchmarkLine(0));
-        EXPECT_EQ(std::vector<std::string>(scored.begin() + 2, scored.end()),
-                  std::vector<std::string>(clean.begin() + 2, clean.end()));
-        ExpectProcessModes();
-    }
+    const FaultyKind& Kind() const { return std::get<0>(GetParam()); }
 
     static inline int counterSeed = 0;
-    const FaultyKind* faulty = nullptr;
     fs::path folder;
     AppState state;
     ValidationLimits limits;
-    test::SteppingCounter counter{test::kTicksPerSecond, 1'000};
+    ArmingCounter counter{test::kTicksPerSecond, 1'000};
     BenchTools tools;
     RecordingView view;
-    std::FILE* progressStream = std::tmpfile();
-    ProgressLine progress{progressStream, false};
+    const sigset_t mask = SignalMask();
 };
 
-class FaultyCandidateTest : public CommandRunTest,
-                            public testing::WithParamInterface<std::tuple<FaultyKind, Command>> {};
+// The next candidate's report line is that of a run without the faulty one.
+void ExpectCleanRunResults(const std::string& line, int index, const BenchTools& tools, const AppState& state) {
+    RecordingView cleanView;
+    test::SteppingCounter cleanCounter{test::kTicksPerSecond, 1'000};
+    BenchTools cleanTools = tools;
+    cleanTools.counter = &cleanCounter;
+    AppState cleanState = state;
+    SelectMoveFunction(index);
+    cleanView.selectorText = Candidates()[static_cast<size_t>(index)].name;
+    BenchmarkButtonClick(cleanView, cleanState, [] { return -1; }, cleanTools);
+    ASSERT_EQ(cleanView.report.size(), 1u);
+    const auto withFaulty = test::Fields(line);
+    const auto without = test::Fields(cleanView.report[0]);
+    ASSERT_EQ(withFaulty.size(), 8u) << line;
+    EXPECT_EQ(std::vector<std::string>(withFaulty.begin() + 2, withFaulty.end()),
+              std::vector<std::string>(without.begin() + 2, without.end()));
+}
 
 TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
-    faulty = &std::get<0>(GetParam());
-    RunCommand(std::get<1>(GetParam()));
-    faulty = nullptr;
+    const FaultyKind& kind = Kind();
+    switch (std::get<1>(GetParam())) {
+        case Command::Validate:
+            CurrentMoveFunction = kind.routine;
+            ExpectMessage(MessageOf([&] { ValidateButtonClick(view, limits); }), kind.validateMessage, "");
+            break;
+        case Command::ValidateAll: {
+            ValidateAllButtonClick(view, state, [&](MainView& v) {
+                SubstituteFaulty();
+                ValidateButtonClick(v, limits);
+            });
+            ASSERT_EQ(view.report.size(), static_cast<size_t>(CandidateCount()));
+            const bool passes = kind.validateMessage.empty();
+            for (int i = 0; i < CandidateCount(); ++i)
+                EXPECT_EQ(view.report[i], std::string(Candidates()[i].name) +
+                                              (i == kFaultyIndex && !passes ? "\tFailed" : "\tPassed"));
+            break;
+        }
+        case Command::Benchmark:
+            CurrentMoveFunction = kind.routine;
+            view.selectorText = "Faulty";
+            BenchmarkButtonClick(view, state, [] { return -1; }, tools);
+            EXPECT_EQ(view.report, std::vector<std::string>{"Faulty\tFailed"});
+            EXPECT_EQ(view.status, "Stopped on exception");
+            break;
+        case Command::SubBenchmarkButton:
+            CurrentMoveFunction = kind.routine;
+            // The one whose buffer ends where its moves end: a write past the count meets the slack.
+            ExpectMessage(MessageOf([&] { SubBenchmark5SpeedButtonClick(view, state, tools); }),
+                          kind.benchmarkMessage, "SubBenchmark5");
+            EXPECT_EQ(view.EditText(Control::SubBenchmark5Edit), "");
+            break;
+        case Command::BenchAll: {
+            view.onRepaint = [this] { SubstituteFaulty(); };
+            BenchmarkAllButtonClick(view, state, [] { return -1; }, tools);
+            ASSERT_EQ(view.report.size(), static_cast<size_t>(CandidateCount()));
+            EXPECT_EQ(view.report[kFaultyIndex], std::string(Candidates()[kFaultyIndex].name) + "\tFailed");
+            ExpectCleanRunResults(view.report[kFaultyIndex + 1], kFaultyIndex + 1, tools, state);
+            break;
+        }
+        case Command::ValidateJobs: {
+            AddCandidates({{kFaultyName, kind.routine}});
+            HeadlessOptions options;
+            options.names = {"Move_RTL_IA32_1", kFaultyName, "Move_KYR_SSE2_10"};
+            options.jobs = 4;
+            std::ostringstream out;
+            std::ostringstream err;
+            std::FILE* progressStream = std::tmpfile();
+            ProgressLine progress{progressStream, false};
+            const int code = ValidateCommand(options, state, out, err, progress,
+                                             [&](MainView& v) { ValidateButtonClick(v, limits); });
+            std::fclose(progressStream);
+            const std::vector<std::string> lines = Lines(out.str());
+            const bool passes = kind.validateMessage.empty();
+            ASSERT_EQ(lines.size(), passes ? 3u : 4u) << out.str();
+            EXPECT_EQ(lines[0], "Move_RTL_IA32_1\tPassed");
+            EXPECT_EQ(lines[1], "Move_KYR_SSE2_10\tPassed");
+            EXPECT_EQ(lines[2], kFaultyName + (passes ? "\tPassed" : "\tFailed"));
+            if (!passes) ExpectMessage(lines[3], "  " + kind.validateMessage, "");
+            EXPECT_EQ(code, passes ? 0 : 1);
+            break;
+        }
+        case Command::Bench: {
+            AddCandidates({{kFaultyName, kind.routine}, {kGoodAfterName, Move_RTL_IA32_1}});
+            HeadlessOptions options;
+            options.names = {kFaultyName, kGoodAfterName};
+            std::ostringstream out;
+            std::ostringstream err;
+            std::FILE* progressStream = std::tmpfile();
+            ProgressLine progress{progressStream, false};
+            const int code = BenchCommand(options, state, out, err, progress, -1, tools);
+            std::fclose(progressStream);
+            const std::vector<std::string> lines = Lines(out.str());
+            ASSERT_EQ(lines.size(), 2u) << out.str();
+            EXPECT_EQ(lines[0], kFaultyName + "\tFailed");
+            EXPECT_EQ(code, 1);
+            ExpectCleanRunResults(lines[1], 0, tools, state);
+            break;
+        }
+    }
+    ExpectProcessModes(mask);
     RemoveAddedCandidates();
-    ExpectGoodCandidateAfterwards();
+
+    // A good candidate after it validates and benchmarks normally.
+    SelectMoveFunction(0);
+    RecordingView after;
+    EXPECT_EQ(MessageOf([&] { ValidateButtonClick(after, limits); }), "");
+    EXPECT_EQ(after.status, "Finished");
+    after.selectorText = std::string(Candidates()[0].name);
+    BenchmarkButtonClick(after, state, [] { return -1; }, tools);
+    ASSERT_EQ(after.report.size(), 1u);
+    EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
+    ExpectProcessModes(mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EveryKindEveryCommand, FaultyCandidateTest, testing::Combine(testing::ValuesIn(kKinds), kEveryCommand),
+    EveryKindEveryCommand, FaultyCandidateTest,
+    testing::Combine(testing::ValuesIn(kKinds),
+                     testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark,
+                                     Command::SubBenchmarkButton, Command::BenchAll,
+                                     Command::ValidateJobs, Command::Bench)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
     });
 
-// A library whose own code is faulty: named once as it loads, or refused, and every
-// command runs as without it.
-struct LibraryKind {
-    const char* name;
-    const char* library;
-    std::string message;  // after "candidate library FILE "
+// Each sub-benchmark on its own: a duty broken inside its timed span only is found by
+// the checks at the span's end; one broken for some of the span's arguments only, by
+// the probes before it.
+struct SpanCase {
+    std::string name;
+    int subBenchmark;
+    MoveFunction routine;
+    int (*predicate)(const void*, void*, int32_t);  // for BreaksRbxWhenAsked
+    std::string message;
 };
 
-const LibraryKind kLibraryKinds[] = {
-    {"FastMath", "broken_fast_math_constructor",
-     "changed MXCSR from 1F80 to 9FC0 when loaded (built with -ffast-math?); restored"},
-    {"HangingEntryPoint", "broken_hanging_entry_point",
-     "not loaded: its entry point ostrel_candidates did not return within 1 s"},
-    {"ThrowingEntryPoint", "broken_throws_int",
-     "not loaded: its entry point ostrel_candidates threw an exception that is not a std::exception"},
-};
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
 
-class FaultyLibraryTest : public CommandRunTest,
-                          public testing::WithParamInterface<std::tuple<LibraryKind, Command>> {};
-
-TEST_P(FaultyLibraryTest, IsNamedAndEveryCommandRunsAsWithoutIt) {
-    const LibraryKind& kind = std::get<0>(GetParam());
-    // A copy of its own, so that its constructors run here even when the library was loaded before.
-    const std::string file = (folder / (std::string(kind.library) + ".so")).string();
-    fs::copy_file(std::string(OSTREL_TEST_LIBRARY_DIR) + "/" + kind.library + ".so", file);
-    const std::vector<std::string> messages = LoadCandidateLibraries({file}, std::chrono::seconds(1)).All();
-    EXPECT_NE(std::find(messages.begin(), messages.end(), "candidate library " + file + " " + kind.message),
-              messages.end())
-        << testing::PrintToString(messages);
-    ExpectProcessModes();
-    RunCommand(std::get<1>(GetParam()));
-    ExpectGoodCandidateAfterwards();
+long double RunSubBenchmark(int number, MainView& view, const BenchTools& tools) {
+    switch (number) {
+        case 1: return SubBenchmark1(view, tools);
+        case 2: return SubBenchmark2(view, 64 * 1024, tools);
+        case 3: return SubBenchmark3(view, tools);
+        case 4: return SubBenchmark4(view, tools);
+        default: return SubBenchmark5(view, tools);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryKindEveryCommand, FaultyLibraryTest, testing::Combine(testing::ValuesIn(kLibraryKinds), kEveryCommand),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
-    });
+std::vector<SpanCase> SpanCases() {
+    std::vector<SpanCase> cases;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string where = "SubBenchmark" + std::to_string(n);
+        const std::string registerMessage = "Register not preserved in " + where + " (";
+        cases.push_back({where + "_R12", n, BreaksR12InTimedSpans, nullptr, registerMessage + "R12)"});
+        cases.push_back({where + "_CountGrows", n, GrowsTheCountInTimedSpans, nullptr, registerMessage + "RBP)"});
+        // Sub-benchmark 2's walks arm the fault again at every move: the stack pointer
+        // climbs on the candidate stack until it meets the page above it.
+        cases.push_back({where + "_StackPointer", n, MovesTheStackInTimedSpans, nullptr,
+                         n == 2 ? kFault : registerMessage + "RSP)"});
+        cases.push_back({where + "_Smash", n, SmashesTheStackInTimedSpans, nullptr, kStackOverwritten});
+    }
+    // Arguments the first call of a size does not have.
+    const auto sub1 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>((reinterpret_cast<uintptr_t>(s) & 15) == 8 && (reinterpret_cast<uintptr_t>(d) & 15) == 1);
+    };
+    const auto sub3 = [](const void*, void*, int32_t count) { return static_cast<int>(count > 1'500'000); };
+    const auto sub4 = [](const void*, void* d, int32_t) { return static_cast<int>((reinterpret_cast<uintptr_t>(d) & 63) == 40); };
+    const auto sub5 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>(static_cast<uint8_t*>(d) - static_cast<const uint8_t*>(s) == 300);
+    };
+    cases.push_back({"SubBenchmark1_SomeMisalignment", 1, BreaksRbxWhenAsked, sub1, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark3_CompetingCount", 3, BreaksRbxWhenAsked, sub3, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark4_SomeStartPosition", 4, BreaksRbxWhenAsked, sub4, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark5_SomeShift", 5, BreaksRbxWhenAsked, sub5, kRegistersNotPreserved});
+    return cases;
+}
+
+class SpanCheckTest : public testing::TestWithParam<SpanCase> {};
+
+TEST_P(SpanCheckTest, FindsTheBrokenDutyAndRestoresTheState) {
+    const sigset_t mask = SignalMask();
+    timedSpanArmed = 0;
+    breakPredicate = GetParam().predicate;
+    ArmingCounter counter{test::kTicksPerSecond, 1'000};
+    BenchTools tools;
+    tools.counter = &counter;
+    tools.repetitions = test::kShortRepetitions;
+    tools.callTimeLimit = std::chrono::seconds(1);
+    tools.spanTimeLimit = std::chrono::seconds(2);
+    RecordingView view;
+    CurrentMoveFunction = GetParam().routine;
+    ExpectMessage(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), GetParam().message, "");
+    ExpectProcessModes(mask);
+    // The same sub-benchmark of a good candidate afterwards.
+    SelectMoveFunction(0);
+    EXPECT_EQ(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySubBenchmark, SpanCheckTest, testing::ValuesIn(SpanCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ostrel

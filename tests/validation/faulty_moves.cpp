@@ -5,6 +5,8 @@
 
 #include "candidates/candidates.h"
 
+extern "C" int (*breakPredicate)(const void*, void*, int32_t) = nullptr;
+
 namespace ostrel::test {
 
 CallRecord callRecord;
