@@ -7,9 +7,13 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/guarded_move.h"
 #include "app/slacked_block.h"
 #include "benchmark/sweep.h"
+#include "platform/fault_trap.h"
 #include "platform/processors.h"
+#include "platform/watchdog.h"
+#include "platform/x87.h"
 #include "workload/sequence.h"
 #include "workload/sequence_loop.h"
 
@@ -21,6 +25,26 @@ using Clock = std::chrono::steady_clock;
 
 // The buffer of one level: a base aligned to kBaseAlignment inside a block with slack.
 // The gaps between the block's ends and the buffer's are checked like the slack.
+// One timed span of the sequence loop, trapped and watched, the modes checked right after
+// its end count. The loop keeps its own registers (it does not use the guard's frame), so
+// the frame's verdict of the sub-benchmarks' spans does not apply to it.
+template <class Span>
+int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
+    SpanCounts counts{};
+    int modes = kGuardPassed;
+    {
+        const WatchedCall watch(tools.spanTimeLimit);
+        RunTrapped([&] {
+            counts = span();
+            if (tools.checkCandidate)
+                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
+        });
+    }
+    RaiseGuardVerdict(modes);
+    tools.counter->SpanTimed(counts.start, counts.end);
+    return counts.end - counts.start;
+}
+
 class LevelBuffer {
   public:
     explicit LevelBuffer(int64_t bytes)
@@ -110,7 +134,7 @@ Timed TimeStable(const BenchTools& tools, MoveFunction move, LevelBuffer& buffer
     uint32_t rounds = 1;
     std::vector<double> spans;  // seconds of the spans of the final round count
     while (true) {
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSequenceSpan(tools, [&] {
             return TimeSequence(&counter, move, buffer.Base(), sequence.calls.data(), calls, rounds);
         });
         if (tools.checkCandidate) buffer.CheckSlack(where);
