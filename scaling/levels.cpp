@@ -81,8 +81,10 @@ LevelPlan PlanLevel(Level level, int threads, int threadsPerDomain, const CacheS
             break;
         case Level::DRAM: {
             plan.block = 1 * kMiB;
-            const size_t total =
-                std::max(2 * caches.lastLevel * static_cast<size_t>(caches.lastLevelDomains), 64 * kMiB);
+            // Beyond every cache together: the last-level ones and each thread's own L2.
+            const size_t cached = caches.lastLevel * static_cast<size_t>(caches.lastLevelDomains) +
+                                  caches.l2 * static_cast<size_t>(threads);
+            const size_t total = std::max(2 * cached, 64 * kMiB);
             plan.bufferBytes = total / 2 / static_cast<size_t>(threads);
             break;
         }

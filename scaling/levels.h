@@ -34,7 +34,8 @@ struct LevelPlan {
 // L1 and L2: half the cache per thread (source and destination together), moves of
 // 4 KiB and 64 KiB. LLC: half a last-level cache shared by the threads of the busiest
 // domain, moves of 1 MiB or the buffer's half, whichever is smaller. DRAM: twice every
-// last-level cache together, at least 64 MiB, shared by all threads, moves of 1 MiB.
+// last-level cache and the threads' L2 caches together, at least 64 MiB, shared by all
+// threads, moves of 1 MiB.
 // threadsPerDomain: how many of the threads share the busiest last-level cache.
 LevelPlan PlanLevel(Level level, int threads, int threadsPerDomain, const CacheSizes& caches);
 

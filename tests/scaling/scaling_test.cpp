@@ -86,8 +86,8 @@ TEST(ScalingLevels, WhatEachThreadMoves) {
         {Level::L2, 4, 4, 256 * KiB, 64 * KiB},
         {Level::LLC, 1, 1, 8 * MiB, 1 * MiB},
         {Level::LLC, 16, 16, 512 * KiB, 256 * KiB},  // the cache's share; moves of half a buffer
-        {Level::DRAM, 1, 1, 32 * MiB, 1 * MiB},
-        {Level::DRAM, 16, 16, 2 * MiB, 1 * MiB},
+        {Level::DRAM, 1, 1, 33 * MiB, 1 * MiB},   // beyond the L3 and the thread's L2
+        {Level::DRAM, 16, 16, 3 * MiB, 1 * MiB},  // and beyond sixteen L2s
     };
     for (const Case& c : cases) {
         const LevelPlan plan = PlanLevel(c.level, c.threads, c.perDomain, caches);
@@ -95,7 +95,7 @@ TEST(ScalingLevels, WhatEachThreadMoves) {
         EXPECT_EQ(plan.block, c.block) << LevelName(c.level) << " " << c.threads;
     }
     // DRAM stays beyond every last-level cache together.
-    EXPECT_EQ(PlanLevel(Level::DRAM, 1, 1, {32 * KiB, 1 * MiB, 64 * MiB, 2}).bufferBytes, 128 * MiB);
+    EXPECT_EQ(PlanLevel(Level::DRAM, 1, 1, {32 * KiB, 1 * MiB, 64 * MiB, 2}).bufferBytes, 129 * MiB);
     for (const Level level : kLevels) EXPECT_EQ(LevelNamed(LevelName(level)), level);
     EXPECT_EQ(LevelNamed("l1"), std::nullopt);
 }
