@@ -9,6 +9,7 @@
 
 #include "platform/escaped_text.h"
 #include "ui/comparison_plot.h"
+#include "ui/line_panels.h"
 
 namespace ostrel {
 
@@ -17,15 +18,6 @@ namespace {
 constexpr int kWidth = 1600;
 constexpr int kHeight = 1000;
 constexpr double kGiga = 1e9;
-
-QColor CandidateColour(size_t candidate) {
-    static const QColor colours[] = {
-        QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),   QColor(255, 127, 14),
-        QColor(148, 103, 189), QColor(140, 86, 75),  QColor(227, 119, 194), QColor(23, 190, 207),
-        QColor(188, 189, 34)};
-    const size_t count = std::size(colours);
-    return colours[candidate % count].darker(100 + 45 * static_cast<int>(candidate / count % 3));
-}
 
 // One line of a panel; named in the legend only the first time.
 void AddLine(QCustomPlot& plot, QCPAxisRect* axes, QCPLegend* legend, const std::vector<scaling::ScalingPoint>& points,
@@ -48,22 +40,8 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
     font.setPixelSize(14);
     QFont bold = font;
     bold.setBold(true);
-    plot.setBackground(Qt::white);
-    QCPLayoutGrid* layout = plot.plotLayout();
-    layout->clear();
-    layout->addElement(0, 0, new QCPTextElement(&plot, "GB/s of all threads moving at once, by level", bold));
-    auto* panels = new QCPLayoutGrid;
-    layout->addElement(1, 0, panels);
-    auto* legend = new QCPLegend;
-    auto* legendCell = new QCPLayoutGrid;
-    layout->addElement(2, 0, legendCell);
-    legendCell->addElement(0, 0, legend);
-    layout->setRowStretchFactor(0, 0.001);
-    layout->setRowStretchFactor(2, 0.001);
-    legend->setLayer("legend");
-    legend->setFont(font);
-    legend->setBorderPen(Qt::NoPen);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    const auto [panels, legend] =
+        LayOutLinePanels(plot, "GB/s of all threads moving at once, by level", bold, font);
     legend->setWrap(4);
 
     QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
