@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include "app/guarded_move.h"
-#include "app/slacked_block.h"
 #include "benchmark/sweep.h"
 #include "platform/fault_trap.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 #include "workload/sequence.h"
+#include "workload/sequence_buffer.h"
 #include "workload/sequence_loop.h"
 
 namespace ostrel::workload {
@@ -23,8 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The buffer of one level: a base aligned to kBaseAlignment inside a block with slack.
-// The gaps between the block's ends and the buffer's are checked like the slack.
 // One timed span of the sequence loop, trapped and watched, the modes checked right after
 // its end count. The loop keeps its own registers (it does not use the guard's frame), so
 // the frame's verdict of the sub-benchmarks' spans does not apply to it.
@@ -45,72 +41,8 @@ int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
     return counts.end - counts.start;
 }
 
-class LevelBuffer {
-  public:
-    explicit LevelBuffer(int64_t bytes)
-        : block_(static_cast<size_t>(bytes) + kBaseAlignment, "Workload", SlackedBlock::Uninitialised{}),
-          length_(static_cast<size_t>(bytes)) {
-        const auto address = reinterpret_cast<uintptr_t>(block_.data());
-        head_ = (kBaseAlignment - address % kBaseAlignment) % kBaseAlignment;
-        Refill();
-    }
-    uint8_t* Base() { return block_.data() + head_; }
-    // A pattern that repeats rarely, so a call that moves nothing or the wrong bytes shows.
-    void Refill() {
-        uint8_t* base = Base();
-        for (size_t i = 0; i < length_; ++i) base[i] = static_cast<uint8_t>((i * 131 + (i >> 8)) % 251);
-        FillGaps();
-    }
-    // The slack only: cheap enough for every call.
-    void CheckEdges(const std::string& where) { block_.CheckSlack(where); }
-    void CheckSlack(const std::string& where) {
-        block_.CheckSlack(where);
-        static const std::vector<uint8_t> gap(kBaseAlignment, kGapFill);
-        const size_t tail = block_.size() - head_ - length_;
-        const bool before = std::memcmp(block_.data(), gap.data(), head_) != 0;
-        const bool past = std::memcmp(Base() + length_, gap.data(), tail) != 0;
-        if (!before && !past) return;
-        FillGaps();
-        throw std::runtime_error(std::string("Move wrote ") +
-                                 (before ? "before the start" : "past the end") +
-                                 " of the block in " + where);
-    }
-
-  private:
-    static constexpr uint8_t kGapFill = 0xA5;
-    void FillGaps() {
-        std::fill(block_.data(), Base(), kGapFill);
-        std::fill(Base() + length_, block_.data() + block_.size(), kGapFill);
-    }
-
-    SlackedBlock block_;
-    size_t length_;
-    size_t head_ = 0;
-};
-
 std::string Where(const SizeMix& mix, const Level& level) {
     return "Workload " + mix.name + "/" + level.name;
-}
-
-// Every call of the sequence once through the guard, trapped and watched, each checked
-// for the bytes it must have moved and for writes outside the block.
-void CheckSequence(const BenchTools& tools, MoveFunction move, LevelBuffer& buffer,
-                   const CallSequence& sequence, const std::string& where) {
-    if (!tools.checkCandidate) return;
-    std::vector<uint8_t> expected;
-    for (size_t i = 0; i < sequence.calls.size(); ++i) {
-        const SequenceCall& call = sequence.calls[i];
-        const uint8_t* source = buffer.Base() + call.sourceOffset;
-        uint8_t* dest = buffer.Base() + call.destOffset;
-        expected.assign(source, source + call.count);
-        TrappedGuardedCall(move, source, dest, call.count, tools.callTimeLimit);
-        buffer.CheckEdges(where);
-        if (call.count > 0 && std::memcmp(dest, expected.data(), expected.size()) != 0)
-            throw std::runtime_error("Move gave a wrong result in " + where + ", call " +
-                                     std::to_string(i + 1) + " (" + std::to_string(call.count) +
-                                     " bytes)");
-    }
-    buffer.CheckSlack(where);
 }
 
 struct Timed {
@@ -123,7 +55,7 @@ struct Timed {
 // Spans of more and more passes until one lasts shortestSpan; then spans until the last
 // stableSpans lie within the tolerance or the cap is reached. The figure is the median of
 // those last spans.
-Timed TimeStable(const BenchTools& tools, MoveFunction move, LevelBuffer& buffer,
+Timed TimeStable(const BenchTools& tools, MoveFunction move, SequenceBuffer& buffer,
                  const CallSequence& sequence, const WorkloadLimits& limits,
                  std::chrono::nanoseconds cap, const std::string& where) {
     TickCounter& counter = *tools.counter;
@@ -218,7 +150,7 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
             int64_t bufferBytes = level.bytes;
             for (const SizeMix& mix : plan.mixes)
                 bufferBytes = std::max(bufferBytes, 4 * mix.LargestSize() + 256);
-            LevelBuffer buffer(bufferBytes);
+            SequenceBuffer buffer(bufferBytes, "Workload");
             for (const SizeMix& mix : plan.mixes) {
                 const CallSequence sequence = DrawSequence(
                     mix, level.bytes,
@@ -236,7 +168,8 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        CheckSequence(tools, candidates[c].move, buffer, sequence, where);
+                        if (tools.checkCandidate)
+                            CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
                         const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
                                                        limits, limits.timeCap, where);
                         report::WorkloadResult result;
