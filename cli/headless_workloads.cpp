@@ -8,10 +8,10 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "cli/mix_choice.h"
 #include "platform/escaped_text.h"
 #include "report/host_context.h"
 #include "report/workload_text.h"
-#include "workload/mix_catalog.h"
 
 namespace ostrel {
 
@@ -20,52 +20,6 @@ namespace {
 struct Refused {
     std::string message;
 };
-
-std::vector<workload::SizeMix> ChosenMixes(const HeadlessOptions& options,
-                                           const std::string& dataFolder, std::ostream& err) {
-    std::vector<Diagnostic> diagnostics;
-    std::vector<workload::SizeMix> shipped;
-    if (dataFolder.empty())
-        err << "ostrel: no data folder found; only mix files can be run\n";
-    else
-        shipped = workload::ReadShippedMixes(dataFolder, diagnostics);
-    for (const Diagnostic& diagnostic : diagnostics) err << DiagnosticText(diagnostic) << "\n";
-
-    std::vector<workload::SizeMix> chosen;
-    const bool defaults = options.mixes.empty();
-    const std::vector<std::string>& names = defaults ? workload::DefaultMixNames() : options.mixes;
-    for (const std::string& name : names) {
-        const auto found = std::find_if(shipped.begin(), shipped.end(),
-                                        [&](const workload::SizeMix& mix) { return mix.name == name; });
-        if (found != shipped.end()) {
-            if (std::none_of(chosen.begin(), chosen.end(),
-                             [&](const workload::SizeMix& mix) { return mix.name == name; }))
-                chosen.push_back(*found);
-        } else if (!defaults) {
-            std::string known;
-            for (const workload::SizeMix& mix : shipped) known += " " + mix.name;
-            throw Refused{"unknown mix '" + EscapedText(name) + "'; the mixes are:" + known};
-        }
-        // A default mix whose file was bad has been reported above.
-    }
-    for (const std::string& path : options.mixFiles) {
-        std::vector<Diagnostic> problems;
-        workload::SizeMix mix;
-        if (!workload::ReadMixFile(path, mix, problems)) {
-            std::string text;
-            for (const Diagnostic& problem : problems) text += (text.empty() ? "" : "\n") + DiagnosticText(problem);
-            throw Refused{"the mix file cannot be used: " + text};
-        }
-        if (!workload::UsableMixName(mix.name))
-            throw Refused{"the mix file '" + EscapedText(path) +
-                          "' has no usable name: letters, digits, '_', '-' and '.', up to 63, not 'Score'"};
-        if (std::any_of(chosen.begin(), chosen.end(),
-                        [&](const workload::SizeMix& other) { return other.name == mix.name; }))
-            throw Refused{"two mixes are named '" + mix.name + "'"};
-        chosen.push_back(std::move(mix));
-    }
-    return chosen;
-}
 
 std::vector<workload::Level> ChosenLevels(const HeadlessOptions& options,
                                           const std::vector<workload::Level>& levels) {
@@ -90,8 +44,11 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
     const std::vector<int> indices = SelectCandidates(options.names);
     workload::WorkloadPlan plan;
     try {
-        plan.mixes = ChosenMixes(options, dataFolder, err);
+        plan.mixes = ChosenMixes(options.mixes, options.mixFiles, true, dataFolder, err);
         plan.levels = ChosenLevels(options, levels);
+    } catch (const MixRefused& refused) {
+        err << "ostrel: " << refused.message << "\n";
+        return 2;
     } catch (const Refused& refused) {
         err << "ostrel: " << refused.message << "\n";
         return 2;
