@@ -15,6 +15,7 @@
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
 #include "cli/headless_workloads.h"
+#include "cli/mix_choice.h"
 #include "platform/data_folder.h"
 
 namespace ostrel {
@@ -45,13 +46,11 @@ std::string_view CommandName(Command command) {
                                         : "--workloads";
 }
 
-uint64_t SeedNumber(std::string_view text) {
-    uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
-        throw UsageError{"'--seed' wants a whole number from 0 to 18446744073709551615, not '" +
-                         std::string(text) + "'"};
-    return value;
+uint64_t Seed(std::string_view text) {
+    std::string problem;
+    const auto seed = ostrel::SeedNumber(text, problem);
+    if (!seed) throw UsageError{problem};
+    return *seed;
 }
 
 // "A,B" and repeated options alike.
@@ -128,7 +127,7 @@ Parsed Parse(int argc, char** argv) {
             parsed.options.mixFiles.emplace_back(value);
             sawWorkloadOption = true;
         } else if (name == "--seed") {
-            parsed.options.seed = SeedNumber(value);
+            parsed.options.seed = Seed(value);
             sawWorkloadOption = true;
         } else if (name == "--json" || name == "--csv") {
             if (value.empty())

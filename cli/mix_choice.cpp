@@ -1,6 +1,7 @@
 #include "cli/mix_choice.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "platform/escaped_text.h"
 #include "workload/mix_catalog.h"
@@ -58,6 +59,14 @@ std::vector<workload::SizeMix> ChosenMixes(const std::vector<std::string>& names
         chosen.push_back(std::move(mix));
     }
     return chosen;
+}
+
+std::optional<uint64_t> SeedNumber(std::string_view text, std::string& problem) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc() && end == text.data() + text.size() && !text.empty()) return value;
+    problem = "'--seed' wants a whole number from 0 to 18446744073709551615, not '" + std::string(text) + "'";
+    return std::nullopt;
 }
 
 }  // namespace ostrel

@@ -1,7 +1,10 @@
 #pragma once
 // The size mixes a command was asked for: shipped ones by name and the user's own files.
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workload/mix.h"
@@ -21,5 +24,9 @@ struct MixRefused {
 std::vector<workload::SizeMix> ChosenMixes(const std::vector<std::string>& names,
                                            const std::vector<std::string>& files, bool defaultsWhenNone,
                                            const std::string& dataFolder, std::ostream& err);
+
+// The value of --seed, a whole number from 0 to 2^64 - 1; nothing, with problem set to
+// the message, when text is none.
+std::optional<uint64_t> SeedNumber(std::string_view text, std::string& problem);
 
 }  // namespace ostrel

@@ -10,6 +10,8 @@
 #include "app/startup.h"
 #include "app/registry.h"
 #include "cli/candidate_selection.h"
+#include "cli/mix_choice.h"
+#include "platform/data_folder.h"
 #include "platform/escaped_text.h"
 #include "platform/processors.h"
 #include "platform/text_file.h"
@@ -17,6 +19,7 @@
 #include "report/scaling_output.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
+#include "workload/sequence.h"
 
 namespace ostrel {
 
@@ -32,6 +35,9 @@ struct ScalingOptions {
     std::vector<scaling::Level> levels{std::begin(scaling::kLevels), std::end(scaling::kLevels)};
     int durationMs = 500;
     std::string jsonPath, csvPath, plotPath;
+    // The size source: a shipped mix by name or a mix file; fixed blocks with neither.
+    std::vector<std::string> mixes, mixFiles;
+    std::optional<uint64_t> seed;
 };
 
 constexpr int kMaxDurationMs = 60'000;
@@ -72,7 +78,8 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         } else if (name == "--threads" || name == "--level" || name == "--duration" || name == "--json" ||
-                   name == "--csv" || name == "--plot" || name == "--candidates") {
+                   name == "--csv" || name == "--plot" || name == "--candidates" || name == "--mix" ||
+                   name == "--mix-file" || name == "--seed") {
             if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
                 throw UsageError{"option '" + std::string(name) + "' needs a value"};
             value = argv[++i];
@@ -92,6 +99,13 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
                 if (std::ranges::find(options.levels, *level) == options.levels.end())
                     options.levels.push_back(*level);
             }
+        } else if (name == "--mix" || name == "--mix-file") {
+            if (value.empty()) throw UsageError{"option '" + std::string(name) + "' needs a value"};
+            (name == "--mix" ? options.mixes : options.mixFiles).emplace_back(value);
+        } else if (name == "--seed") {
+            std::string problem;
+            options.seed = SeedNumber(value, problem);
+            if (!options.seed) throw UsageError{problem};
         } else if (name == "--duration") {
             options.durationMs = Number(name, value, 1, kMaxDurationMs);
         } else if (name == "--json" || name == "--csv" || name == "--plot") {
@@ -101,6 +115,10 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
             throw UsageError{"unrecognized option '" + EscapedText(std::string(argument)) + "'"};
         }
     }
+    if (options.mixes.size() + options.mixFiles.size() > 1)
+        throw UsageError{"'--scaling' draws its sizes from one mix: one '--mix' or one '--mix-file'"};
+    if (options.seed && options.mixes.empty() && options.mixFiles.empty())
+        throw UsageError{"'--seed' belongs to '--mix' or '--mix-file'"};
     return options;
 }
 
@@ -140,6 +158,16 @@ std::optional<int> RunScalingCommand(int argc, char** argv, std::ostream& out, s
                                                          : options.threadCounts;
         plan.setup.duration = std::chrono::milliseconds(options.durationMs);
         plan.setup.caches = scaling::HostCacheSizes();
+        if (!options.mixes.empty() || !options.mixFiles.empty()) {
+            std::vector<workload::SizeMix> mixes =
+                ChosenMixes(options.mixes, options.mixFiles, false, DataFolder(), err);
+            if (mixes.empty()) throw MixRefused{"no mix could be read"};
+            if (4 * mixes.front().LargestSize() + 256 > workload::kMaxBufferBytes)
+                throw MixRefused{"the mix " + mixes.front().name + "'s largest size needs a buffer of more than " +
+                                 std::to_string(workload::kMaxBufferBytes) + " bytes per thread"};
+            plan.setup.sizes.mix = std::move(mixes.front());
+            plan.setup.sizes.seed = options.seed.value_or(1);
+        }
 
         report::RunContext context;
         if (!options.jsonPath.empty()) context = report::HostRunContext(HostAppState().Environment);
@@ -169,6 +197,9 @@ std::optional<int> RunScalingCommand(int argc, char** argv, std::ostream& out, s
         return !failed && written ? 0 : 1;
     } catch (const UsageError& error) {
         err << "ostrel: " << error.message << "\nTry 'ostrel --help' for more information.\n";
+        return 2;
+    } catch (const MixRefused& refused) {
+        err << "ostrel: " << refused.message << "\n";
         return 2;
     } catch (const UnknownCandidate& unknown) {
         err << "ostrel: unknown candidate '" << EscapedText(unknown.name) << "'\n";

@@ -1,5 +1,6 @@
 #pragma once
 // ostrel --scaling [NAME...] [--threads N,N...] [--level L1,L2,LLC,DRAM] [--duration MS]
+//                  [--mix MIX | --mix-file FILE] [--seed S]
 //                  [--json FILE] [--csv FILE] [--plot FILE.png]
 #include <optional>
 #include <ostream>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 #include "platform/escaped_text.h"
@@ -59,16 +60,32 @@ std::string ThreadsHeading(int threads) {
 
 std::string ScalingText(const ScalingReport& report) {
     std::ostringstream out;
-    out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
-           "pinned to a processor of its own and moving fixed blocks within its own buffers\n"
-           "for " << Fixed(report.durationSeconds, 2)
-        << " s; in brackets the share of the machine's copy limit (the fastest example\n"
-           "move at the same level and thread count).\n";
+    const bool mix = !report.mix.empty();
+    if (!mix)
+        out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
+               "pinned to a processor of its own and moving fixed blocks within its own buffers\n"
+               "for " << Fixed(report.durationSeconds, 2)
+            << " s; in brackets the share of the machine's copy limit (the fastest example\n"
+               "move at the same level and thread count).\n";
+    else
+        out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
+               "pinned to a processor of its own and making calls of sizes drawn from the mix\n"
+            << EscapedText(report.mix) << " (seed " << report.seed
+            << ", a sequence of its own per thread) within its own buffer for\n"
+            << Fixed(report.durationSeconds, 2)
+            << " s; in brackets the share of the machine's copy limit (the fastest example\n"
+               "move over the same sequences). The read-only and write-only kernels move fixed\n"
+               "blocks.\n";
     for (const LevelReport& level : report.levels) {
         const ScalingPoint* first = level.copyLimit.empty() ? nullptr : &level.copyLimit.front();
         out << "\n" << scaling::LevelName(level.level);
-        if (first != nullptr)
+        if (first != nullptr && !mix)
             out << " (1 thread: 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
+                << Bytes(first->plan.block) << ")";
+        else if (first != nullptr)
+            out << " (1 thread: sizes from " << EscapedText(report.mix) << " over "
+                << Bytes(static_cast<size_t>(scaling::MixWorkingSetBytes(first->plan)))
+                << "; kernels 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
                 << Bytes(first->plan.block) << ")";
         out << "\n";
         std::vector<std::vector<std::string>> table;
@@ -88,7 +105,7 @@ std::string ScalingText(const ScalingReport& report) {
                                 : "-");
         table.push_back(limit);
         for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly}) {
-            std::vector<std::string> cells{kernel->name};
+            std::vector<std::string> cells{kernel->name + (mix ? " (fixed)" : "")};
             for (const int threads : report.threadCounts) cells.push_back(Cell(PointAt(kernel->points, threads), level, false));
             table.push_back(cells);
         }
@@ -101,10 +118,39 @@ std::string ScalingText(const ScalingReport& report) {
 
 namespace {
 
-Json Entry(const std::string& move, const LevelReport& level, const ScalingPoint& point, int family,
-           int instance, const std::string& role) {
-    const std::string name = move + "/Scaling/" + std::string(scaling::LevelName(level.level)) +
-                             "/threads:" + std::to_string(point.threads);
+// What is written of each point besides the point itself.
+struct PointLabel {
+    std::string move, role, copy;
+    std::string mix;  // empty where the sizes were fixed
+    std::optional<double> share;  // of the copy limit, where the sizes were the limit's
+};
+
+// visit(level, point, label) for every point of the report.
+template <class Visit>
+void ForEachPoint(const ScalingReport& report, Visit&& visit) {
+    for (const LevelReport& level : report.levels) {
+        const auto share = [&](const ScalingPoint& point, const std::string& mix) {
+            return mix == report.mix ? ScalingReport::ShareOfLimit(level, point) : std::nullopt;
+        };
+        for (size_t t = 0; t < level.copyLimit.size(); ++t)
+            visit(level, level.copyLimit[t],
+                  PointLabel{"copy limit", "copy limit", level.copyLimitMove[t], report.mix,
+                             share(level.copyLimit[t], report.mix)});
+        for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly})
+            for (const ScalingPoint& point : kernel->points)
+                visit(level, point, PointLabel{kernel->name, kernel->name, "", "", share(point, "")});
+        for (const ScalingRow& row : level.candidates)
+            for (const ScalingPoint& point : row.points)
+                visit(level, point, PointLabel{row.name, "candidate", "", report.mix, share(point, report.mix)});
+    }
+}
+
+Json Entry(const LevelReport& level, const ScalingPoint& point, const PointLabel& label, int family,
+           int instance, uint64_t seed) {
+    const std::string& mix = label.mix;
+    const std::string name = label.move + "/Scaling/" + (mix.empty() ? "" : mix + "/") +
+                             std::string(scaling::LevelName(level.level)) + "/threads:" +
+                             std::to_string(point.threads);
     Json entry = {{"name", name},
                   {"family_index", family},
                   {"per_family_instance_index", instance},
@@ -135,25 +181,20 @@ Json Entry(const std::string& move, const LevelReport& level, const ScalingPoint
     entry["bytes_per_second_per_thread"] = point.MeanBytesPerSecondPerThread();
     entry["slowest_thread_share"] = point.SlowestShare();
     entry["fastest_thread_share"] = point.FastestShare();
-    if (const auto share = ScalingReport::ShareOfLimit(level, point)) entry["share_of_copy_limit"] = *share;
-    entry["buffer_bytes"] = point.plan.bufferBytes;
-    entry["block_bytes"] = point.plan.block;
-    entry["sizes"] = "fixed";
-    entry["role"] = role;
-    return entry;
-}
-
-template <class Visit>
-void ForEachPoint(const ScalingReport& report, Visit&& visit) {
-    for (const LevelReport& level : report.levels) {
-        for (size_t t = 0; t < level.copyLimit.size(); ++t)
-            visit(level, "copy limit", level.copyLimit[t], "copy limit", level.copyLimitMove[t]);
-        for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly})
-            for (const ScalingPoint& point : kernel->points)
-                visit(level, kernel->name, point, kernel->name, std::string());
-        for (const ScalingRow& row : level.candidates)
-            for (const ScalingPoint& point : row.points) visit(level, row.name, point, "candidate", std::string());
+    if (label.share) entry["share_of_copy_limit"] = *label.share;
+    if (mix.empty()) {
+        entry["buffer_bytes"] = point.plan.bufferBytes;
+        entry["block_bytes"] = point.plan.block;
+        entry["sizes"] = "fixed";
+    } else {
+        entry["working_set_bytes"] = scaling::MixWorkingSetBytes(point.plan);
+        entry["buffer_bytes"] = point.mixBufferBytes;
+        entry["sizes"] = "mix";
+        entry["mix"] = mix;
+        entry["seed"] = seed;
     }
+    entry["role"] = label.role;
+    return entry;
 }
 
 }  // namespace
@@ -162,11 +203,10 @@ std::string ScalingJson(const ScalingReport& report, const RunContext& context) 
     Json benchmarks = Json::array();
     std::map<std::string, int> families;
     std::map<std::string, int> instances;
-    ForEachPoint(report, [&](const LevelReport& level, const std::string& move, const ScalingPoint& point,
-                             const std::string& role, const std::string& copy) {
-        const int family = families.try_emplace(move, static_cast<int>(families.size())).first->second;
-        benchmarks.push_back(Entry(move, level, point, family, instances[move]++, role));
-        if (!copy.empty()) benchmarks.back()["copy"] = copy;
+    ForEachPoint(report, [&](const LevelReport& level, const ScalingPoint& point, const PointLabel& label) {
+        const int family = families.try_emplace(label.move, static_cast<int>(families.size())).first->second;
+        benchmarks.push_back(Entry(level, point, label, family, instances[label.move]++, report.seed));
+        if (!label.copy.empty()) benchmarks.back()["copy"] = label.copy;
     });
     Json root = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
     root["context"]["scaling_seconds_per_figure"] = report.durationSeconds;
@@ -177,21 +217,29 @@ std::string ScalingCsv(const ScalingReport& report) {
     std::ostringstream out;
     out << "move,role,copy,level,threads,status,bytes_per_second,bytes_per_second_per_thread,"
            "slowest_thread_share,fastest_thread_share,share_of_copy_limit,buffer_bytes,block_bytes,"
-           "message\n";
-    ForEachPoint(report, [&](const LevelReport& level, const std::string& move, const ScalingPoint& point,
-                             const std::string& role, const std::string& copy) {
-        out << CsvField(move) << "," << CsvField(role) << "," << CsvField(copy) << ","
+           "sizes,mix,seed,message\n";
+    ForEachPoint(report, [&](const LevelReport& level, const ScalingPoint& point, const PointLabel& label) {
+        const std::string& mix = label.mix;
+        out << CsvField(label.move) << "," << CsvField(label.role) << "," << CsvField(label.copy) << ","
             << scaling::LevelName(level.level) << ","
             << point.threads << "," << (point.failed ? "Failed" : "Measured") << ",";
         if (point.failed) {
-            out << ",,,,,," << "," << CsvField(point.message) << "\n";
-            return;
+            out << ",,,,,,,";
+        } else {
+            const auto& share = label.share;
+            out << Fixed(point.TotalBytesPerSecond(), 0) << "," << Fixed(point.MeanBytesPerSecondPerThread(), 0)
+                << "," << Fixed(point.SlowestShare(), 4) << "," << Fixed(point.FastestShare(), 4) << ","
+                << (share ? Fixed(*share, 4) : "") << ",";
+            if (mix.empty())
+                out << point.plan.bufferBytes << "," << point.plan.block << ",";
+            else
+                out << point.mixBufferBytes << ",,";
         }
-        const auto share = ScalingReport::ShareOfLimit(level, point);
-        out << Fixed(point.TotalBytesPerSecond(), 0) << "," << Fixed(point.MeanBytesPerSecondPerThread(), 0)
-            << "," << Fixed(point.SlowestShare(), 4) << "," << Fixed(point.FastestShare(), 4) << ","
-            << (share ? Fixed(*share, 4) : "") << "," << point.plan.bufferBytes << "," << point.plan.block
-            << ",\n";
+        if (mix.empty())
+            out << "fixed,,,";
+        else
+            out << "mix," << CsvField(mix) << "," << report.seed << ",";
+        out << (point.failed ? CsvField(point.message) : std::string()) << "\n";
     });
     return out.str();
 }

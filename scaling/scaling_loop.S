@@ -1,8 +1,11 @@
-/* The scaling measurement's batch loop (scaling_loop.h).
+/* The scaling measurement's batch loops (scaling_loop.h).
  *
- * RBX the move, RBP the source, R12 the destination, R13 the offset, R14 the wrap,
- * R15 the calls left; the count at 8(%rsp), the batch at 0(%rsp). The stack pointer
- * is kept per thread as well, so a candidate that moved it is found and undone. */
+ * RunScalingBatch: RBX the move, RBP the source, R12 the destination, R13 the offset,
+ * R14 the wrap, R15 the calls left; the count at 8(%rsp), the batch at 0(%rsp).
+ * RunSequenceBatch: RBX the move, RBP the base, R12 the next call, R13 the end of the
+ * calls, R14 the first call, R15 the calls left; the batch at 0(%rsp).
+ * The stack pointer is kept per thread as well, so a candidate that moved it is found
+ * and undone. */
 
     .section .tbss,"awT",@nobits
     .p2align 3
@@ -106,5 +109,109 @@ RunScalingBatch:
     ret
     .cfi_endproc
     .size   RunScalingBatch, .-RunScalingBatch
+
+    .p2align 4
+    .globl  RunSequenceBatch
+    .type   RunSequenceBatch, @function
+RunSequenceBatch:
+    .cfi_startproc
+    push    %rbx
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbx, 0
+    push    %rbp
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset rbp, 0
+    push    %r12
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r12, 0
+    push    %r13
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r13, 0
+    push    %r14
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r14, 0
+    push    %r15
+    .cfi_adjust_cfa_offset 8
+    .cfi_rel_offset r15, 0
+    sub     $24, %rsp
+    .cfi_adjust_cfa_offset 24
+    mov     %rdi, 0(%rsp)
+    mov     %rsp, %fs:scaling_stack_pointer@tpoff
+    mov     0(%rdi), %rbx
+    mov     8(%rdi), %rbp
+    mov     16(%rdi), %r14
+    mov     24(%rdi), %r13
+    shl     $4, %r13
+    add     %r14, %r13
+    mov     32(%rdi), %r12
+    shl     $4, %r12
+    add     %r14, %r12
+    mov     40(%rdi), %r15
+
+    /* A call is 16 bytes: source offset, destination offset, count. */
+    .p2align 4
+1:  mov     0(%r12), %edi
+    add     %rbp, %rdi
+    mov     4(%r12), %esi
+    add     %rbp, %rsi
+    mov     8(%r12), %edx
+    call    *%rbx
+    cmp     %fs:scaling_stack_pointer@tpoff, %rsp
+    jne     2f
+    add     $16, %r12
+    cmp     %r13, %r12
+    jb      3f
+    mov     %r14, %r12
+3:  dec     %r15
+    jnz     1b
+
+2:  xor     %eax, %eax
+    mov     %fs:scaling_stack_pointer@tpoff, %rcx
+    cmp     %rcx, %rsp
+    je      10f
+    or      $64, %eax
+    mov     %rcx, %rsp
+10: mov     0(%rsp), %rdi
+    cmp     0(%rdi), %rbx
+    je      4f
+    or      $1, %eax
+4:  cmp     8(%rdi), %rbp
+    je      5f
+    or      $2, %eax
+5:  cmp     16(%rdi), %r14
+    je      6f
+    or      $16, %eax
+6:  mov     24(%rdi), %rcx
+    shl     $4, %rcx
+    add     16(%rdi), %rcx
+    cmp     %rcx, %r13
+    je      7f
+    or      $8, %eax
+7:  test    %r15, %r15
+    jz      8f
+    or      $32, %eax
+    /* The next call's index; a broken R12 shows as one the caller did not expect. */
+8:  mov     %r12, %rcx
+    sub     16(%rdi), %rcx
+    sar     $4, %rcx
+    mov     %rcx, 32(%rdi)
+
+    add     $24, %rsp
+    .cfi_adjust_cfa_offset -24
+    pop     %r15
+    .cfi_adjust_cfa_offset -8
+    pop     %r14
+    .cfi_adjust_cfa_offset -8
+    pop     %r13
+    .cfi_adjust_cfa_offset -8
+    pop     %r12
+    .cfi_adjust_cfa_offset -8
+    pop     %rbp
+    .cfi_adjust_cfa_offset -8
+    pop     %rbx
+    .cfi_adjust_cfa_offset -8
+    ret
+    .cfi_endproc
+    .size   RunSequenceBatch, .-RunSequenceBatch
 
     .section .note.GNU-stack,"",@progbits

@@ -1,11 +1,14 @@
 #pragma once
-// The timed batch of the scaling measurement, in assembly (scaling_loop.S): calls calls
-// times move(source + offset, dest + offset, count), the offset stepping by count through
-// [0, wrap) and back to 0, everything in the registers a call preserves. The count waits
-// in the loop's own stack frame, the only memory it touches besides the candidate's.
+// The timed batches of the scaling measurement, in assembly (scaling_loop.S), everything
+// in the registers a call preserves. Fixed blocks: calls calls of move(source + offset,
+// dest + offset, count), the offset stepping by count through [0, wrap) and back to 0;
+// the count waits in the loop's own stack frame, the only memory it touches besides the
+// candidate's. Sizes from a mix: calls calls of a prepared sequence, which it reads
+// besides.
 #include <cstdint>
 
 #include "candidates/candidates.h"
+#include "workload/sequence.h"
 
 namespace ostrel::scaling {
 
@@ -31,6 +34,16 @@ enum BrokenRegister : uint32_t {
     kBrokenRsp = 64,
 };
 
+struct SequenceBatch {
+    MoveFunction move;
+    uint8_t* base;  // the calls' offsets are from here
+    const workload::SequenceCall* sequence;
+    int64_t length;  // calls in the sequence, > 0
+    int64_t next;    // in: the batch's first call; out: the next batch's
+    int64_t calls;   // > 0; after the sequence's last call comes its first
+};
+
 extern "C" uint32_t RunScalingBatch(ScalingBatch* batch);
+extern "C" uint32_t RunSequenceBatch(SequenceBatch* batch);
 
 }  // namespace ostrel::scaling

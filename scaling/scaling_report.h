@@ -21,7 +21,7 @@ struct LevelReport {
     // The fastest example copy at each thread count, and which one it was.
     std::vector<ScalingPoint> copyLimit;
     std::vector<std::string> copyLimitMove;
-    ScalingRow readOnly;
+    ScalingRow readOnly;  // fixed blocks, with or without a mix
     ScalingRow writeOnly;
     std::vector<ScalingRow> candidates;
 };
@@ -30,6 +30,10 @@ struct ScalingReport {
     std::vector<int> threadCounts;
     std::vector<LevelReport> levels;
     double durationSeconds = 0;
+    // The mix the candidates' and the copy limit's sizes were drawn from, and the seed;
+    // empty: fixed blocks. The read-only and write-only kernels move fixed blocks always.
+    std::string mix;
+    uint64_t seed = 0;
     // A candidate figure's part of the copy limit at the same level and thread count.
     static std::optional<double> ShareOfLimit(const LevelReport& level, const ScalingPoint& point);
 };

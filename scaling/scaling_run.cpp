@@ -19,6 +19,8 @@
 #include "platform/x87.h"
 #include "scaling/scaling_loop.h"
 #include "scaling/topology.h"
+#include "workload/sequence_buffer.h"
+#include "workload/workload_run.h"
 
 namespace ostrel::scaling {
 
@@ -32,28 +34,31 @@ constexpr auto kBatchTarget = std::chrono::microseconds(50);
 constexpr int64_t kMaxCallsPerBatch = 1 << 20;
 constexpr const char* kWhere = "Scaling";
 
-std::string BrokenRegisterMessage(uint32_t broken) {
-    if (broken & kBrokenRsp) return "Stack pointer not preserved in " + std::string(kWhere);
+std::string BrokenRegisterMessage(uint32_t broken, const std::string& where = kWhere) {
+    if (broken & kBrokenRsp) return "Stack pointer not preserved in " + where;
     static const std::pair<uint32_t, const char*> names[] = {
         {kBrokenRbx, "RBX"}, {kBrokenRbp, "RBP"}, {kBrokenR12, "R12"},
         {kBrokenR13, "R13"}, {kBrokenR14, "R14"}, {kBrokenR15, "R15"}};
     std::string list;
     for (const auto& [bit, name] : names)
         if (broken & bit) list += (list.empty() ? "" : ", ") + std::string(name);
-    return "Register not preserved in " + std::string(kWhere) + " (" + list + ")";
+    return "Register not preserved in " + where + " (" + list + ")";
 }
 
 // What the threads of one point share.
 struct Shared {
     MoveFunction move;
+    Level level;
     LevelPlan plan;
+    const SizeSource& sizes;
     std::latch ready;
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::string failure;  // the first one
 
-    Shared(MoveFunction m, LevelPlan p, int threads) : move(m), plan(p), ready(threads) {}
+    Shared(MoveFunction m, Level l, LevelPlan p, const SizeSource& s, int threads)
+        : move(m), level(l), plan(p), sizes(s), ready(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -66,58 +71,142 @@ struct Shared {
     }
 };
 
-// One batch, trapped and watched; raises what the candidate broke.
-void TimedBatch(ScalingBatch& batch, SlackedBlock& source, SlackedBlock& dest) {
-    const int64_t expected = (batch.offset + batch.calls * batch.count) % batch.wrap;
-    uint32_t broken = 0;
-    {
-        WatchedCall watched(kSpanTimeLimit);
-        RunTrapped([&] { broken = RunScalingBatch(&batch); });
-    }
-    if (broken == 0 && batch.offset != expected) broken = kBrokenR13;
-    CheckCallingModes();
-    if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken));
-    source.CheckSlack(kWhere);
-    dest.CheckSlack(kWhere);
-}
+struct Moved {
+    int64_t calls = 0;
+    int64_t bytes = 0;
+};
 
+// Fixed blocks: a source and a destination buffer, the offset walking through both.
+class FixedBatches {
+  public:
+    explicit FixedBatches(const Shared& shared)
+        : source_(shared.plan.bufferBytes, kWhere, 0x3C),
+          dest_(shared.plan.bufferBytes, kWhere, 0),
+          batch_{shared.move, source_.data(), dest_.data(), static_cast<int64_t>(shared.plan.block),
+                 static_cast<int64_t>(shared.plan.bufferBytes), 0, 1} {
+        const auto count = static_cast<int32_t>(batch_.count);
+        for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block) {
+            TrappedGuardedCall(shared.move, source_.data() + offset, dest_.data() + offset, count, kCallTimeLimit);
+            source_.CheckSlack(kWhere);
+            dest_.CheckSlack(kWhere);
+        }
+    }
+    static int64_t CalibrationCalls() { return 1; }
+    void SetCalls(int64_t calls) { batch_.calls = calls; }
+
+    Moved Run() {
+        const int64_t expected = (batch_.offset + batch_.calls * batch_.count) % batch_.wrap;
+        uint32_t broken = 0;
+        {
+            WatchedCall watched(kSpanTimeLimit);
+            RunTrapped([&] { broken = RunScalingBatch(&batch_); });
+        }
+        if (broken == 0 && batch_.offset != expected) broken = kBrokenR13;
+        CheckCallingModes();
+        if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken));
+        source_.CheckSlack(kWhere);
+        dest_.CheckSlack(kWhere);
+        return {batch_.calls, batch_.calls * batch_.count};
+    }
+
+  private:
+    SlackedBlock source_;
+    SlackedBlock dest_;
+    ScalingBatch batch_;
+};
+
+// Sizes from a mix: the thread's own copy of the level's sequence over its working set,
+// in its own buffer, every call of it made and checked once before the timed batches
+// walk it round.
+class MixBatches {
+  public:
+    MixBatches(const Shared& shared)
+        : where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
+          sequence_(DrawThreadSequence(shared)),
+          buffer_(sequence_.bufferBytes, kWhere) {
+        workload::CheckSequence(shared.move, buffer_, sequence_, kCallTimeLimit, where_);
+        prefix_.reserve(sequence_.calls.size() + 1);
+        prefix_.push_back(0);
+        for (const workload::SequenceCall& call : sequence_.calls) prefix_.push_back(prefix_.back() + call.count);
+        batch_ = {shared.move, buffer_.Base(), sequence_.calls.data(),
+                  static_cast<int64_t>(sequence_.calls.size()), 0, 1};
+    }
+    int64_t CalibrationCalls() const { return std::min<int64_t>(batch_.length, 256); }
+    void SetCalls(int64_t calls) { batch_.calls = calls; }
+
+    Moved Run() {
+        const int64_t first = batch_.next;
+        const int64_t expected = (first + batch_.calls) % batch_.length;
+        uint32_t broken = 0;
+        {
+            WatchedCall watched(kSpanTimeLimit);
+            RunTrapped([&] { broken = RunSequenceBatch(&batch_); });
+        }
+        if (broken == 0 && batch_.next != expected) broken = kBrokenR12;
+        CheckCallingModes();
+        if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken, where_));
+        buffer_.CheckSlack(where_);
+        return {batch_.calls, BytesOf(first, batch_.calls)};
+    }
+
+  private:
+    static workload::CallSequence DrawThreadSequence(const Shared& shared) {
+        const workload::WorkloadLimits limits;
+        const auto workingSet = MixWorkingSetBytes(shared.plan);
+        return workload::DrawSequence(
+            *shared.sizes.mix, workingSet,
+            workload::SequenceLength(workingSet, limits.shortestSequence, limits.longestSequence),
+            ScalingSequenceSeed(shared.sizes, shared.level));
+    }
+    // The counts of calls calls from first on, round the sequence.
+    int64_t BytesOf(int64_t first, int64_t calls) const {
+        const auto length = static_cast<int64_t>(sequence_.calls.size());
+        int64_t bytes = calls / length * sequence_.bytes;
+        const int64_t end = first + calls % length;
+        bytes += end <= length ? prefix_[end] - prefix_[first]
+                               : prefix_[length] - prefix_[first] + prefix_[end - length];
+        return bytes;
+    }
+
+    std::string where_;
+    workload::CallSequence sequence_;
+    workload::SequenceBuffer buffer_;
+    std::vector<int64_t> prefix_;  // the counts of the calls before each, added up
+    SequenceBatch batch_{};
+};
+
+template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
     figures.processor = processor;
     bool arrived = false;
     try {
         RestrictThreadTo({processor});
-        const LevelPlan& plan = shared.plan;
-        SlackedBlock source(plan.bufferBytes, kWhere, 0x3C);
-        SlackedBlock dest(plan.bufferBytes, kWhere, 0);
-        const auto count = static_cast<int32_t>(plan.block);
-        for (size_t offset = 0; offset < plan.bufferBytes; offset += plan.block) {
-            TrappedGuardedCall(shared.move, source.data() + offset, dest.data() + offset, count,
-                               kCallTimeLimit);
-            source.CheckSlack(kWhere);
-            dest.CheckSlack(kWhere);
-        }
-        ScalingBatch batch{shared.move, source.data(), dest.data(), count,
-                           static_cast<int64_t>(plan.bufferBytes), 0, 1};
+        Batches batches(shared);
         // How many calls make a batch of about the target time.
+        const int64_t calibration = batches.CalibrationCalls();
+        batches.SetCalls(calibration);
         const auto before = Clock::now();
-        TimedBatch(batch, source, dest);
-        const double perCall = std::chrono::duration<double>(Clock::now() - before).count();
-        batch.calls = std::clamp<int64_t>(
+        batches.Run();
+        const double perCall =
+            std::chrono::duration<double>(Clock::now() - before).count() / static_cast<double>(calibration);
+        batches.SetCalls(std::clamp<int64_t>(
             static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-9)),
-            1, kMaxCallsPerBatch);
+            1, kMaxCallsPerBatch));
 
         shared.ready.count_down();
         arrived = true;
         shared.go.wait(false);
         const auto start = Clock::now();
-        int64_t calls = 0;
+        Moved moved;
         while (!shared.stop.load(std::memory_order_relaxed)) {
-            TimedBatch(batch, source, dest);
-            calls += batch.calls;
+            const Moved batch = batches.Run();
+            moved.calls += batch.calls;
+            moved.bytes += batch.bytes;
         }
         figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        figures.bytes = calls * count;
+        figures.calls = moved.calls;
+        figures.bytes = moved.bytes;
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
@@ -149,8 +238,13 @@ double ScalingPoint::FastestShare() const {
 
 int64_t ScalingPoint::Calls() const {
     int64_t calls = 0;
-    for (const ThreadFigures& t : perThread) calls += plan.block ? t.bytes / static_cast<int64_t>(plan.block) : 0;
+    for (const ThreadFigures& t : perThread) calls += t.calls;
     return calls;
+}
+
+uint64_t ScalingSequenceSeed(const SizeSource& sizes, Level level) {
+    return workload::SequenceSeed(sizes.seed, sizes.mix ? sizes.mix->name : std::string(),
+                                  "Scaling/" + std::string(LevelName(level)));
 }
 
 int ThreadsPerBusiestDomain(const std::vector<int>& processors, int threads) {
@@ -171,12 +265,15 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
     point.plan = PlanLevel(level, threads, ThreadsPerBusiestDomain(setup.processors, threads), setup.caches);
     point.perThread.resize(static_cast<size_t>(threads));
 
-    Shared shared(move, point.plan, threads);
+    if (setup.sizes.mix) point.mixBufferBytes = MixBufferBytes(point.plan, *setup.sizes.mix);
+
+    Shared shared(move, level, point.plan, setup.sizes, threads);
     {
         std::vector<std::jthread> workers;
         workers.reserve(static_cast<size_t>(threads));
+        const auto work = setup.sizes.mix ? Work<MixBatches> : Work<FixedBatches>;
         for (int i = 0; i < threads; ++i)
-            workers.emplace_back(Work, std::ref(shared),
+            workers.emplace_back(work, std::ref(shared),
                                  setup.processors.empty() ? 0 : setup.processors[static_cast<size_t>(i)],
                                  std::ref(point.perThread[static_cast<size_t>(i)]));
         shared.ready.wait();

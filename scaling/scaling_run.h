@@ -2,18 +2,22 @@
 // Many threads moving at once: for one candidate, level and thread count, that many
 // threads, each pinned to its own processor and moving within its own buffers, start
 // together and stop together after a fixed time.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "candidates/candidates.h"
 #include "scaling/levels.h"
+#include "workload/mix.h"
 
 namespace ostrel::scaling {
 
 struct ThreadFigures {
     int processor = -1;
+    int64_t calls = 0;
     int64_t bytes = 0;
     double seconds = 0;
     double BytesPerSecond() const { return seconds > 0 ? static_cast<double>(bytes) / seconds : 0; }
@@ -23,6 +27,7 @@ struct ScalingPoint {
     Level level = Level::L1;
     int threads = 0;
     LevelPlan plan;
+    int64_t mixBufferBytes = 0;  // with sizes from a mix: each thread's buffer
     bool failed = false;
     std::string message;  // why it failed
     std::vector<ThreadFigures> perThread;
@@ -36,20 +41,45 @@ struct ScalingPoint {
     int64_t Calls() const;
 };
 
+// Where the sizes of the moves come from: without a mix the level's fixed block; with
+// one, calls drawn from it (ScalingSequenceSeed).
+struct SizeSource {
+    std::optional<workload::SizeMix> mix;
+    uint64_t seed = 1;
+};
+
 struct ScalingSetup {
     std::vector<int> processors;  // in the order threads take them (SpreadOrder)
     CacheSizes caches;
     std::chrono::milliseconds duration{500};
+    SizeSource sizes;
 };
+
+// With sizes from a mix, a thread's calls spread over the room its source and
+// destination buffers take with fixed blocks; its buffer is larger where the mix's
+// largest size needs it (as the workloads' sequences are placed).
+inline int64_t MixWorkingSetBytes(const LevelPlan& plan) {
+    return 2 * static_cast<int64_t>(plan.bufferBytes);
+}
+inline int64_t MixBufferBytes(const LevelPlan& plan, const workload::SizeMix& mix) {
+    return std::max(MixWorkingSetBytes(plan), 4 * mix.LargestSize() + 256);
+}
+
+// The seed of the sequence at level, from the source's seed, the mix's name and the
+// level. Every thread draws the same calls over its own buffer, so that the threads do
+// equal work: their shares and a figure against the one-thread figure then tell of the
+// machine, not of the sequences. A seed gives the same calls on every run.
+uint64_t ScalingSequenceSeed(const SizeSource& sizes, Level level);
 
 // How many of the first threads processors share the busiest last-level cache.
 int ThreadsPerBusiestDomain(const std::vector<int>& processors, int threads);
 
 // Measures move at level with threads threads (at most the processors given). Every
-// thread first makes one guarded, trapped and watched call at each offset it will use,
-// and checks its slack; after each timed batch it checks the registers, the modes and
-// the slack. A fault or broken duty in any thread stops all of them and fails the point
-// with the message.
+// thread first makes one guarded, trapped and watched call at each offset it will use
+// (with a mix: each call of its sequence, the bytes moved checked too), and checks its
+// slack; after each timed batch it checks the registers, the modes and the slack. A
+// fault, a wrong result or a broken duty in any thread stops all of them and fails the
+// point with the message.
 ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const ScalingSetup& setup);
 
 }  // namespace ostrel::scaling

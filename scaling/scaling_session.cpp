@@ -17,12 +17,13 @@ class Session {
     bool Cancelled() const { return cancel_ && cancel_(); }
 
     // A move at every thread count, up to its first failure.
-    ScalingRow Row(const NamedMove& move, Level level) {
+    ScalingRow Row(const NamedMove& move, Level level) { return Row(move, level, plan_.setup); }
+    ScalingRow Row(const NamedMove& move, Level level, const ScalingSetup& setup) {
         ScalingRow row{move.name, {}, false, {}};
         for (const int threads : plan_.threadCounts) {
             if (Cancelled()) break;
             if (progress_) progress_(move.name, level, threads, done_, total_);
-            ScalingPoint point = MeasureScaling(move.move, level, threads, plan_.setup);
+            ScalingPoint point = MeasureScaling(move.move, level, threads, setup);
             ++done_;
             if (point.failed) {
                 row.failed = true;
@@ -53,8 +54,11 @@ class Session {
             report.copyLimit.push_back(best->points[t]);
             report.copyLimitMove.push_back(best->name);
         }
-        report.readOnly = Row({"read-only", ReadOnlyKernel}, level);
-        report.writeOnly = Row({"write-only", WriteOnlyKernel}, level);
+        // The kernels move no bytes a check of a mix's calls would pass: fixed blocks always.
+        ScalingSetup fixed = plan_.setup;
+        fixed.sizes.mix.reset();
+        report.readOnly = Row({"read-only", ReadOnlyKernel}, level, fixed);
+        report.writeOnly = Row({"write-only", WriteOnlyKernel}, level, fixed);
         for (const NamedMove& candidate : plan_.candidates) report.candidates.push_back(Row(candidate, level));
         return report;
     }
@@ -81,6 +85,10 @@ ScalingReport RunScaling(const ScalingPlan& plan, const ScalingProgress& progres
     ScalingReport report;
     report.threadCounts = plan.threadCounts;
     report.durationSeconds = std::chrono::duration<double>(plan.setup.duration).count();
+    if (plan.setup.sizes.mix) {
+        report.mix = plan.setup.sizes.mix->name;
+        report.seed = plan.setup.sizes.seed;
+    }
     Session session(plan, progress, cancel);
     for (const Level level : plan.levels) {
         if (session.Cancelled()) break;

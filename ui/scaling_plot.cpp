@@ -40,8 +40,15 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
     font.setPixelSize(14);
     QFont bold = font;
     bold.setBold(true);
-    const auto [panels, legend] =
-        LayOutLinePanels(plot, "GB/s of all threads moving at once, by level", bold, font);
+    const bool mix = !report.mix.empty();
+    const QString sizes = mix ? QString::fromStdString(EscapedText(report.mix)) : QString("fixed blocks");
+    const auto [panels, legend] = LayOutLinePanels(
+        plot,
+        mix ? QString("GB/s of all threads moving at once, by level; sizes from the mix %1 (seed %2)")
+                  .arg(sizes)
+                  .arg(report.seed)
+            : QString("GB/s of all threads moving at once, by level"),
+        bold, font);
     legend->setWrap(4);
 
     QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
@@ -51,9 +58,9 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
         const scaling::LevelReport& level = report.levels[i];
         auto* cell = new QCPLayoutGrid;
         panels->addElement(static_cast<int>(i) / columns, static_cast<int>(i) % columns, cell);
-        cell->addElement(0, 0, new QCPTextElement(&plot, QString::fromUtf8(scaling::LevelName(level.level).data(),
-                                                                           scaling::LevelName(level.level).size()),
-                                                  bold));
+        const QString levelName =
+            QString::fromUtf8(scaling::LevelName(level.level).data(), scaling::LevelName(level.level).size());
+        cell->addElement(0, 0, new QCPTextElement(&plot, mix ? levelName + ", sizes from " + sizes : levelName, bold));
         auto* axes = new QCPAxisRect(&plot);
         cell->addElement(1, 0, axes);
         cell->setRowStretchFactor(0, 0.001);
@@ -70,9 +77,9 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
         double top = 0;
         AddLine(plot, axes, legend, level.copyLimit, "copy limit (fastest example move)",
                 QPen(QColor(60, 60, 60), 3, Qt::DashLine), first, top);
-        AddLine(plot, axes, legend, level.readOnly.points, "read-only kernel", QPen(QColor(150, 150, 150), 1.5, Qt::DotLine),
+        AddLine(plot, axes, legend, level.readOnly.points, mix ? "read-only kernel (fixed blocks)" : "read-only kernel", QPen(QColor(150, 150, 150), 1.5, Qt::DotLine),
                 first, top);
-        AddLine(plot, axes, legend, level.writeOnly.points, "write-only kernel",
+        AddLine(plot, axes, legend, level.writeOnly.points, mix ? "write-only kernel (fixed blocks)" : "write-only kernel",
                 QPen(QColor(150, 150, 150), 1.5, Qt::DashDotLine), first, top);
         for (size_t c = 0; c < level.candidates.size(); ++c)
             AddLine(plot, axes, legend, level.candidates[c].points,
