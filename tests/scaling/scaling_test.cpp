@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <set>
 
 #include "platform/processors.h"
@@ -20,6 +21,9 @@ extern "C" {
 void ScalingBreaksR12Late(const void*, void*, int32_t);
 void ScalingCrashesLate(const void*, void*, int32_t);
 void ScalingMovesStackLate(const void*, void*, int32_t);
+void ScalingBreaksR12VeryLate(const void*, void*, int32_t);
+void ScalingMovesStackVeryLate(const void*, void*, int32_t);
+void ScalingCrashesAbove1024(const void*, void*, int32_t);
 void ResetScalingFaultCalls();
 }
 
@@ -30,6 +34,12 @@ namespace fs = std::filesystem;
 
 void GoodMove(const void* source, void* dest, int32_t count) {
     if (count > 0) std::memmove(dest, source, static_cast<size_t>(count));
+}
+
+// Moves as memmove does, but one byte wrong when the count is above 1024.
+void WrongAbove1024(const void* source, void* dest, int32_t count) {
+    GoodMove(source, dest, count);
+    if (count > 1024) static_cast<uint8_t*>(dest)[count / 2] ^= 1;
 }
 
 void Write(const fs::path& file, const std::string& text) {
@@ -155,6 +165,68 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"StackPointer", ScalingMovesStackLate, "Stack pointer not preserved in Scaling"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Mostly small calls, now and then one of 2 KiB: drawn about forty times in 4096 calls.
+workload::SizeMix SmallMix() {
+    workload::SizeMix mix;
+    mix.name = "small";
+    mix.sizes = {{16, 0.49}, {300, 0.5}, {2048, 0.01}};
+    mix.overlapProbability = 0.1;
+    return mix;
+}
+
+ScalingSetup MixSetup() {
+    ScalingSetup setup = SmallSetup();
+    setup.sizes.mix = SmallMix();
+    setup.sizes.seed = 7;
+    return setup;
+}
+
+TEST(ScalingMix, EveryThreadMakesTheCallsOfTheSequence) {
+    const ScalingSetup setup = MixSetup();
+    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
+    const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
+    ASSERT_FALSE(point.failed) << point.message;
+    EXPECT_EQ(point.mixBufferBytes, std::max<int64_t>(MixWorkingSetBytes(point.plan), 4 * 2048 + 256));
+    ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+    for (const ThreadFigures& thread : point.perThread) {
+        EXPECT_GT(thread.calls, 4096);  // more than one round of the sequence
+        EXPECT_GE(thread.seconds, 0.03);
+        // Bytes of the mix's sizes: their mean lies between the smallest and the largest.
+        EXPECT_GT(thread.bytes, 16 * thread.calls);
+        EXPECT_LT(thread.bytes, 2048 * thread.calls);
+    }
+    EXPECT_EQ(point.Calls(), std::accumulate(point.perThread.begin(), point.perThread.end(), int64_t{0},
+                                             [](int64_t sum, const ThreadFigures& t) { return sum + t.calls; }));
+    // The same seed, mix and level give the same calls; another level or seed others.
+    SizeSource other = setup.sizes;
+    EXPECT_EQ(ScalingSequenceSeed(setup.sizes, Level::L1), ScalingSequenceSeed(other, Level::L1));
+    EXPECT_NE(ScalingSequenceSeed(setup.sizes, Level::L1), ScalingSequenceSeed(setup.sizes, Level::L2));
+    other.seed = 8;
+    EXPECT_NE(ScalingSequenceSeed(setup.sizes, Level::L1), ScalingSequenceSeed(other, Level::L1));
+}
+
+class ScalingMixFault : public testing::TestWithParam<FaultCase> {};
+
+// Faults only some calls of the sequence meet, or only the timed batches reach.
+TEST_P(ScalingMixFault, FailsThePointWithTheMessage) {
+    const ScalingSetup setup = MixSetup();
+    ResetScalingFaultCalls();
+    const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
+                                              std::min<int>(2, static_cast<int>(setup.processors.size())), setup);
+    ASSERT_TRUE(point.failed);
+    EXPECT_TRUE(point.message.starts_with(GetParam().message)) << point.message;
+    EXPECT_EQ(CallThenModesStatus(GoodMove), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesFromAMix, ScalingMixFault,
+    testing::Values(FaultCase{"CrashAbove1024", ScalingCrashesAbove1024, "Access violation at address "},
+                    FaultCase{"WrongAbove1024", WrongAbove1024, "Move gave a wrong result in Scaling small/L1, call "},
+                    FaultCase{"R12", ScalingBreaksR12VeryLate, "Register not preserved in Scaling small/L1 (R12)"},
+                    FaultCase{"StackPointer", ScalingMovesStackVeryLate,
+                              "Stack pointer not preserved in Scaling small/L1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ScalingKernels, ReadOnlyReadsAndWriteOnlyWritesExactlyTheCount) {
     std::vector<uint8_t> source(300, 7), dest(300, 0);
     for (const int32_t count : {0, 1, 31, 32, 127, 128, 129, 255}) {
@@ -197,6 +269,35 @@ TEST(ScalingSession, TheMachineFirstThenEveryCandidateUpToItsFailure) {
     EXPECT_EQ(std::count(measured.begin(), measured.end(), "crashes"), 1);
     EXPECT_EQ(DefaultThreadCounts(15), (std::vector<int>{1, 2, 4, 8, 15}));
     EXPECT_EQ(DefaultThreadCounts(1), (std::vector<int>{1}));
+    EXPECT_EQ(report.mix, "");
+}
+
+TEST(ScalingSession, WithAMixTheCopiesAndCandidatesDrawFromItAndTheKernelsMoveFixedBlocks) {
+    ScalingPlan plan;
+    plan.setup = MixSetup();
+    plan.setup.duration = std::chrono::milliseconds(20);
+    plan.levels = {Level::L2};
+    plan.threadCounts = {1, std::min<int>(2, static_cast<int>(plan.setup.processors.size()))};
+    plan.candidates = {{"crashes above 1 KiB", ScalingCrashesAbove1024}, {"good", GoodMove}};
+    const ScalingReport report = RunScaling(plan);
+    EXPECT_EQ(report.mix, "small");
+    EXPECT_EQ(report.seed, 7u);
+    ASSERT_EQ(report.levels.size(), 1u);
+    const LevelReport& level = report.levels[0];
+    ASSERT_EQ(level.copyLimit.size(), 2u);
+    EXPECT_GT(level.copyLimit[0].mixBufferBytes, 0);
+    for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly}) {
+        EXPECT_FALSE(kernel->failed) << kernel->message;
+        ASSERT_FALSE(kernel->points.empty());
+        EXPECT_EQ(kernel->points[0].mixBufferBytes, 0);
+    }
+    ASSERT_EQ(level.candidates.size(), 2u);
+    EXPECT_TRUE(level.candidates[0].failed);
+    EXPECT_TRUE(level.candidates[0].message.starts_with("Access violation at address ")) << level.candidates[0].message;
+    EXPECT_FALSE(level.candidates[1].failed) << level.candidates[1].message;
+    ASSERT_EQ(level.candidates[1].points.size(), 2u);
+    EXPECT_GT(level.candidates[1].points[1].TotalBytesPerSecond(), 0);
+    EXPECT_GT(level.candidates[1].points[1].mixBufferBytes, 0);
 }
 
 }  // namespace
