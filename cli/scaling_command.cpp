@@ -99,13 +99,18 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
                 if (std::ranges::find(options.levels, *level) == options.levels.end())
                     options.levels.push_back(*level);
             }
-        } else if (name == "--mix" || name == "--mix-file") {
-            if (value.empty()) throw UsageError{"option '" + std::string(name) + "' needs a value"};
-            (name == "--mix" ? options.mixes : options.mixFiles).emplace_back(value);
+        } else if (name == "--mix") {
+            for (const std::string_view item : Items(value)) {
+                if (item.empty()) throw UsageError{"option '--mix' has an empty name"};
+                options.mixes.emplace_back(item);
+            }
+        } else if (name == "--mix-file") {
+            if (value.empty()) throw UsageError{"option '--mix-file' needs a file name"};
+            options.mixFiles.emplace_back(value);
         } else if (name == "--seed") {
             std::string problem;
             options.seed = SeedNumber(value, problem);
-            if (!options.seed) throw UsageError{problem};
+            if (!options.seed) throw UsageError{EscapedText(problem)};
         } else if (name == "--duration") {
             options.durationMs = Number(name, value, 1, kMaxDurationMs);
         } else if (name == "--json" || name == "--csv" || name == "--plot") {

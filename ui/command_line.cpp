@@ -43,11 +43,14 @@ constexpr LongOption kLongOptions[] = {
     {"--jobs", "N", "the worker threads of --validate"},
     {"--repetitions", "N", "the runs of each candidate's --bench or --workloads"},
     {"--mix", "MIX[,MIX...]", "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
-                              "and fleetbench's Memmove_Fleet)"},
-    {"--mix-file", "FILE", "--workloads: one more mix, a CSV of size,probability"},
+                              "and fleetbench's Memmove_Fleet); --scaling: one mix to draw the\n"
+                              "sizes from instead of fixed blocks"},
+    {"--mix-file", "FILE", "--workloads: one more mix, a CSV of size,probability;\n"
+                           "--scaling: the mix to draw the sizes from"},
     {"--level", "L[,L...]", "--workloads, --scaling: the levels to run, of L1, L2, LLC, DRAM\n"
                             "(default: all four)"},
-    {"--seed", "S", "--workloads: the seed of the call sequences (default 1)"},
+    {"--seed", "S", "--workloads, --scaling with a mix: the seed of the call sequences\n"
+                    "(default 1)"},
     {"--threads", "N,N...", "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
     {"--duration", "MS", "how long --scaling measures each figure (default 500)"},
     {"--plot", "FILE.png", "--scaling: also draw the figures as a chart"},
@@ -77,6 +80,7 @@ void PrintHelp(std::ostream& out) {
         << "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram
         << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
+        << "                [--mix MIX | --mix-file FILE] [--seed S]\n"
         << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
         << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
         << "       " << kProgram

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -76,12 +77,66 @@ TEST(ScalingProgram, TableDataAndChart) {
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }
 
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TEST(ScalingProgram, SizesFromAMixNamedInTableDataAndChart) {
+    test::TempFolder folder;
+    WriteFile(folder.File("tiny.csv"), "size,probability\n8,0.5\n100,0.4\n1500,0.1\n");
+    const ProgramRun run = RunOstrel(folder,
+                                     "--scaling Move_KYR_SSE2_10 --mix-file tiny.csv --seed 3 --level L1 "
+                                     "--threads 1,2 --duration 20 --json s.json --csv s.csv --plot s.png");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("sizes drawn from the mix\ntiny (seed 3, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nL1 (1 thread: sizes from tiny over "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nMove_KYR_SSE2_10 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nread-only (fixed) "), std::string::npos) << run.out;
+
+    const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
+    std::set<std::string> names;
+    for (const auto& entry : json["benchmarks"]) {
+        names.insert(entry["name"]);
+        if (entry["name"] == "Move_KYR_SSE2_10/Scaling/tiny/L1/threads:2") {
+            EXPECT_EQ(entry["sizes"], "mix");
+            EXPECT_EQ(entry["mix"], "tiny");
+            EXPECT_EQ(entry["seed"], 3);
+            EXPECT_EQ(entry["threads"], 2);
+            EXPECT_GT(entry["bytes_per_second"].get<double>(), 0);
+            EXPECT_TRUE(entry.contains("share_of_copy_limit"));
+        }
+        if (entry["name"] == "read-only/Scaling/L1/threads:1") {
+            EXPECT_EQ(entry["sizes"], "fixed");
+            EXPECT_FALSE(entry.contains("share_of_copy_limit"));  // not of the mix's limit
+        }
+    }
+    for (const char* name : {"Move_KYR_SSE2_10/Scaling/tiny/L1/threads:2", "copy limit/Scaling/tiny/L1/threads:1",
+                             "read-only/Scaling/L1/threads:1", "write-only/Scaling/L1/threads:2"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+
+    const std::string csv = Read(folder.File("s.csv"));
+    EXPECT_NE(csv.find(",block_bytes,sizes,mix,seed,message\n"), std::string::npos) << csv;
+    const size_t row = csv.find("\nMove_KYR_SSE2_10,candidate,,L1,2,Measured,");
+    ASSERT_NE(row, std::string::npos) << csv;
+    EXPECT_NE(csv.substr(row, csv.find('\n', row + 1) - row).find(",mix,tiny,3,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\nread-only,read-only,,L1,1,Measured,"), std::string::npos) << csv;
+
+    const std::string png = Read(folder.File("s.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 TEST(ScalingProgram, UsageErrorsBeforeAnyWork) {
     test::TempFolder folder;
+    WriteFile(folder.File("bad.csv"), "size,probability\n8,x\n");
+    WriteFile(folder.File("good.csv"), "size,probability\n8,1\n");
     for (const char* arguments :
          {"--scaling --threads 0", "--scaling --threads 1,x", "--scaling --threads 100000", "--scaling --level L4",
           "--scaling --duration 0", "--scaling NoSuchMove", "--scaling --bench", "--scaling --json",
-          "--scaling --json --level L1", "--scaling --frobnicate"}) {
+          "--scaling --json --level L1", "--scaling --frobnicate", "--scaling --mix NoSuchMix",
+          "--scaling --mix-file missing.csv", "--scaling --mix-file bad.csv", "--scaling --seed 3",
+          "--scaling --mix MemmoveGoogleA --seed x", "--scaling --mix MemmoveGoogleA --mix-file good.csv",
+          "--scaling --mix MemmoveGoogleA,MemmoveGoogleB", "--scaling --mix"}) {
         const ProgramRun run = RunOstrel(folder, arguments);
         EXPECT_EQ(run.exitCode, 2) << arguments;
         EXPECT_EQ(run.out, "") << arguments;
