@@ -71,7 +71,7 @@ std::string ScalingText(const ScalingReport& report) {
         out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
                "pinned to a processor of its own and making calls of sizes drawn from the mix\n"
             << EscapedText(report.mix) << " (seed " << report.seed
-            << ", a sequence of its own per thread) within its own buffer for\n"
+            << ", the same sequence for every thread) within its own buffer for\n"
             << Fixed(report.durationSeconds, 2)
             << " s; in brackets the share of the machine's copy limit (the fastest example\n"
                "move over the same sequences). The read-only and write-only kernels move fixed\n"

@@ -88,7 +88,9 @@ TEST(ScalingProgram, SizesFromAMixNamedInTableDataAndChart) {
                                      "--scaling Move_KYR_SSE2_10 --mix-file tiny.csv --seed 3 --level L1 "
                                      "--threads 1,2 --duration 20 --json s.json --csv s.csv --plot s.png");
     ASSERT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("sizes drawn from the mix\ntiny (seed 3, "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("sizes drawn from the mix\ntiny (seed 3, the same sequence for every thread) "),
+              std::string::npos)
+        << run.out;
     EXPECT_NE(run.out.find("\nL1 (1 thread: sizes from tiny over "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nMove_KYR_SSE2_10 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nread-only (fixed) "), std::string::npos) << run.out;
