@@ -1,22 +1,15 @@
 #include "cli/headless_validate.h"
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 #include "app/registry.h"
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
 #include "platform/processors.h"
-#include "platform/x87.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
-#include "validation/validation_run.h"
+#include "validation/validation_pool.h"
 
 namespace ostrel {
 
@@ -24,98 +17,49 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
-class ParallelValidation {
-  public:
-    ParallelValidation(const std::vector<int>& indices, const CandidateValidation& validate)
-        : indices_(indices),
-          validate_(validate),
-          outcomes_(indices.size()),
-          running_(indices.size()) {}
-
-    void Work() {
-        InitProcessFpu();
-        for (size_t position = next_++; position < indices_.size(); position = next_++) {
-            SetRunning(position, true);
-            SelectMoveFunction(indices_[position]);
-            ConsoleView view;
-            view.SelectSelectorItem(indices_[position]);
-            ValidationOutcome outcome = ValidateCandidate(view, validate_);
-            const std::lock_guard lock(mutex_);
-            running_[position] = false;
-            outcomes_[position] = std::move(outcome);
-            changed_.notify_one();
-        }
+std::string ProgressText(const ValidationPool& pool, const std::vector<int>& indices, size_t done) {
+    const int workers = pool.Workers();
+    std::string text = "Validating on " + std::to_string(workers) +
+                       (workers == 1 ? " thread: " : " threads: ") + std::to_string(done) + "/" +
+                       std::to_string(indices.size()) + " done";
+    const char* separator = ", running ";
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (pool.State(i).piecesRunning == 0) continue;
+        text += separator + CandidateName(indices[i]);
+        separator = " ";
     }
-
-    // On the calling thread until every outcome has been told.
-    void TellInOrder(const OutcomeInOrder& inOrder, ProgressLine* progress, int jobs) {
-        size_t told = 0;
-        std::unique_lock lock(mutex_);
-        while (told < indices_.size()) {
-            changed_.wait_for(lock, kProgressInterval);
-            while (told < indices_.size() && outcomes_[told]) {
-                const ValidationOutcome outcome = *outcomes_[told];
-                lock.unlock();
-                inOrder(told, outcome);
-                lock.lock();
-                ++told;
-            }
-            if (progress != nullptr && told < indices_.size()) progress->Show(ProgressText(jobs));
-        }
-    }
-
-  private:
-    void SetRunning(size_t position, bool running) {
-        const std::lock_guard lock(mutex_);
-        running_[position] = running;
-    }
-
-    // Under the lock.
-    std::string ProgressText(int jobs) const {
-        const auto done = std::count_if(outcomes_.begin(), outcomes_.end(),
-                                        [](const auto& o) { return o.has_value(); });
-        std::string text = "Validating on " + std::to_string(jobs) +
-                           (jobs == 1 ? " thread: " : " threads: ") + std::to_string(done) + "/" +
-                           std::to_string(indices_.size()) + " done";
-        const char* separator = ", running ";
-        for (size_t i = 0; i < running_.size(); ++i) {
-            if (!running_[i]) continue;
-            text += separator + CandidateName(indices_[i]);
-            separator = " ";
-        }
-        return text;
-    }
-
-    const std::vector<int>& indices_;
-    const CandidateValidation& validate_;
-    std::atomic<size_t> next_{0};
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::optional<ValidationOutcome>> outcomes_;
-    std::vector<bool> running_;
-};
+    return text;
+}
 
 }  // namespace
 
-void ValidateInParallel(const std::vector<int>& indices, int jobs,
-                        const CandidateValidation& validate, const OutcomeInOrder& inOrder,
-                        ProgressLine* progress) {
+void ValidateInParallel(const std::vector<int>& indices, int jobs, const ValidationLimits& limits,
+                        const OutcomeInOrder& inOrder, ProgressLine* progress) {
     if (indices.empty()) return;
-    const int threads = std::clamp(jobs, 1, static_cast<int>(indices.size()));
-    ParallelValidation run(indices, validate);
-    std::vector<std::jthread> workers;
-    for (int i = 0; i < threads; ++i) workers.emplace_back([&run] { run.Work(); });
-    run.TellInOrder(inOrder, progress, threads);
+    std::vector<MoveFunction> moves;
+    for (const int index : indices) moves.push_back(Candidates()[static_cast<size_t>(index)].routine);
+    const ValidationPool pool(moves, limits, jobs);
+    for (size_t told = 0; told < indices.size();) {
+        const uint64_t seen = pool.Changes();
+        for (ValidationPool::CandidateState state = pool.State(told); state.done;) {
+            ValidationOutcome outcome;
+            outcome.passed = !state.failure;
+            if (state.failure) outcome.message = state.failure->message;
+            outcome.seconds = state.seconds;
+            inOrder(told, outcome);
+            if (++told == indices.size()) return;
+            state = pool.State(told);
+        }
+        if (progress != nullptr) progress->Show(ProgressText(pool, indices, told));
+        pool.WaitForChange(seen, kProgressInterval);
+    }
 }
 
 int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,
                     std::ostream& err, ProgressLine& progress,
-                    const CandidateValidation& validate) {
+                    const ValidationLimits& limits) {
     const std::vector<int> indices = SelectCandidates(options.names);
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(AllowedProcessors().size());
-    const CandidateValidation battery =
-        validate ? validate
-                 : CandidateValidation([](MainView& view) { ValidateButtonClick(view); });
 
     ConsoleView view;
     report::RunRecorder recorder;
@@ -124,7 +68,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     if (!options.jsonPath.empty() || !options.csvPath.empty())
         recorder.Data().context = report::HostRunContext(state.Environment);
     ValidateInParallel(
-        indices, jobs, battery,
+        indices, jobs, limits,
         [&](size_t position, const ValidationOutcome& outcome) {
             const std::string name = CandidateName(indices[position]);
             const std::string line = ValidationReportLine(name, outcome.passed);

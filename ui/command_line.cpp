@@ -31,7 +31,8 @@ constexpr LongOption kLongOptions[] = {
                        "(default: one per allowed processor), without a window"},
     {"--bench", "", "benchmark the named candidates (all when none), each N times,\n"
                     "without a window"},
-    {"--jobs", "N", "the worker threads of --validate"},
+    {"--jobs", "N", "the worker threads of --validate, and of the window's Validate\n"
+                    "and Validate all (-V); 1 runs each battery as one sequence"},
     {"--repetitions", "N", "the runs of each candidate's --bench"},
     {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
     {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
@@ -47,7 +48,7 @@ const LongOption* FindOption(std::span<const LongOption> options, std::string_vi
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
+    out << "Usage: " << kProgram << " [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --sysinfo | --help | --version\n"

@@ -11,6 +11,8 @@ namespace ostrel {
 
 struct RunSettings {
     ValidationLimits validation;
+    // The validations' workers (--jobs); 0: as the options window says.
+    int validationWorkers = 0;
     BenchTools bench;
     // Where a failed command's message goes; an error box when empty.
     std::function<void(const std::string& message)> showError;

@@ -94,7 +94,8 @@ int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::st
     return failed ? 1 : exitCode;
 }
 
-int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors) {
+int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors,
+               int validationWorkers) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     const BatchSwitches switches = ReadBatchSwitches(parameters);
@@ -116,7 +117,9 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
         throw std::runtime_error(CannotOpenDisplayMessage(choice));
 
     ApplyDesignedLook();
-    return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, {},
+    RunSettings settings;
+    settings.validationWorkers = validationWorkers;
+    return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, std::move(settings),
                        platform == "offscreen" ? &std::cerr : nullptr, loadErrors);
 }
 

@@ -35,6 +35,12 @@ struct ValidationLimits {
     // to it; at most kRunBufferSize.
     int32_t arrayCopySize = 1'100'000;
 
+    // How a pooled run splits the work: the array copy into this many ranges of
+    // about equal work, an overlap test into parts of about this many elements
+    // refilled (calls times N).
+    int32_t arrayCopyPieces = 512;
+    int64_t overlapElementsPerPiece = 200'000'000;
+
     // A single candidate call that takes longer is stopped by the watchdog.
     std::chrono::milliseconds callTimeLimit = kCallTimeLimit;
 };

@@ -1,0 +1,149 @@
+#include "validation/battery_steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "validation/overlap_tests.h"
+#include "validation/separate_copy_tests.h"
+
+namespace ostrel {
+
+namespace {
+
+CountRange Nothing(const ValidationLimits&) { return {0, 0}; }
+std::vector<CountRange> NoParts(const ValidationLimits&) { return {{0, 0}}; }
+
+template <bool (*kTest)(const ValidationLimits&)>
+bool RunSeparateCopy(BatteryContext& context, CountRange) {
+    return kTest(context.limits);
+}
+
+CountRange Validate21Sizes(const ValidationLimits& limits) { return limits.validate21; }
+
+// A size each: Validate21 moves 256 blocks of 4 MiB per size, seconds with a slow candidate.
+std::vector<CountRange> Validate21Parts(const ValidationLimits& limits) {
+    std::vector<CountRange> parts;
+    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size)
+        parts.push_back({size, size});
+    return parts;
+}
+
+// The window is repainted after each size, so that it stays drawn and a close ends the run soon.
+bool RunValidate21(BatteryContext& context, CountRange sizes) {
+    ValidationLimits oneSize = context.limits;
+    for (int32_t size = sizes.first; size <= sizes.last; ++size) {
+        oneSize.validate21 = {size, size};
+        if (!Validate21(oneSize)) return false;
+        context.view.RepaintNow();
+    }
+    return true;
+}
+
+bool RunTrivialCases(BatteryContext& context, CountRange) {
+    ValidateTrivialCases(context.buffers, context.limits);
+    return true;
+}
+
+template <OverlapTest kTest>
+CountRange Shifts(const ValidationLimits& limits) {
+    return OverlapShifts(kTest, limits);
+}
+
+// Consecutive shifts until each part has refilled about overlapElementsPerPiece elements.
+template <OverlapTest kTest>
+std::vector<CountRange> ShiftParts(const ValidationLimits& limits) {
+    const CountRange shifts = OverlapShifts(kTest, limits);
+    const int64_t elements = OverlapElements(kTest, limits);
+    std::vector<CountRange> parts;
+    int64_t work = 0;
+    for (int32_t s = shifts.first; s <= shifts.last; ++s) {
+        if (work == 0) parts.push_back({s, s});
+        parts.back().last = s;
+        // Both patterns make N - 2s + 1 calls at shift s, each refilling all N elements.
+        work += (elements - 2 * s + 1) * elements;
+        if (work >= limits.overlapElementsPerPiece) work = 0;
+    }
+    return parts;
+}
+
+template <OverlapTest kTest>
+bool RunOverlap(BatteryContext& context, CountRange shifts) {
+    return ValidateOverlapShifts(context.view, kTest, shifts, context.limits);
+}
+
+CountRange ArraySizes(const ValidationLimits& limits) { return {1, limits.arrayCopySize}; }
+
+bool RunArrayCopy(BatteryContext& context, CountRange sizes) {
+    ValidateArrayCopy(context.view, context.buffers, context.limits, context.runStart, sizes);
+    return true;
+}
+
+#define SEPARATE_COPY(name) \
+    {#name " Running", true, "Move does not pass " #name, false, false, false, Nothing, NoParts, RunSeparateCopy<name>}
+#define OVERLAP(status, test, failure) \
+    {status, false, failure, true, false, false, Shifts<test>, ShiftParts<test>, RunOverlap<test>}
+
+constexpr BatteryStep kSteps[] = {
+    SEPARATE_COPY(Validate17),
+    SEPARATE_COPY(Validate18),
+    SEPARATE_COPY(Validate19),
+    SEPARATE_COPY(Validate20),
+    {"Validate21 Running", true, "Move does not pass Validate21", false, false, false, Validate21Sizes,
+     Validate21Parts, RunValidate21},
+    {nullptr, false, nullptr, false, true, false, Nothing, NoParts, RunTrivialCases},
+    OVERLAP("Validating overlapped Byte case left", OverlapTest::ByteLeft,
+            "Move does not handle overlapped Byte case left"),
+    OVERLAP("Validating overlapped Byte case rigth", OverlapTest::ByteRight,
+            "Move does not handle overlapped Byte case rigth"),
+    OVERLAP("Validating overlapped Cardinal case left", OverlapTest::CardinalLeft,
+            "Move does not handle overlapped Cardinal case left"),
+    OVERLAP("Validating overlapped Cardinal case rigth", OverlapTest::CardinalRight,
+            "Move does not handle overlapped Cardinal case rigth"),
+    // The big tests report with the small Cardinal tests' messages.
+    OVERLAP("Validating big overlapped Cardinal case left", OverlapTest::BigCardinalLeft,
+            "Move does not handle overlapped Cardinal case left"),
+    OVERLAP("Validating big overlapped Cardinal case rigth", OverlapTest::BigCardinalRight,
+            "Move does not handle overlapped Cardinal case rigth"),
+    {"Validating Array copy", false, nullptr, false, true, true, ArraySizes, ArrayCopyParts, RunArrayCopy},
+};
+
+#undef SEPARATE_COPY
+#undef OVERLAP
+
+constexpr int kTrivialCasesStep = 5;
+constexpr int kArrayCopyStep = 12;
+static_assert(kSteps[kTrivialCasesStep].run == RunTrivialCases);
+static_assert(kSteps[kArrayCopyStep].run == RunArrayCopy);
+
+}  // namespace
+
+void RunBatteryStep(BatteryContext& context, const BatteryStep& step, CountRange part) {
+    if (step.run(context, part)) return;
+    if (step.redOnFailure) context.view.SetErrorEditColour(kRed);
+    throw std::runtime_error(step.failure);
+}
+
+std::span<const BatteryStep> BatterySteps() { return kSteps; }
+int TrivialCasesStep() { return kTrivialCasesStep; }
+int ArrayCopyStep() { return kArrayCopyStep; }
+
+std::vector<CountRange> ArrayCopyParts(const ValidationLimits& limits) {
+    const int32_t sizes = limits.arrayCopySize;
+    const int32_t pieces = std::clamp(limits.arrayCopyPieces, 1, std::max(sizes, 1));
+    // Work up to size n: fixed * n + n (n + 1) / 2; the part boundaries split it evenly.
+    const long double fixed = sizes / 16.0L + 0.5L;
+    const long double total = fixed * sizes + static_cast<long double>(sizes) * sizes / 2;
+    std::vector<CountRange> parts;
+    int32_t first = 1;
+    for (int32_t k = 1; k <= pieces && first <= sizes; ++k) {
+        const long double work = total * k / pieces;
+        auto last = static_cast<int32_t>(std::llround(std::sqrt(fixed * fixed + 2 * work) - fixed));
+        last = k == pieces ? sizes : std::clamp(last, first, sizes);
+        parts.push_back({first, last});
+        first = last + 1;
+    }
+    return parts;
+}
+
+}  // namespace ostrel
