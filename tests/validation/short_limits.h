@@ -28,6 +28,10 @@ inline ValidationLimits ShortLimits() {
 // byte overlaps' 254 and outside every range of Validate17 to Validate21.
 inline constexpr int32_t kArrayCopyOnlyCount = 777;
 
+// A count near the end of the shortened array copy that no other test moves (odd,
+// between Validate18's and Validate19's ranges).
+inline constexpr int32_t kLateArrayCopyCount = 2'999;
+
 // Counts above this occur only in the big overlap tests and in separate copies.
 inline int32_t BigOverlapCountThreshold() { return 4 * ShortLimits().overlapCardinalRightElements; }
 
