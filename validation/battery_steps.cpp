@@ -19,23 +19,30 @@ bool RunSeparateCopy(BatteryContext& context, CountRange) {
     return kTest(context.limits);
 }
 
-CountRange Validate21Sizes(const ValidationLimits& limits) { return limits.validate21; }
+// Validate21's units: a unit per count and source offset, k standing for count
+// first + k / kValidate21Offsets and source offset k % kValidate21Offsets.
+CountRange Validate21Units(const ValidationLimits& limits) {
+    return {0, (limits.validate21.last - limits.validate21.first + 1) * kValidate21Offsets - 1};
+}
 
-// A size each: Validate21 moves 256 blocks of 4 MiB per size, seconds with a slow candidate.
+// A unit each: a count's 256 moves of 4 MiB take seconds with a slow candidate,
+// a source offset's sixteen a tenth of that.
 std::vector<CountRange> Validate21Parts(const ValidationLimits& limits) {
     std::vector<CountRange> parts;
-    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size)
-        parts.push_back({size, size});
+    const CountRange units = Validate21Units(limits);
+    for (int32_t k = units.first; k <= units.last; ++k) parts.push_back({k, k});
     return parts;
 }
 
-// The window is repainted after each size, so that it stays drawn and a close ends the run soon.
-bool RunValidate21(BatteryContext& context, CountRange sizes) {
-    ValidationLimits oneSize = context.limits;
-    for (int32_t size = sizes.first; size <= sizes.last; ++size) {
-        oneSize.validate21 = {size, size};
-        if (!Validate21(oneSize)) return false;
-        context.view.RepaintNow();
+// The window is repainted after each count, so that it stays drawn and a close ends the run soon.
+bool RunValidate21(BatteryContext& context, CountRange units) {
+    for (int32_t k = units.first; k <= units.last;) {
+        const int32_t size = context.limits.validate21.first + k / kValidate21Offsets;
+        const int32_t firstOffset = k % kValidate21Offsets;
+        const int32_t lastOffset = std::min(kValidate21Offsets - 1, firstOffset + (units.last - k));
+        if (!Validate21Offsets(size, {firstOffset, lastOffset}, context.limits)) return false;
+        if (lastOffset == kValidate21Offsets - 1) context.view.RepaintNow();
+        k += lastOffset - firstOffset + 1;
     }
     return true;
 }
@@ -89,7 +96,7 @@ constexpr BatteryStep kSteps[] = {
     SEPARATE_COPY(Validate18),
     SEPARATE_COPY(Validate19),
     SEPARATE_COPY(Validate20),
-    {"Validate21 Running", true, "Move does not pass Validate21", false, false, false, Validate21Sizes,
+    {"Validate21 Running", true, "Move does not pass Validate21", false, false, false, Validate21Units,
      Validate21Parts, RunValidate21},
     {nullptr, false, nullptr, false, true, false, Nothing, NoParts, RunTrivialCases},
     OVERLAP("Validating overlapped Byte case left", OverlapTest::ByteLeft,

@@ -39,6 +39,7 @@ ValidationPool::ValidationPool(std::vector<MoveFunction> moves, const Validation
     for (size_t c = 0; c < moves.size(); ++c) {
         candidates_[c].move = moves[c];
         candidates_[c].finished.assign(pieces_.size(), false);
+        candidates_[c].pieceSeconds.assign(pieces_.size(), 0.0);
         for (const size_t piece : taking) order_.emplace_back(c, piece);
     }
     const int threads = std::clamp(workers, 1, static_cast<int>(std::max<size_t>(order_.size(), 1)));
@@ -57,6 +58,11 @@ void ValidationPool::Stop() {
 uint64_t ValidationPool::PiecesStarted() const {
     const std::lock_guard lock(mutex_);
     return started_;
+}
+
+std::vector<double> ValidationPool::PieceSeconds(size_t candidate) const {
+    const std::lock_guard lock(mutex_);
+    return candidates_[candidate].pieceSeconds;
 }
 
 uint64_t ValidationPool::Changes() const {
@@ -121,6 +127,7 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
     std::optional<PieceFailure> failure;
     bool completed = true;
     CurrentMoveFunction = c.move;
+    const auto pieceStart = std::chrono::steady_clock::now();
     try {
         failure = RunPiece(work, buffers, limits_, shouldStop);
     } catch (const PieceStopped&) {
@@ -133,6 +140,7 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
     const std::lock_guard lock(mutex_);
     --c.running;
     c.finished[piece] = true;
+    if (completed) c.pieceSeconds[piece] = std::chrono::duration<double>(std::chrono::steady_clock::now() - pieceStart).count();
     if (completed && !failure) c.arraySizesDone += work.arraySizes;
     if (failure && Encoded(failure->position) < c.failedAt.load()) {
         c.failedAt = Encoded(failure->position);

@@ -54,11 +54,15 @@ class ValidationPool {
     void Stop();
     // Pieces started since the pool was made.
     uint64_t PiecesStarted() const;
+    // The wall time of each of candidate's pieces that ran to its end, 0 for the
+    // others, in the order of BatteryPieces (for the performance programs).
+    std::vector<double> PieceSeconds(size_t candidate) const;
 
   private:
     struct Candidate {
         MoveFunction move = nullptr;
         std::vector<bool> finished;  // per piece
+        std::vector<double> pieceSeconds;
         std::optional<PieceFailure> failure;
         // The failure's position as a number, read by the running pieces without the lock.
         std::atomic<int64_t> failedAt{INT64_MAX};

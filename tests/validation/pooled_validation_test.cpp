@@ -46,7 +46,7 @@ TEST(BatteryPieces, TheRealBatteryIsCoveredOnceInBatteryOrder) {
             EXPECT_EQ(parts[step][i].first, parts[step][i - 1].last + 1) << step;
     }
     EXPECT_EQ(parts[static_cast<size_t>(ArrayCopyStep())].size(), 512u);
-    EXPECT_EQ(parts[4].size(), 11u);  // Validate21, a size each
+    EXPECT_EQ(parts[4].size(), 11u * 16);  // Validate21, a count and source offset each
     // The big overlap tests' 10,201 calls each over 500,000 elements, in parts.
     EXPECT_GT(parts[10].size(), 20u);
     EXPECT_GT(parts[11].size(), 20u);
