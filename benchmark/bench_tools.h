@@ -38,6 +38,7 @@ struct BenchListeners {
     std::function<void(const std::string& candidate)> runStarted;
     std::function<void(const MeasuredSize&)> sizeMeasured;  // also outside a run (speed buttons)
     std::function<void(const MeasuredRun* run)> runEnded;   // null when the run failed
+    std::function<void(const std::string& reason)> runFailed;  // before runEnded(nullptr)
 };
 
 struct BenchTools {

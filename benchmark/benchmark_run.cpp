@@ -1,6 +1,7 @@
 #include "benchmark/benchmark_run.h"
 
 #include <array>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -66,15 +67,21 @@ void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     // One processor, one set of caches for the whole run.
     std::optional<ProcessorPin> pin;
     if (tools.pinToProcessor) pin.emplace();
+    std::string reason;
     try {
         Measure(view, state, tools);
+        return;
     } catch (const RunCancelled&) {
         throw;
+    } catch (const std::exception& error) {
+        reason = error.what();
     } catch (...) {
-        view.SetStatusText("Stopped on exception");
-        view.AddReportLine(view.SelectorText() + "\tFailed");
-        if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
+        reason = "Unknown exception";
     }
+    view.SetStatusText("Stopped on exception");
+    view.AddReportLine(view.SelectorText() + "\tFailed");
+    if (tools.listeners.runFailed) tools.listeners.runFailed(reason);
+    if (tools.listeners.runEnded) tools.listeners.runEnded(nullptr);
 }
 
 }  // namespace ostrel

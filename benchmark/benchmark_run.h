@@ -8,8 +8,8 @@
 namespace ostrel {
 
 // Never lets a failure out: any exception or trapped fault inside becomes the status
-// "Stopped on exception" and the report line name, tab, "Failed". RunCancelled
-// (the window closing) passes through.
+// "Stopped on exception" and the report line name, tab, "Failed"; its message goes
+// to the runFailed listener only. RunCancelled (the window closing) passes through.
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools = {});
 
 }  // namespace ostrel

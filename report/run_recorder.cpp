@@ -7,7 +7,8 @@ namespace ostrel::report {
 BenchListeners RunRecorder::Listeners() {
     return {[this](const std::string& candidate) { RunStarted(candidate); },
             [this](const MeasuredSize& size) { SizeMeasured(size); },
-            [this](const MeasuredRun* run) { RunEnded(run); }};
+            [this](const MeasuredRun* run) { RunEnded(run); },
+            {}};
 }
 
 void RunRecorder::AddValidation(const std::string& name, const ValidationOutcome& outcome) {

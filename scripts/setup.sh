@@ -6,9 +6,12 @@ cd "$(dirname "$0")/.."
 
 # libxkbcommon-dev: Qt's CMake files look for it; locales: the tests make their own
 # locales; poppler-utils: the printing tests read the printed PDF; xvfb: the
-# window's screenshot and timing scripts.
+# window's screenshot and timing scripts; adwaita-icon-theme: the tool buttons' pictures;
+# pkg-config, man-db, desktop-file-utils, bash-completion: the test of the installed
+# program uses them as a user would.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb
+          adwaita-icon-theme pkg-config man-db desktop-file-utils bash-completion
           nlohmann-json3-dev libbenchmark-tools python3-scipy python3-numpy)
 
 missing=()
@@ -32,6 +35,9 @@ if ((${#missing[@]})); then
     "${as_root[@]}" apt-get update
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
 fi
+
+# --no-build: the packages only (scripts/package.sh builds elsewhere).
+[ "${1:-}" != --no-build ] || exit 0
 
 # Once configured, the build itself re-runs CMake when a CMakeLists.txt changes.
 if [ ! -f build/build.ninja ]; then

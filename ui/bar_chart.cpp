@@ -33,6 +33,18 @@ BarChart::BarChart(QWidget* parent, int seriesCount)
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), font());
     plotLayout()->addElement(0, 0, title_);
+
+    // One layer per series, in series order: a later series is drawn over an
+    // earlier one, whichever got its points first.
+    QCPLayer* below = layer("main");
+    for (int series = 0; series < seriesCount; ++series) {
+        addLayer(SeriesLayer(series), below, limAbove);
+        below = layer(SeriesLayer(series));
+    }
+}
+
+QString BarChart::SeriesLayer(int series) {
+    return QString("series%1").arg(series);
 }
 
 QCPBars* BarChart::BarsFor(int series, const QColor& colour) {
@@ -45,6 +57,7 @@ QCPBars* BarChart::BarsFor(int series, const QColor& colour) {
         bars->setPen(Qt::NoPen);
         bars->setBrush(colour);
         bars->removeFromLegend();
+        bars->setLayer(SeriesLayer(series));
     }
     return bars;
 }

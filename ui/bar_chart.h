@@ -38,6 +38,7 @@ class BarChart : public QCustomPlot {
     std::vector<Point> Points(int series) const;
 
   private:
+    static QString SeriesLayer(int series);
     QCPBars* BarsFor(int series, const QColor& colour);
     void RescaleValueAxis();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/registry.h"
 #include "platform/escaped_text.h"
 #include "sysinfo/environment.h"
 #include "sysinfo/system_report.h"
@@ -20,6 +21,7 @@ constexpr std::string_view kEndOfOptions = "--";
 void PrintHelp(std::ostream& out);
 void PrintVersion(std::ostream& out);
 void PrintSystemInformation(std::ostream& out);
+void PrintCandidateNames(std::ostream& out);
 
 constexpr LongOption kLongOptions[] = {
     {"--candidates", "FILE.so[,FILE.so...]",
@@ -38,6 +40,9 @@ constexpr LongOption kLongOptions[] = {
     {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
+    {"--list-candidates", "", "print the candidates' names in registry order, one a line,\n"
+                              "and exit (with those of the libraries loaded)",
+     PrintCandidateNames, true},
     {"--help", "", "print this help and exit", PrintHelp},
     {"--version", "", "print the program version and exit", PrintVersion},
 };
@@ -51,7 +56,7 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
-        << "       " << kProgram << " --sysinfo | --help | --version\n"
+        << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
@@ -80,6 +85,10 @@ void PrintVersion(std::ostream& out) {
 
 void PrintSystemInformation(std::ostream& out) {
     for (const std::string& line : SystemInformationLines()) out << line << "\n";
+}
+
+void PrintCandidateNames(std::ostream& out) {
+    for (const Candidate& candidate : Candidates()) out << candidate.name << "\n";
 }
 
 // Runs one information option; its exit code.
@@ -167,10 +176,11 @@ void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream&
 }
 
 std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
-                                         std::ostream& err) {
+                                         std::ostream& err, bool librariesLoaded) {
     for (const CommandLine::Given& given : commandLine.options) {
         const LongOption* option = FindOption(LongOptions(), given.name);
         if (option == nullptr || option->print == nullptr) continue;
+        if (option->afterLibraries != librariesLoaded) continue;
         WarnUnknownArguments(commandLine.unknown, err);
         return RunInformationOption(*option, out, err);
     }

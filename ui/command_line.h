@@ -18,6 +18,8 @@ struct LongOption {
     // For an option that prints something instead of running the program
     // (--help, --version, --sysinfo): what it prints. May raise.
     void (*print)(std::ostream& out) = nullptr;
+    // Prints only once the candidate libraries are in the registry.
+    bool afterLibraries = false;
 };
 
 // Every long option the program knows.
@@ -54,8 +56,9 @@ void WarnUnknownArguments(const std::vector<std::string>& unknown, std::ostream&
 // The options that print something instead of running the program: the first
 // of them that is given runs, after the warnings for unknown arguments.
 // Returns its exit code (1 when it fails or its output cannot be written),
-// nothing when none of them is given.
+// nothing when none of them is given. Before the candidate libraries are loaded
+// only the options that do not list candidates run, after it only those that do.
 std::optional<int> RunInformationOptions(const CommandLine& commandLine, std::ostream& out,
-                                         std::ostream& err);
+                                         std::ostream& err, bool librariesLoaded = false);
 
 }  // namespace ostrel

@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     const std::vector<std::string> loadErrors = ostrel::LoadCandidateLibraries(
         ostrel::CandidateLibraryFiles(commandLine.Values("--candidates"), getenv("OSTREL_CANDIDATES")));
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << error << "\n";
+    if (const auto exitCode = ostrel::RunInformationOptions(commandLine, std::cout, std::cerr, true))
+        return *exitCode;
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return *exitCode;
     // --jobs beside the window: the workers of its validations (ostrel -V --jobs 4).

@@ -12,6 +12,7 @@
 #include "app/clear_results.h"
 #include "app/registry.h"
 #include "ui/designed_look.h"
+#include "ui/report_tab_stops.h"
 
 namespace ostrel {
 
@@ -21,7 +22,6 @@ constexpr QSize kClientSize{818, 657};
 constexpr int kPanelHeight = 41;
 constexpr int kStatusBarHeight = 19;
 constexpr int kSelectorDropDownCount = 35;
-constexpr double kTabStopsPoints[] = {90, 105, 140, 175, 210, 245, 290};
 
 // Labels above the edits of the two result groups start at the group's inner
 // margin, so that the longest one, "NoOfMBytesPerSecAverage", stays inside.
@@ -89,6 +89,13 @@ QIcon ToolIcon(const QWidget& widget, const QString& themeName, QStyle::Standard
     return widget.style()->standardIcon(fallback);
 }
 
+// The caption sits on the frame's top line, as the designed positions of the
+// labels inside assume; the style's own caption stands above the frame and
+// pushes the line onto the first label.
+constexpr const char* kGroupLook =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"
+    "QGroupBox::title { subcontrol-origin: margin; left: 6px; padding: 0 2px; }";
+
 QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption, QRect geometry) {
     auto* group = new QGroupBox(caption, parent);
     group->setObjectName(name);
@@ -106,6 +113,11 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    // The report line and the logs keep a failed run's plain "Failed"; the status
+    // bar tells why, after the status the run left.
+    settings_.bench.listeners.runFailed = [this](const std::string& reason) {
+        SetStatusText(StatusBar1->currentMessage().toStdString() + ": " + reason);
+    };
     BuildControls();
     AnchorControls();
     ConnectCommands();
@@ -174,7 +186,7 @@ void TMainForm::BuildControls() {
         MakeSpeedButton(Panel1, "CopyChartToClipboardSpeedButton", {112, 8, 23, 22});
     CopyChartToClipboardSpeedButton->setToolTip("Copy Chart to Clipboard");
     CopyChartToClipboardSpeedButton->setIcon(
-        ToolIcon(*this, "edit-copy", QStyle::SP_FileDialogNewFolder));
+        ToolIcon(*this, "edit-paste", QStyle::SP_FileDialogNewFolder));
     MakeLabel(Panel1, "Label17", "Function", 432, 16);
     FunctionSelectComboBox = new QComboBox(Panel1);
     FunctionSelectComboBox->setObjectName("FunctionSelectComboBox");
@@ -232,11 +244,15 @@ void TMainForm::BuildControls() {
     Chart1 = new BarChart(GraphTabSheet, 4);
     Chart1->setObjectName("Chart1");
     Chart1->setGeometry(8, 8, 465, 273);
+    Chart1->xAxis->setLabel("Array size [bytes]");
+    Chart1->yAxis->setLabel("Throughput [MB/s]");
     ReportRichEdit = new QPlainTextEdit(ReportTabSheet);
     ReportRichEdit->setObjectName("ReportRichEdit");
     ReportRichEdit->setGeometry(8, 8, 465, 265);
     ReportRichEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ReportRichEdit->setTabChangesFocus(false);
+    // Long names scroll sideways; a wrapped line would look like two report lines.
+    ReportRichEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     UseTooltipColours(*ReportRichEdit);
 
     // Weighted results of the last benchmark
@@ -296,6 +312,14 @@ void TMainForm::BuildControls() {
     StatusBar1->setSizeGripEnabled(false);
     StatusBar1->setGeometry(0, kClientSize.height() - kStatusBarHeight, kClientSize.width(),
                             kStatusBarHeight);
+
+    // Once the groups are filled: a control made inside a group that has a style
+    // sheet already takes the application's font, not the window's.
+    for (QGroupBox* group : findChildren<QGroupBox*>()) group->setStyleSheet(kGroupLook);
+    // Enter and keypad Enter press the focused button, as Space does.
+    for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    // The focus frame shows from the start, not only once a key has moved it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 // The file names, CacheSizeBytes and the empty LogLines come with the state.
@@ -303,6 +327,8 @@ void TMainForm::FormCreate(const CaptionTexts& caption) {
     ClearResults(*this);
     ClearReport();
     SetReportTabStops();
+    connect(ReportRichEdit->document(), &QTextDocument::contentsChanged, this,
+            &TMainForm::SetReportTabStops);
     SelectSelectorItem(0);
     FunctionSelectComboBoxChange();
     setWindowTitle(QString::fromStdString(MainCaption(caption)));
@@ -311,16 +337,26 @@ void TMainForm::FormCreate(const CaptionTexts& caption) {
         QMetaObject::invokeMethod(this, &TMainForm::HandleBatchMessage, Qt::QueuedConnection);
 }
 
-QTextOption TMainForm::ReportTextOption(double pixelsPerInch) const {
+QTextOption TMainForm::ReportTextOption(double pixelsPerInch, double scale) const {
     QTextOption option = ReportRichEdit->document()->defaultTextOption();
     QList<QTextOption::Tab> tabs;
-    for (double points : kTabStopsPoints)
-        tabs.append(QTextOption::Tab(points * pixelsPerInch / 72, QTextOption::LeftTab));
+    for (double points : ReportTabStopsPoints(reportNamePoints_))
+        tabs.append(QTextOption::Tab(points * scale * pixelsPerInch / 72, QTextOption::LeftTab));
     option.setTabs(tabs);
     return option;
 }
 
+// The stops follow the widest name of the report's lines, in the screen's font
+// and in the printed one.
 void TMainForm::SetReportTabStops() {
+    const double namePoints =
+        WidestNamePoints(*ReportRichEdit->document(), {ReportRichEdit->font(), PrintedFont()},
+                         ReportRichEdit->logicalDpiX());
+    if (reportTabStopsSet_ &&
+        ReportTabStopsPoints(namePoints) == ReportTabStopsPoints(reportNamePoints_))
+        return;
+    reportTabStopsSet_ = true;
+    reportNamePoints_ = namePoints;
     ReportRichEdit->document()->setDefaultTextOption(
         ReportTextOption(ReportRichEdit->logicalDpiX()));
 }

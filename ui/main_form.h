@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextOption>
 #include <QToolButton>
 #include <QWidget>
@@ -23,6 +24,7 @@
 #include "app/main_view.h"
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
+#include "ui/busy_look.h"
 #include "ui/command_guard.h"
 #include "ui/repaint_throttle.h"
 #include "ui/run_settings.h"
@@ -123,13 +125,20 @@ class TMainForm : public QWidget, public MainView {
     void FormCreate(const CaptionTexts& caption);
 
     ValidationInputLock LockInputForValidation();
+    // The look of the window while a run goes on, until the result is destroyed.
+    BusyLook LookBusy(bool validating);
     void ShowSelectedCandidate();
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
     void SpellAsItem();
     void SetReportTabStops();
-    // The report's text option with its tab stops for a device of this resolution.
-    QTextOption ReportTextOption(double pixelsPerInch) const;
+    void ShowReportFromItsNames();
+    // The report's text option with its tab stops for a device of this resolution,
+    // the stops' distances multiplied by scale.
+    QTextOption ReportTextOption(double pixelsPerInch, double scale = 1) const;
+    // Lays out the printed copy of the report with its font and tab stops made
+    // scale times as large; returns the widest line's width in screen pixels.
+    double LayOutPrintedReport(QTextDocument& page, double screenDpi, double scale) const;
     void CopyEditToClipboard(QLineEdit& edit);
     // Copy-on-click for one of the eight result edits that copy themselves.
     void CopyOnClick(Control edit);
@@ -205,6 +214,10 @@ class TMainForm : public QWidget, public MainView {
     bool closeRequested_ = false;
     bool typedTextPending_ = false;
     bool typedDuringRun_ = false;
+
+    // The widest name on the report page, in points, as its tab stops have it.
+    double reportNamePoints_ = 0;
+    bool reportTabStopsSet_ = false;
 
     int progressMin_ = 0;
     int progressMax_ = 100;

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -37,6 +38,16 @@ const QString kTextFiles = "Text files (*.txt)";
 const QString kJsonFiles = "JSON files (*.json)";
 const QString kCsvFiles = "CSV files (*.csv)";
 
+// The width in screen pixels that QTextDocument::print gives a line: the page's
+// paint rectangle (with 2 mm margins when it has none) less its margins of 2 cm
+// in screen pixels.
+double PrintedTextWidth(QPrinter& printer, double screenDpi) {
+    if (printer.pageLayout().margins() == QMarginsF())
+        printer.setPageMargins(QMarginsF(2, 2, 2, 2), QPageLayout::Millimeter);
+    const double pagePoints = printer.pageLayout().paintRect(QPageLayout::Point).width();
+    return pagePoints * screenDpi / 72 - 2 * static_cast<int>(2 / 2.54 * screenDpi) - 1;
+}
+
 }  // namespace
 
 void TMainForm::AttachOptions(TOptionsForm& options) {
@@ -44,12 +55,18 @@ void TMainForm::AttachOptions(TOptionsForm& options) {
 }
 
 void TMainForm::ConnectCommands() {
-    auto command = [this](QAbstractButton* button, void (TMainForm::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this,
-                [this, handler] { RunCommand([this, handler] { (this->*handler)(); }); });
+    // The runs: validations and benchmarks.
+    auto command = [this](QAbstractButton* button, void (TMainForm::*handler)(),
+                          bool validating = false) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler, validating] {
+            RunCommand([this, handler, validating] {
+                const BusyLook look = LookBusy(validating);
+                (this->*handler)();
+            });
+        });
     };
-    command(ValidateButton, &TMainForm::ValidateButtonClick);
-    command(ValidateAllButton, &TMainForm::ValidateAllButtonClick);
+    command(ValidateButton, &TMainForm::ValidateButtonClick, true);
+    command(ValidateAllButton, &TMainForm::ValidateAllButtonClick, true);
     command(BenchmarkButton, &TMainForm::BenchmarkButtonClick);
     command(BenchmarkTwiceButton, &TMainForm::BenchmarkTwiceButtonClick);
     command(BenchThreeTimesButton, &TMainForm::BenchThreeTimesButtonClick);
@@ -193,20 +210,31 @@ void TMainForm::PrintPage(QPrinter& printer) {
     printer.setDocName(kReportJobName);
     // The text is laid out again on the printer, which scales sizes in points
     // and tab stops in the primary screen's pixels (the window's 11-pixel font
-    // would come out as 11 printer dots). The copy made for printing keeps the
-    // paragraphs' formats, not the document's text option: the tab stops go
-    // with the paragraphs.
-    QTextDocument page;
-    page.setDefaultFont(PrintedFont());
-    page.setPlainText(ReportRichEdit->toPlainText());
+    // would come out as 11 printer dots). Lines wider than the paper are
+    // printed smaller, never wrapped.
     const QScreen* screen = QGuiApplication::primaryScreen();
+    const double screenDpi = screen != nullptr ? screen->logicalDotsPerInchX() : 96;
+    QTextDocument page;
+    page.setPlainText(ReportRichEdit->toPlainText());
+    const double widest = LayOutPrintedReport(page, screenDpi, 1);
+    const double room = PrintedTextWidth(printer, screenDpi);
+    if (widest > room) LayOutPrintedReport(page, screenDpi, room / widest);
+    page.print(&printer);
+}
+
+// The copy made for printing keeps the paragraphs' formats, not the document's
+// text option: the tab stops and the unbroken lines go with the paragraphs.
+double TMainForm::LayOutPrintedReport(QTextDocument& page, double screenDpi, double scale) const {
+    QFont font = PrintedFont();
+    font.setPointSizeF(font.pointSizeF() * scale);
+    page.setDefaultFont(font);
     QTextBlockFormat paragraphs;
-    paragraphs.setTabPositions(
-        ReportTextOption(screen != nullptr ? screen->logicalDotsPerInchX() : 96).tabs());
+    paragraphs.setTabPositions(ReportTextOption(screenDpi, scale).tabs());
+    paragraphs.setNonBreakableLines(true);
     QTextCursor all(&page);
     all.select(QTextCursor::Document);
     all.mergeBlockFormat(paragraphs);
-    page.print(&printer);
+    return page.idealWidth();
 }
 
 void TMainForm::CopyChartToClipboardSpeedButtonClick() {
@@ -243,6 +271,7 @@ void TMainForm::HandleBatchMessage() {
         setEnabled(false);
         ProcessMessages();
         setEnabled(true);
+        const BusyLook look = LookBusy(!switches.benchAll);
         if (switches.benchAll)
             BenchmarkAllButtonClick();
         else

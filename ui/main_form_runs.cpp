@@ -1,5 +1,6 @@
 // The main window's validation and benchmark commands, with the run settings
 // it was made with, and the report's sorting by the options window's column.
+#include <QTabBar>
 #include <exception>
 
 #include "benchmark/benchmark_commands.h"
@@ -17,6 +18,20 @@ namespace ostrel {
 // system only: the tabs and closing still work, nothing else does.
 ValidationInputLock TMainForm::LockInputForValidation() {
     return ValidationInputLock({PageControl->tabBar(), CloseBitBtn});
+}
+
+// Every command but copying is ignored during a run, and during a validation
+// copying too; the tabs and closing work.
+BusyLook TMainForm::LookBusy(bool validating) {
+    std::vector<QWidget*> ignored{ValidateButton,         ValidateAllButton,
+                                  BenchmarkButton,        BenchmarkTwiceButton,
+                                  BenchThreeTimesButton,  BenchmarkAllButton,
+                                  FunctionSelectComboBox, SaveTestResultsSpeedButton,
+                                  PrintSpeedButton,       ShowOptionsSpeedButton};
+    for (const auto& [edit, button] : subBenchmarkButtons_) ignored.push_back(button);
+    if (validating) ignored.push_back(CopyChartToClipboardSpeedButton);
+    news_ = true;
+    return BusyLook(*this, ignored, {PageControl->tabBar(), CloseBitBtn});
 }
 
 void TMainForm::ValidateButtonClick() {

@@ -1,6 +1,7 @@
 // The main window as the window seam: what validation and benchmarking do to
 // its controls.
 #include <QApplication>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "ui/main_form.h"
+#include "ui/wrapped_tooltip.h"
 
 namespace ostrel {
 
@@ -98,7 +100,18 @@ void TMainForm::ClearReport() {
 
 void TMainForm::AddReportLine(const std::string& line) {
     ReportRichEdit->appendPlainText(QString::fromStdString(line));
+    ShowReportFromItsNames();
     news_ = true;
+}
+
+// A report wider than its page shows the names, not the ends of the lines: the
+// text cursor, which the page keeps in view, goes to the last line's start.
+void TMainForm::ShowReportFromItsNames() {
+    QTextCursor cursor = ReportRichEdit->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    ReportRichEdit->setTextCursor(cursor);
+    ReportRichEdit->horizontalScrollBar()->setValue(0);
 }
 
 int TMainForm::ReportLineCount() const {
@@ -129,6 +142,7 @@ void TMainForm::ExchangeReportLines(int first, int second) {
     replace(first, textB);
     replace(second, textA);
     cursor.endEditBlock();
+    ShowReportFromItsNames();
     news_ = true;
 }
 
@@ -258,7 +272,8 @@ void TMainForm::ShowWholeTextIfCut(EditField& field) {
     const QMargins margins = edit.textMargins();
     const int room = edit.contentsRect().width() - margins.left() - margins.right() - 4;
     const QString text = edit.text();
-    edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? text : QString());
+    edit.setToolTip(edit.fontMetrics().horizontalAdvance(text) > room ? WrappedToolTip(text)
+                                                                      : QString());
 }
 
 // Paints what has changed, then lets the window system's requests through:

@@ -206,5 +206,21 @@ TEST(OstrelProgram, CandidateLibrariesThatDoNotLoadAreNamedAndTheProgramStarts) 
     EXPECT_EQ(both.err.find("first.so"), std::string::npos) << both.err;
 }
 
+// The names the shell's completion offers: the registry, libraries' candidates included.
+TEST(OstrelProgram, ListCandidatesPrintsTheRegistry) {
+    const ProgramRun builtIn = RunOstrel("--list-candidates");
+    ASSERT_EQ(builtIn.exitCode, 0) << builtIn.err;
+    ASSERT_EQ(builtIn.out.size(), 19u);
+    EXPECT_EQ(builtIn.out.front(), "Move_RTL_IA32_1");
+    EXPECT_EQ(builtIn.out.back(), "Move_ZEP_Pas_38");
+
+    const ProgramRun withLibrary =
+        RunOstrel("--list-candidates --candidates " + std::string(OSTREL_EXAMPLE_LIBRARY));
+    ASSERT_EQ(withLibrary.exitCode, 0) << withLibrary.err;
+    ASSERT_GT(withLibrary.out.size(), 19u);
+    EXPECT_EQ(withLibrary.out.back(), "memmove");
+    EXPECT_EQ(RunOstrel("--list-candidates >/dev/full").exitCode, 1);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <filesystem>
 #include <fstream>
@@ -443,7 +444,12 @@ TEST_F(MainWindow, AnAddressPairTooLongForItsFieldShowsWholeInItsTooltip) {
     });
     QLineEdit& source = Edit(Control::AddressSourceEdit);
     EXPECT_EQ(source.text().toStdString(), pair);
-    EXPECT_EQ(source.toolTip().toStdString(), pair);
+    // Rich text that may wrap after the "/", the whole pair in it.
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(source.toolTip())
+                  .toPlainText()
+                  .remove(QChar(0x200B))
+                  .toStdString(),
+              pair);
     EXPECT_EQ(source.geometry(), QRect(16, 160, 121, 21));  // the layout stays
     EXPECT_EQ(Edit(Control::AddressDestEdit).toolTip(), "");
     EXPECT_EQ(Edit(Control::SubBenchmark1Edit).toolTip(), "Click and text is copied to clipboard");
@@ -705,6 +711,42 @@ TEST_F(PrintedPage, TheReportReadsLikeTheScreen) {
                 EXPECT_NEAR(word.left - first.left, stops[field - 1], 1.0) << word.text;
         }
     }
+}
+
+TEST_F(PrintedPage, TheLongestLibraryNameKeepsTheColumnsOnOneLineOnPaper) {
+    // 63 characters, the most a library's name may have, in the widest letters.
+    const std::string name = "Move_WIDEST_" + std::string(51, 'W');
+    const std::string longLine = name + "\t7\t100\t200\t300\t40\t50\t690";
+    form->AddReportLine(longLine);
+    form->AddReportLine(kFast);
+    form->ShowPage(Control::ReportTabSheet);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const fs::path pdf = directory_ / "long.pdf";
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    form->PrintPage(printer);
+    const double pageWidth = printer.pageLayout().fullRect(QPageLayout::Point).width();
+
+    std::vector<PdfWord> words = PdfWords(pdf);
+    std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::lround(a.top * 10) != std::lround(b.top * 10) ? a.top < b.top : a.left < b.left;
+    });
+    ASSERT_EQ(words.size(), 8u + 8u + 1u);  // two lines of eight fields, the page number
+    size_t at = 0;
+    std::vector<double> starts[2];
+    for (int row = 0; row < 2; ++row) {
+        const QStringList fields = QString::fromStdString(row == 0 ? longLine : kFast).split('\t');
+        for (int field = 0; field < fields.size(); ++field, ++at) {
+            const PdfWord& word = words[at];
+            EXPECT_EQ(word.text, fields[field].toStdString());
+            EXPECT_NEAR(word.top, words[row * 8].top, 0.5) << word.text;  // one line, unwrapped
+            EXPECT_LE(word.right, pageWidth) << word.text;                // and on the paper
+            starts[row].push_back(word.left);
+        }
+    }
+    EXPECT_GT(starts[0][1], words[0].right);  // the second column after the name
+    for (int field = 1; field < 8; ++field)
+        EXPECT_NEAR(starts[0][field], starts[1][field], 1.0) << field;  // the columns align
 }
 
 TEST_F(PrintedPage, TheChartIsPrintedAsANamedJob) {
