@@ -6,6 +6,7 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "report/aggregates_table.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
 
@@ -40,6 +41,13 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
     progress.Finish();
 
     for (const std::string& line : view.ReportLines()) out << line << "\n";
+    if (repetitions > 1) {
+        out << "\n";
+        for (const std::string& line :
+             report::AggregatesTableLines(report::BenchmarkAggregateColumns(),
+                                          report::BenchmarkAggregateRows(recorder.Data().benchmarks)))
+            out << line << "\n";
+    }
     out.flush();
 
     bool written = true;

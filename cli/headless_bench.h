@@ -12,7 +12,7 @@ namespace ostrel {
 
 // Benchmarks every chosen candidate options.repetitions times in registry order,
 // sorting the report as the settings file says after every run; prints the report
-// lines, appends the benchmark log block and writes the data files (with the
+// lines (with repetitions, then an empty line and the table of their aggregates), appends the benchmark log block and writes the data files (with the
 // repetitions' aggregates). Returns 0, or 1 when a run failed or a file could not
 // be written.
 int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,

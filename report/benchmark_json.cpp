@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "report/benchmark_log.h"
+#include "report/size_entries.h"
 
 namespace ostrel {
 
@@ -111,6 +112,34 @@ bool AddSum(const json& entry, const std::string& candidate, Run& run, const std
     return true;
 }
 
+// The repetition index of an iteration entry (0 when it has none); nothing when unusable.
+std::optional<int64_t> RepetitionIndex(const json& entry) {
+    const auto index = entry.find("repetition_index");
+    if (index == entry.end()) return 0;
+    if (!index->is_number_integer() || index->get<int64_t>() < 0 ||
+        index->get<int64_t>() > kMaxRepetitionIndex)
+        return std::nullopt;
+    return index->get<int64_t>();
+}
+
+// A size entry's bytes per second, for --sizes; other entries are not the comparison's.
+void AddSizeEntry(const json& entry, const std::string& name, const std::string& where,
+                  SizeSamples& sizes, FileDiagnostics& problems) {
+    const auto parsed = ParseSizeEntryName(name);
+    if (!parsed || !UsableName(parsed->candidate)) return;
+    const auto error = entry.find("error_occurred");
+    if (error != entry.end() && error->is_boolean() && error->get<bool>()) return;
+    const auto speed = entry.find("bytes_per_second");
+    const auto repetition = RepetitionIndex(entry);
+    if (speed == entry.end() || !speed->is_number() || !std::isfinite(speed->get<double>()) ||
+        speed->get<double>() < 0 || !repetition) {
+        problems.Add(0, where + ": a size entry without a \"bytes_per_second\" of at least 0 "
+                                "or a usable \"repetition_index\"; skipped");
+        return;
+    }
+    sizes.Add(*repetition, *parsed, speed->get<double>());
+}
+
 }  // namespace
 
 std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view text,
@@ -133,6 +162,7 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
     ReadContext(*document, context, problems);
     Run medians = context;
     std::map<int64_t, Run> repetitions;
+    SizeSamples sizes;
     for (size_t i = 0; i < benchmarks->size(); ++i) {
         const json& entry = (*benchmarks)[i];
         const std::string where = "benchmarks[" + std::to_string(i) + "]";
@@ -159,7 +189,10 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
             }
             AddSum(entry, candidate, medians, where, problems);
         } else if (runType == "iteration") {
-            if (!name.ends_with(kSumSuffix)) continue;
+            if (!name.ends_with(kSumSuffix)) {
+                AddSizeEntry(entry, name, where, sizes, problems);
+                continue;
+            }
             const std::string candidate = name.substr(0, name.size() - kSumSuffix.size());
             if (!UsableName(candidate)) {
                 problems.Add(0, where + ": the candidate's name is empty or too long; skipped");
@@ -190,21 +223,29 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::string_view
         for (const auto& [repetition, run] : repetitions)
             for (const RunResult& result : run.Results()) {
                 const auto& known = medians.Results();
-                if (std::any_of(known.begin(), known.end(),
-                                [&](const RunResult& median) { return median.name == result.name; }))
+                const auto median =
+                    std::find_if(known.begin(), known.end(),
+                                 [&](const RunResult& median) { return median.name == result.name; });
+                if (median != known.end()) {
+                    RunResult* repeated = medians.ResultOf(result.name);
+                    repeated->repetitions.insert(repeated->repetitions.end(), result.sums.begin(),
+                                                 result.sums.end());
                     continue;
+                }
                 RunResult* single = medians.ResultOf(result.name);
                 if (single == nullptr) break;
                 single->sums.insert(single->sums.end(), result.sums.begin(), result.sums.end());
                 single->failed = single->failed || result.failed;
             }
         medians.source = fileName + ", medians of the repetitions";
+        medians.sizes = sizes.Curves();
         runs.push_back(std::move(medians));
     } else {
         for (auto& [repetition, run] : repetitions) {
             run.source = repetitions.size() == 1
                              ? fileName
                              : fileName + ", repetition " + std::to_string(repetition);
+            run.sizes = sizes.Curves(repetition);
             runs.push_back(std::move(run));
         }
     }

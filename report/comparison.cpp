@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "app/registry.h"
+#include "report/significance.h"
 
 namespace ostrel {
 
@@ -41,17 +42,49 @@ ComparisonCell CellOf(const RunResult& result) {
         cell.status = ComparisonCell::Status::Measured;
         cell.sum = Median(result.sums);
         cell.sums = result.sums.size();
+        cell.samples = result.repetitions.empty() ? result.sums : result.repetitions;
     } else if (result.failed) {
         cell.status = ComparisonCell::Status::Failed;
     }
     return cell;
 }
 
+std::optional<RunDifference> DifferenceOf(const ComparisonCell& base, const ComparisonCell& cell) {
+    if (base.status != ComparisonCell::Status::Measured ||
+        cell.status != ComparisonCell::Status::Measured || base.samples.size() < 2 ||
+        cell.samples.size() < 2)
+        return std::nullopt;
+    const report::RatioInterval interval = report::RatioOfMedians(base.samples, cell.samples);
+    RunDifference difference;
+    difference.ratio = interval.ratio;
+    difference.low = interval.low;
+    difference.high = interval.high;
+    difference.pValue = report::MannWhitneyU(base.samples, cell.samples).pValue;
+    difference.clear = !interval.HoldsOne();
+    return difference;
+}
+
 }  // namespace
 
-Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline) {
+bool HasDifferences(const Comparison& comparison) {
+    for (const auto& row : comparison.cells)
+        for (const ComparisonCell& cell : row)
+            if (cell.difference) return true;
+    return false;
+}
+
+bool HasBaselineDifferences(const Comparison& comparison) {
+    for (const auto& row : comparison.cells)
+        for (const ComparisonCell& cell : row)
+            if (cell.againstBaseline) return true;
+    return false;
+}
+
+Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline,
+                       size_t baselineRun) {
     Comparison comparison;
     comparison.baseline = baseline;
+    comparison.baselineRun = baselineRun;
     comparison.candidates = Rows(runs);
     comparison.cells.assign(comparison.candidates.size(), std::vector<ComparisonCell>(runs.size()));
     std::unordered_map<std::string, size_t> rowOf;
@@ -82,6 +115,18 @@ Comparison CompareRuns(const std::vector<Run>& runs, const std::string& baseline
         if (reference.status != ComparisonCell::Status::Measured || reference.sum <= 0) continue;
         for (ComparisonCell* cell : measured) cell->ratio = cell->sum / reference.sum;
     }
+    const auto base = rowOf.find(baseline);
+    if (base != rowOf.end())
+        for (size_t row = 0; row < comparison.cells.size(); ++row)
+            for (size_t column = 0; column < runs.size(); ++column)
+                if (row != base->second)
+                    comparison.cells[row][column].againstBaseline = DifferenceOf(
+                        comparison.cells[base->second][column], comparison.cells[row][column]);
+    if (baselineRun < runs.size())
+        for (auto& row : comparison.cells)
+            for (size_t column = 0; column < row.size(); ++column)
+                if (column != baselineRun)
+                    row[column].difference = DifferenceOf(row[baselineRun], row[column]);
     return comparison;
 }
 

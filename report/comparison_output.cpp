@@ -7,6 +7,7 @@
 
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
+#include "report/text_table.h"
 
 namespace ostrel {
 
@@ -82,9 +83,81 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
     return texts;
 }
 
-std::string WithoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+std::string OptionalNumber(const std::optional<double>& value) {
+    return value ? NumberText(*value) : "";
+}
+
+// ratio,low,high,p,clear; empty fields without a test.
+std::string DifferenceFields(const std::optional<RunDifference>& difference) {
+    if (!difference) return ",,,,";
+    return NumberText(difference->ratio) + "," + OptionalNumber(difference->low) + "," +
+           OptionalNumber(difference->high) + "," + NumberText(difference->pValue) + "," +
+           (difference->clear ? "true" : "false");
+}
+
+std::string DifferenceFields(const Comparison& comparison, const ComparisonCell& cell) {
+    return (cell.difference ? std::to_string(comparison.baselineRun + 1) : "") + "," +
+           DifferenceFields(cell.difference) + "," + DifferenceFields(cell.againstBaseline);
+}
+
+std::string PValueText(double p) {
+    return p < 0.001 ? "p<0.001" : Formatted("p=%.3f", p);
+}
+
+std::string DifferenceText(const std::optional<RunDifference>& difference) {
+    if (!difference) return "-";
+    const std::string interval =
+        difference->low && difference->high
+            ? "[" + Formatted("%.3f", *difference->low) + ", " +
+                  Formatted("%.3f", *difference->high) + "]"
+            : "[unbounded]";
+    return Formatted("%.3f", difference->ratio) + " " + interval + " " +
+           PValueText(difference->pValue) + (difference->clear ? "" : " ~");
+}
+
+// A row per candidate, a column per run, each cell one kind of difference.
+std::vector<std::string> DifferenceTable(const Comparison& comparison, const std::string& title,
+                                         std::optional<RunDifference> ComparisonCell::*kind,
+                                         std::optional<size_t> skipRun,
+                                         std::optional<std::string> skipCandidate) {
+    std::vector<std::vector<std::string>> table{{title}};
+    for (size_t run = 0; run < comparison.runs.size(); ++run)
+        if (run != skipRun) table[0].push_back("Run " + std::to_string(run + 1));
+    for (size_t row = 0; row < comparison.candidates.size(); ++row) {
+        if (comparison.candidates[row] == skipCandidate) continue;
+        std::vector<std::string> line{EscapedText(comparison.candidates[row])};
+        for (size_t run = 0; run < comparison.runs.size(); ++run)
+            if (run != skipRun) line.push_back(DifferenceText(comparison.cells[row][run].*kind));
+        table.push_back(std::move(line));
+    }
+    return TextTable(table);
+}
+
+// Each run against the baseline run, and each candidate against the baseline
+// candidate within its run, where there are repetitions to tell noise from a change.
+std::vector<std::string> DifferenceLines(const Comparison& comparison) {
+    std::vector<std::string> lines;
+    const std::string run = std::to_string(comparison.baselineRun + 1);
+    const std::string candidate = EscapedText(comparison.baseline);
+    if (HasDifferences(comparison)) {
+        lines = DifferenceTable(comparison, "Against run " + run, &ComparisonCell::difference,
+                                comparison.baselineRun, std::nullopt);
+        lines.emplace_back();
+    }
+    if (HasBaselineDifferences(comparison)) {
+        for (std::string& line :
+             DifferenceTable(comparison, "Against " + candidate, &ComparisonCell::againstBaseline,
+                             std::nullopt, comparison.baseline))
+            lines.push_back(std::move(line));
+        lines.emplace_back();
+    }
+    lines.push_back("Cells: the ratio of the candidate's median sum to that in run " + run +
+                    " (or to");
+    lines.push_back(candidate + "'s in the same run), its 95 % interval (Hodges-Lehmann, over");
+    lines.push_back("the repetitions' sums) and the Mann-Whitney U test's p; ~ no clear");
+    lines.push_back("difference: the interval holds 1 or is unbounded (fewer than four");
+    lines.push_back("repetitions never bound it; use 9 or more). - fewer than two sums.");
+    return lines;
 }
 
 }  // namespace
@@ -101,19 +174,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
         const auto cells = ColumnCells(comparison, run);
         for (size_t row = 0; row < cells.size(); ++row) table[4 + row].push_back(cells[row]);
     }
-    std::vector<size_t> widths;
-    for (const auto& line : table)
-        for (size_t column = 0; column < line.size(); ++column) {
-            if (widths.size() <= column) widths.push_back(0);
-            widths[column] = std::max(widths[column], DisplayWidth(line[column]));
-        }
-    std::vector<std::string> lines;
-    for (const auto& line : table) {
-        std::string text;
-        for (size_t column = 0; column < line.size(); ++column)
-            text += Padded(line[column], widths[column] + (column == 0 ? 2 : 3));
-        lines.push_back(WithoutTrailingBlanks(text));
-    }
+    std::vector<std::string> lines = TextTable(table);
     lines.emplace_back();
     lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
     lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +
@@ -122,12 +183,19 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     for (size_t run = 0; run < comparison.runs.size(); ++run)
         lines.push_back("Run " + std::to_string(run + 1) + ": " +
                         EscapedText(comparison.runs[run].source));
+    if (HasDifferences(comparison) || HasBaselineDifferences(comparison)) {
+        lines.emplace_back();
+        for (std::string& line : DifferenceLines(comparison)) lines.push_back(std::move(line));
+    }
     return lines;
 }
 
 std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
     std::vector<std::string> lines{
-        "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best"};
+        "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
+        "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference,"
+        "baseline_median_ratio,baseline_ratio_low,baseline_ratio_high,baseline_p_value,"
+        "baseline_clear_difference"};
     for (size_t row = 0; row < comparison.candidates.size(); ++row)
         for (size_t run = 0; run < comparison.runs.size(); ++run) {
             const ComparisonRun& header = comparison.runs[run];
@@ -141,7 +209,8 @@ std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
                 CsvField(EscapedText(comparison.candidates[row])) + "," + StatusName(cell.status) +
                 "," + (measured ? NumberText(cell.sum) : "") + "," + std::to_string(cell.sums) +
                 "," + (measured ? std::to_string(cell.rank) : "") + "," +
-                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false"));
+                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false") +
+                "," + std::to_string(cell.samples.size()) + "," + DifferenceFields(comparison, cell));
         }
     return lines;
 }
@@ -170,13 +239,28 @@ std::string ComparisonJsonText(const Comparison& comparison) {
                 entry["rank"] = cell.rank;
                 entry["ratio"] = cell.ratio ? json(*cell.ratio) : json(nullptr);
                 entry["best"] = cell.best;
+                entry["repetitions"] = cell.samples.size();
             }
+            const auto add = [&](const char* key, const std::optional<RunDifference>& difference) {
+                if (!difference) return;
+                const auto bound = [](const std::optional<double>& value) {
+                    return value ? json(*value) : json(nullptr);
+                };
+                entry[key] = {{"median_ratio", difference->ratio},
+                              {"ratio_low", bound(difference->low)},
+                              {"ratio_high", bound(difference->high)},
+                              {"p_value", difference->pValue},
+                              {"clear_difference", difference->clear}};
+            };
+            add("against_baseline_run", cell.difference);
+            add("against_baseline", cell.againstBaseline);
             cells.push_back(std::move(entry));
         }
         candidates.push_back(
             {{"name", EscapedText(comparison.candidates[row])}, {"cells", std::move(cells)}});
     }
     const json document = {{"baseline", EscapedText(comparison.baseline)},
+                           {"baseline_run", comparison.baselineRun + 1},
                            {"runs", std::move(runs)},
                            {"candidates", std::move(candidates)}};
     return document.dump(2);

@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 #include "benchmark/tick_counter.h"
+#include "platform/frequency_scaling.h"
 #include "platform/processors.h"
+#include "platform/system_caches.h"
 #include "sysinfo/cpu_clock.h"
 #include "sysinfo/cpu_info.h"
 #include "sysinfo/file_name_stem.h"
@@ -38,8 +42,12 @@ std::string ExecutablePath() {
     return error ? "" : path.string();
 }
 
+// As the kernel reports them; the processor's own description where it reports none.
 std::vector<CacheLevel> Caches(const CpuInfo& cpu) {
     std::vector<CacheLevel> caches;
+    for (const SystemCache& cache : SystemCaches())
+        caches.push_back({cache.type, cache.level, cache.sizeBytes, cache.numSharing});
+    if (!caches.empty()) return caches;
     auto add = [&](const char* type, int level, uint16_t kilobytes) {
         if (kilobytes != 0) caches.push_back({type, level, int64_t{kilobytes} * 1024, 0});
     };
@@ -50,6 +58,12 @@ std::vector<CacheLevel> Caches(const CpuInfo& cpu) {
     return caches;
 }
 
+std::vector<double> LoadAverages() {
+    double loads[3] = {};
+    const int known = getloadavg(loads, 3);
+    return known > 0 ? std::vector<double>(loads, loads + known) : std::vector<double>{};
+}
+
 }  // namespace
 
 RunContext HostRunContext(const LogEnvironment& environment) {
@@ -57,9 +71,16 @@ RunContext HostRunContext(const LogEnvironment& environment) {
     context.date = IsoDate(std::time(nullptr));
     context.hostName = HostName();
     context.executable = ExecutablePath();
-    context.numCpus = static_cast<int>(AllowedProcessors().size());
-    context.mhzPerCpu = MeasureCpuClockHz() / 1e6;
+    context.numCpus = OnlineProcessorCount();
+    context.mhzPerCpu = std::llround(MeasureCpuClockHz() / 1e6);
+    context.cpuScalingEnabled = FrequencyScalingEnabled();
     context.caches = Caches(HostCpu());
+    context.loadAverages = LoadAverages();
+#ifdef NDEBUG
+    context.libraryBuildType = "release";
+#else
+    context.libraryBuildType = "debug";
+#endif
     context.program = environment.programFileName;
     context.version = environment.programVersion;
     context.buildSettings = environment.buildSettings;

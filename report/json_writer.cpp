@@ -15,6 +15,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr double kNanosecondsPerSecond = 1e9;
 
+// A score entry's time: nanoseconds per mebibyte at its throughput (MB/s), so that a
+// higher score is a shorter time, as Google Benchmark's tools read times. A
+// throughput of 0 (a counter that never moved) has no time; it is written as 0.
+double NanosecondsPerMebibyte(double mbPerSecond) {
+    return mbPerSecond > 0 ? kNanosecondsPerSecond / mbPerSecond : 0;
+}
+
 Json ContextJson(const RunContext& context) {
     Json caches = Json::array();
     for (const CacheLevel& cache : context.caches) {
@@ -28,9 +35,10 @@ Json ContextJson(const RunContext& context) {
             {"executable", context.executable},
             {"num_cpus", context.numCpus},
             {"mhz_per_cpu", context.mhzPerCpu},
-            {"cpu_scaling_enabled", false},
+            {"cpu_scaling_enabled", context.cpuScalingEnabled},
             {"caches", caches},
-            {"library_build_type", "release"},
+            {"load_avg", context.loadAverages},
+            {"library_build_type", context.libraryBuildType},
             {"program", context.program},
             {"version", context.version},
             {"build_settings", context.buildSettings},
@@ -59,15 +67,14 @@ class Family {
                 {"repetitions", repetitions_}};
     }
 
-    Json Iteration(const std::string& runName, int repetition, int64_t iterations, double seconds) {
+    Json Iteration(const std::string& runName, int repetition, int64_t iterations,
+                   double nanoseconds) {
         Json entry = Entry(runName);
         entry["repetition_index"] = repetition;
         entry["threads"] = 1;
         entry["iterations"] = iterations;
-        const double time =
-            iterations > 0 ? seconds * kNanosecondsPerSecond / static_cast<double>(iterations) : 0;
-        entry["real_time"] = time;
-        entry["cpu_time"] = time;
+        entry["real_time"] = nanoseconds;
+        entry["cpu_time"] = nanoseconds;
         entry["time_unit"] = "ns";
         return entry;
     }
@@ -83,7 +90,8 @@ class Family {
 
 // One sub-benchmark or sum entry of every successful run, for the aggregates.
 struct Sample {
-    double time = 0;
+    double time = 0;  // per mebibyte
+    double spanSeconds = 0;
     double mbPerSecond = 0;
     double score = 0;
 };
@@ -109,6 +117,7 @@ void AddAggregates(Family& family, const std::string& runName, const std::vector
         entry["time_unit"] = "ns";
         if (hasThroughput) entry["mb_per_second"] = aggregate.of(column(&Sample::mbPerSecond));
         entry["score"] = aggregate.of(column(&Sample::score));
+        entry["span_seconds"] = aggregate.of(column(&Sample::spanSeconds));
         family.Add(std::move(entry));
     }
 }
@@ -123,8 +132,11 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
         SizeNamer namer(candidate);
         for (const SizeResult& size : run->sizes) {
             if (size.arraySize == 0) continue;  // sub-benchmark 5 has no sizes of its own
-            Json entry = family.Iteration(namer.Name(size), run->repetition, size.calls,
-                                          static_cast<double>(size.seconds));
+            const double perCall = size.calls > 0 ? static_cast<double>(size.seconds) *
+                                                        kNanosecondsPerSecond /
+                                                        static_cast<double>(size.calls)
+                                                  : 0;
+            Json entry = family.Iteration(namer.Name(size), run->repetition, size.calls, perCall);
             entry["bytes_per_second"] = size.bytesPerSecond;
             entry["mb_per_second"] = size.mbPerSecond;
             family.Add(std::move(entry));
@@ -143,20 +155,24 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             const SubBenchmarkResult& sub = run->subBenchmarks[static_cast<size_t>(i)];
             const auto seconds = static_cast<double>(sub.seconds);
             totalSeconds += seconds;
+            const auto result = static_cast<double>(sub.result);
+            const double time = NanosecondsPerMebibyte(result);
             Json entry =
-                family.Iteration(SubBenchmarkName(candidate, i + 1), run->repetition, 1, seconds);
-            entry["mb_per_second"] = static_cast<double>(sub.result);
+                family.Iteration(SubBenchmarkName(candidate, i + 1), run->repetition, 1, time);
+            entry["mb_per_second"] = result;
             entry["score"] = static_cast<double>(sub.weighted);
+            entry["span_seconds"] = seconds;
             family.Add(std::move(entry));
-            subSamples[static_cast<size_t>(i)].push_back({seconds * kNanosecondsPerSecond,
-                                                          static_cast<double>(sub.result),
-                                                          static_cast<double>(sub.weighted)});
+            subSamples[static_cast<size_t>(i)].push_back(
+                {time, seconds, result, static_cast<double>(sub.weighted)});
         }
-        Json entry = family.Iteration(SumName(candidate), run->repetition, 1, totalSeconds);
-        entry["score"] = static_cast<double>(run->sum);
+        const auto sum = static_cast<double>(run->sum);
+        const double time = NanosecondsPerMebibyte(sum);
+        Json entry = family.Iteration(SumName(candidate), run->repetition, 1, time);
+        entry["score"] = sum;
+        entry["span_seconds"] = totalSeconds;
         family.Add(std::move(entry));
-        sumSamples.push_back(
-            {totalSeconds * kNanosecondsPerSecond, 0, static_cast<double>(run->sum)});
+        sumSamples.push_back({time, totalSeconds, 0, sum});
     }
 
     if (runs.size() < 2) return;

@@ -12,7 +12,8 @@ namespace ostrel::report {
 // "/2", "/3", ... after it), one per sub-benchmark ("Move_KYR_SSE2_10/SB1": the
 // result as mb_per_second, the weighted value as score) and one for the sum
 // ("Move_KYR_SSE2_10/Sum"). Sub-benchmark and sum entries count one iteration whose
-// real_time is their timed spans' total. With more than one repetition of a
+// real_time is the time one mebibyte takes at their throughput (the result, or the
+// score of the sum), their timed spans' total is span_seconds. With more than one repetition of a
 // candidate, the mean, median, stddev and cv of its sub-benchmark and sum entries
 // follow as aggregates.
 std::string JsonText(const RunData& data);

@@ -20,9 +20,12 @@ struct RunContext {
     std::string date;  // ISO 8601
     std::string hostName;
     std::string executable;
-    int numCpus = 0;
-    double mhzPerCpu = 0;
+    int numCpus = 0;         // online
+    int64_t mhzPerCpu = 0;   // the measured clock, rounded
+    bool cpuScalingEnabled = false;
     std::vector<CacheLevel> caches;
+    std::vector<double> loadAverages;  // over 1, 5 and 15 minutes
+    std::string libraryBuildType = "release";  // "debug" for a build with assertions
     std::string program;
     std::string version;
     std::string buildSettings;

@@ -17,6 +17,8 @@ BarChart::BarChart(QWidget* parent, int seriesCount)
     setBackground(palette().color(QPalette::Window));
     axisRect()->setBackground(Qt::NoBrush);
     legend->setVisible(false);
+    legend->setFont(font());
+    legend->setBrush(QColor(255, 255, 255, 200));  // the bars show through
 
     xAxis->setScaleType(QCPAxis::stLogarithmic);
     QSharedPointer<QCPAxisTickerLog> logTicker(new QCPAxisTickerLog);
@@ -82,11 +84,30 @@ void BarChart::SetTitle(const QString& title) {
     changed_ = true;
 }
 
+void BarChart::SetOverlay(const std::vector<Line>& lines) {
+    for (QCPGraph* graph : overlay_) removeGraph(graph);
+    overlay_.clear();
+    for (const Line& line : lines) {
+        QCPGraph* graph = addGraph(xAxis, yAxis);
+        QPen pen(line.colour, 1.5);
+        pen.setStyle(line.style);
+        graph->setPen(pen);
+        for (const auto& [x, y] : line.points) graph->addData(x, y);
+        graph->setName(line.name);
+        if (line.name.isEmpty()) graph->removeFromLegend();
+        overlay_.push_back(graph);
+    }
+    legend->setVisible(!overlay_.empty());
+    changed_ = true;
+}
+
 void BarChart::RescaleValueAxis() {
     double top = 0;
     for (const auto& group : series_)
         for (const auto& [rgb, bars] : group)
             for (const QCPBarsData& point : *bars->data()) top = std::max(top, point.value);
+    for (const QCPGraph* graph : overlay_)
+        for (const QCPGraphData& point : *graph->data()) top = std::max(top, point.value);
     yAxis->setRange(0, top > 0 ? top * 1.05 : 1);
 }
 

@@ -20,6 +20,17 @@ class BarChart : public QCustomPlot {
     void SetBottomAxisMaximum(double maximum);
     void SetTitle(const QString& title);
 
+    // Lines drawn over the bars (other candidates' runs), with a legend naming them;
+    // none: the chart as designed, without a legend.
+    struct Line {
+        QString name;  // in the legend; empty: not in it
+        QColor colour;
+        Qt::PenStyle style = Qt::SolidLine;
+        std::vector<std::pair<double, double>> points;  // x ascending
+    };
+    void SetOverlay(const std::vector<Line>& lines);
+    int OverlayLineCount() const { return static_cast<int>(overlay_.size()); }
+
     // Changes are drawn only here, so that a run's many points cost one replot per paint.
     void ReplotIfChanged();
 
@@ -43,6 +54,7 @@ class BarChart : public QCustomPlot {
     void RescaleValueAxis();
 
     std::vector<std::map<QRgb, QCPBars*>> series_;
+    std::vector<QCPGraph*> overlay_;
     QCPTextElement* title_;
     bool changed_ = true;
 };

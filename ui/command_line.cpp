@@ -58,7 +58,8 @@ void PrintHelp(std::ostream& out) {
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
         << "       " << kProgram
-        << " --compare FILE... [--baseline NAME] [--csv FILE] [--json FILE] [--plot FILE.png]\n"
+        << " --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
+        << "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"

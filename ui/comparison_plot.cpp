@@ -82,24 +82,29 @@ void Draw(BarChart& chart, const Comparison& comparison) {
 
 }  // namespace
 
-std::string PlotComparisonPng(const Comparison& comparison, const std::string& path) {
-    // Only this command's picture needs Qt; it never needs a screen.
-    std::unique_ptr<QApplication> application;
-    if (QApplication::instance() == nullptr) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        ProvidePrivateRuntimeFolder();
-        static int argc = 1;
-        static char name[] = "ostrel";
-        static char* argv[] = {name, nullptr};
-        application = std::make_unique<QApplication>(argc, argv);
-        QApplication::setFont(DesignedFont());
-    }
+std::unique_ptr<QApplication> OffscreenApplication() {
+    // Only the comparison's pictures need Qt; they never need a screen.
+    if (QApplication::instance() != nullptr) return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    ProvidePrivateRuntimeFolder();
+    static int argc = 1;
+    static char name[] = "ostrel";
+    static char* argv[] = {name, nullptr};
+    auto application = std::make_unique<QApplication>(argc, argv);
+    QApplication::setFont(DesignedFont());
+    return application;
+}
+
+std::string PlotComparisonPng(const Comparison& comparison, const std::string& path,
+                              const PlotSize& size) {
+    const auto application = OffscreenApplication();
     BarChart chart(nullptr, static_cast<int>(comparison.runs.size()));
     Draw(chart, comparison);
     const size_t bars = comparison.candidates.size() * std::max<size_t>(comparison.runs.size(), 1);
     const size_t width =
         std::clamp<size_t>(bars * kPixelsPerBar + 200, kMinimumWidth, kMaximumWidth);
-    chart.resize(static_cast<int>(width), kHeight);
+    chart.resize(size.width > 0 ? size.width : static_cast<int>(width),
+                 size.height > 0 ? size.height : kHeight);
     if (!chart.ToImageOnWhite().save(QFile::decodeName(path.c_str()), "PNG"))
         return "cannot write " + path;
     return {};

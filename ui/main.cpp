@@ -11,13 +11,14 @@
 #include "cli/headless_command.h"
 #include "ui/command_line.h"
 #include "ui/comparison_plot.h"
+#include "ui/size_plot.h"
 #include "ui/windows.h"
 
 int main(int argc, char** argv) {
     ostrel::StartProgram();
     if (argc > 1 && std::string_view(argv[1]) == "--compare")
         return ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
-                                         ostrel::PlotComparisonPng);
+                                         ostrel::PlotComparisonPng, ostrel::PlotSizesPng);
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {

@@ -11,6 +11,7 @@
 
 #include "app/clear_results.h"
 #include "app/registry.h"
+#include "ui/chart_overlay.h"
 #include "ui/designed_look.h"
 #include "ui/report_tab_stops.h"
 
@@ -113,6 +114,11 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    settings_.bench.listeners.runEnded = [this, record = settings_.bench.listeners.runEnded](
+                                             const MeasuredRun* run) {
+        record(run);
+        if (OverlayCheckBox->isChecked()) RefreshOverlay();
+    };
     // The report line and the logs keep a failed run's plain "Failed"; the status
     // bar tells why, after the status the run left.
     settings_.bench.listeners.runFailed = [this](const std::string& reason) {
@@ -246,6 +252,9 @@ void TMainForm::BuildControls() {
     Chart1->setGeometry(8, 8, 465, 273);
     Chart1->xAxis->setLabel("Array size [bytes]");
     Chart1->yAxis->setLabel("Throughput [MB/s]");
+    OverlayCheckBox = new QCheckBox("Show the other candidates' runs as lines", this);
+    OverlayCheckBox->setObjectName("OverlayCheckBox");
+    OverlayCheckBox->setGeometry(176, 366, 290, 17);
     ReportRichEdit = new QPlainTextEdit(ReportTabSheet);
     ReportRichEdit->setObjectName("ReportRichEdit");
     ReportRichEdit->setGeometry(8, 8, 465, 265);
@@ -365,11 +374,17 @@ void TMainForm::FunctionSelectComboBoxChange() {
     ClearResults(*this);
     try {
         SelectMoveFunction(SelectorIndex());
+        if (OverlayCheckBox->isChecked()) RefreshOverlay();
     } catch (const std::exception&) {
         // The selection stays; so must the name shown, which report lines carry.
         ShowSelectedCandidate();
         throw;
     }
+}
+
+void TMainForm::RefreshOverlay() {
+    Chart1->SetOverlay(OverlayCheckBox->isChecked() ? OverlayLines(recorder_.Data(), SelectorText())
+                                                   : std::vector<BarChart::Line>{});
 }
 
 void TMainForm::ShowSelectedCandidate() {

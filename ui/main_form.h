@@ -1,6 +1,7 @@
 #pragma once
 // TMainForm: the program's main window, and the MainView through which
 // validation and benchmarking reach it.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -50,6 +51,7 @@ class TMainForm : public QWidget, public MainView {
 
     AppState& State() { return state_; }
     BarChart& Chart() { return *Chart1; }
+    QCheckBox& OverlayCheck() { return *OverlayCheckBox; }
 
     // MainView
     void SetEditText(Control edit, const std::string& text) override;
@@ -128,6 +130,8 @@ class TMainForm : public QWidget, public MainView {
     // The look of the window while a run goes on, until the result is destroyed.
     BusyLook LookBusy(bool validating);
     void ShowSelectedCandidate();
+    // The other candidates' runs over the chart when the box is checked, none otherwise.
+    void RefreshOverlay();
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
     void SpellAsItem();
@@ -179,6 +183,7 @@ class TMainForm : public QWidget, public MainView {
     QWidget* GraphTabSheet;
     QWidget* ReportTabSheet;
     BarChart* Chart1;
+    QCheckBox* OverlayCheckBox;  // not in the designed window; unchecked it changes nothing
     QPlainTextEdit* ReportRichEdit;
     std::map<Control, EditField> edits_;
     std::vector<EditField*> dirtyEdits_;

@@ -89,6 +89,10 @@ void TMainForm::ConnectCommands() {
             [this] { RunCommand([this] { ShowOptionsSpeedButtonClick(); }); });
     connect(CopyChartToClipboardSpeedButton, &QToolButton::clicked, this,
             [this] { commands_.RunShort([this] { CopyChartToClipboardSpeedButtonClick(); }); });
+    connect(OverlayCheckBox, &QCheckBox::toggled, this, [this] {
+        RefreshOverlay();
+        Chart1->ReplotIfChanged();
+    });
     connect(FunctionSelectComboBox, &QComboBox::currentIndexChanged, this,
             [this] { SelectorChanged(); });
     // The completion of a typed name comes after this signal; the change handler

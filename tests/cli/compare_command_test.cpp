@@ -63,7 +63,7 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const std::string csv = folder.File("t.csv"), table = folder.File("t.json"),
                       png = folder.File("t.png");
     std::string plotted;
-    const auto plot = [&](const Comparison& comparison, const std::string& path) {
+    const auto plot = [&](const Comparison& comparison, const std::string& path, const PlotSize&) {
         plotted = path + " " + std::to_string(comparison.candidates.size()) + "x" +
                   std::to_string(comparison.runs.size());
         return std::string();
@@ -82,6 +82,30 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const auto written = nlohmann::json::parse(jsonFile);
     EXPECT_EQ(written["baseline"], "Move_KYR_SSE2_10");
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
+}
+
+TEST_F(CompareCommand, SizesReplaceTheSumsInEveryOutput) {
+    const std::string csv = folder.File("s.csv"), png = folder.File("s.png");
+    std::string plotted;
+    const auto plotSizes = [&](const SizeComparison& sizes, const std::string& path,
+                               const PlotSize& size) {
+        plotted = path + " " + std::to_string(sizes.panels.size()) + " " +
+                  std::to_string(size.width) + "x" + std::to_string(size.height);
+        return std::string();
+    };
+    ASSERT_EQ(RunCompareCommand({log, json, "--sizes", "--csv", csv, "--plot", png, "--plot-size",
+                                 "800x600"},
+                                out, err, {}, plotSizes),
+              0)
+        << err.str();
+    EXPECT_EQ(plotted, png + " 1 800x600");
+    EXPECT_TRUE(out.str().starts_with("Sub-benchmark 1: MB/s at each size in bytes\n"))
+        << out.str();
+    EXPECT_NE(out.str().find("1024 "), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("Against run"), std::string::npos);
+    const auto rows = LoadLines(csv);
+    ASSERT_EQ(rows.size(), 3u);  // the log has no sizes; the JSON one per candidate
+    EXPECT_NE(rows[1].find(",Move_RTL_IA32_1,1,1024,"), std::string::npos) << rows[1];
 }
 
 TEST_F(CompareCommand, ReadsAJsonFileByItsNameEvenBehindAByteOrderMark) {
@@ -139,7 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"CsvNotWritable", {"LOG", "--csv", "/nonexistent/dir/t.csv"}, 1, "Cannot create"},
         ExitCase{"NoPlotter", {"LOG", "--plot", "t.png"}, 1, "cannot draw"},
         ExitCase{"FilesAfterDoubleDash", {"--", "LOG"}, 0, ""},
-        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"}),
+        ExitCase{"UsageErrorPointsToHelp", {"--csv"}, 2, "ostrel --compare --help"},
+        ExitCase{"BaselineRunNotANumber", {"LOG", "--baseline-run", "x"}, 2, "run number"},
+        ExitCase{"BaselineRunZero", {"LOG", "--baseline-run", "0"}, 2, "run number"},
+        ExitCase{"BaselineRunBeyondTheRuns", {"LOG", "JSON", "--baseline-run", "3"}, 2,
+                 "--baseline-run 3: the files hold 2 runs"},
+        ExitCase{"BaselineRunOfTheRuns", {"LOG", "JSON", "--baseline-run", "2"}, 0, ""},
+        ExitCase{"SizesOfALogOnly", {"LOG", "--sizes"}, 1, "no run holds figures per size"},
+        ExitCase{"PlotSizeWithoutCross", {"LOG", "--plot-size", "1600"}, 2, "WIDTHxHEIGHT"},
+        ExitCase{"PlotSizeTooSmall", {"LOG", "--plot-size", "100x100"}, 2, "from 300 to 8000"},
+        ExitCase{"SizesWithoutPlotter", {"JSON", "--sizes", "--plot", "t.png"}, 1, "cannot draw"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
 
 }  // namespace

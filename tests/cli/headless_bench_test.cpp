@@ -50,8 +50,15 @@ TEST_F(BenchCommandTest, RepetitionsGiveOneLinePerRunTheLogBlockAndAggregates) {
 
     std::vector<std::string> lines;
     std::istringstream printed(out.str());
-    for (std::string line; std::getline(printed, line);) lines.push_back(line);
+    for (std::string line; std::getline(printed, line) && !line.empty();) lines.push_back(line);
     ASSERT_EQ(lines.size(), 4u);
+    // Then the aggregates: a header and four lines per candidate, in registry order.
+    std::vector<std::string> table;
+    for (std::string line; std::getline(printed, line);) table.push_back(line);
+    ASSERT_EQ(table.size(), 1 + 2 * 4u) << out.str();
+    EXPECT_TRUE(table[0].starts_with("Aggregates")) << table[0];
+    EXPECT_TRUE(table[1].starts_with("Move_RTL_PAS_1_mean ")) << table[1];
+    EXPECT_TRUE(table[8].starts_with("Move_KYR_SSE2_10_cv ")) << table[8];
     // Equal sums keep the order of the runs: registry order.
     EXPECT_EQ(lines[0].substr(0, 15), "Move_RTL_PAS_1\t");
     EXPECT_EQ(lines[1].substr(0, 15), "Move_RTL_PAS_1\t");

@@ -76,6 +76,6 @@ mapfile -t lines <<<"$completions"
 [ "${lines[0]}" = "--validate" ] || fail "completion of --val: ${lines[0]}"
 [ "$(tr ' ' '\n' <<<"${lines[1]}" | LC_ALL=C sort | tr '\n' ' ')" = "Move_KYR_SSE2_10 Move_KYR_SSE3_10 Move_KYR_SSE_10 " ] ||
     fail "completion of Move_KYR_SSE: ${lines[1]}"
-[ "${lines[2]}" = "--baseline" ] || fail "completion of --compare --base: ${lines[2]}"
+[ "${lines[2]}" = "--baseline --baseline-run" ] || fail "completion of --compare --base: ${lines[2]}"
 [[ "${lines[3]}" == *Move_EX_* ]] || fail "completion of a library's names: ${lines[3]}"
 echo "installed and used: $prefix"

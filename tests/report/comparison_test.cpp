@@ -174,14 +174,18 @@ TEST(ComparisonOutput, CsvAndJsonHoldTheSameCells) {
 
     const auto csv = ComparisonCsvLines(comparison);
     ASSERT_EQ(csv.size(), 3u);
-    EXPECT_EQ(csv[0], "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best");
+    EXPECT_EQ(csv[0],
+              "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
+              "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference,"
+              "baseline_median_ratio,baseline_ratio_low,baseline_ratio_high,baseline_p_value,"
+              "baseline_clear_difference");
     EXPECT_EQ(
         csv[1],
         "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Move_RTL_IA32_1,"
-        "measured,1000,1,1,1,true");
+        "measured,1000,1,1,1,true,1,,,,,,,,,,,");
     EXPECT_EQ(csv[2],
               "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\\xFFName,"
-              "measured,250,1,2,0.25,false");
+              "measured,250,1,2,0.25,false,1,,,,,,,,,,,");
 
     const nlohmann::json json = nlohmann::json::parse(ComparisonJsonText(comparison));
     EXPECT_EQ(json["baseline"], "Move_RTL_IA32_1");
@@ -194,6 +198,97 @@ TEST(ComparisonOutput, CsvAndJsonHoldTheSameCells) {
     EXPECT_EQ(cell["rank"], 2);
     EXPECT_EQ(cell["ratio"], 0.25);
     EXPECT_EQ(cell["best"], false);
+}
+
+// Nine sums per candidate and run: the noise of a busy machine, and a real change.
+std::vector<Run> RepeatedRuns() {
+    const std::vector<double> quiet = {1000, 1012, 995, 1003, 990, 1008, 999, 1005, 1001};
+    std::vector<double> same, slower;
+    for (size_t i = 0; i < quiet.size(); ++i) {
+        same.push_back(quiet[(i + 4) % quiet.size()] + 1);
+        slower.push_back(quiet[i] * 0.8);
+    }
+    return {MakeRun("a", {{"Move_RTL_IA32_1", quiet}, {"Move_KYR_SSE2_10", quiet}}),
+            MakeRun("b", {{"Move_RTL_IA32_1", same}, {"Move_KYR_SSE2_10", slower}}),
+            MakeRun("c", {{"Move_RTL_IA32_1", {1000}}})};
+}
+
+TEST(ComparisonDifferences, NoiseIsNoClearDifferenceARealChangeIs) {
+    const Comparison comparison = CompareRuns(RepeatedRuns(), std::string(kDefaultBaseline));
+    ASSERT_TRUE(HasDifferences(comparison));
+    EXPECT_FALSE(comparison.cells[0][0].difference);  // the baseline run itself
+    const auto& noise = comparison.cells[0][1].difference;
+    ASSERT_TRUE(noise);
+    EXPECT_FALSE(noise->clear);
+    EXPECT_GT(noise->pValue, 0.05);
+    ASSERT_TRUE(noise->low && noise->high);
+    EXPECT_LT(*noise->low, 1);
+    EXPECT_GT(*noise->high, 1);
+    const auto& slower = comparison.cells[1][1].difference;
+    ASSERT_TRUE(slower);
+    EXPECT_TRUE(slower->clear);
+    EXPECT_DOUBLE_EQ(slower->ratio, 0.8);
+    EXPECT_LT(slower->pValue, 0.001);
+    EXPECT_LT(*slower->high, 1);
+    // A single sum cannot be tested.
+    EXPECT_FALSE(comparison.cells[0][2].difference);
+
+    // Within a run, against the baseline candidate: the same sums in run 1, slower in run 2.
+    EXPECT_FALSE(comparison.cells[0][0].againstBaseline);  // the baseline itself
+    const auto& equal = comparison.cells[1][0].againstBaseline;
+    ASSERT_TRUE(equal);
+    EXPECT_DOUBLE_EQ(equal->ratio, 1);
+    EXPECT_FALSE(equal->clear);
+    const auto& behind = comparison.cells[1][1].againstBaseline;
+    ASSERT_TRUE(behind);
+    EXPECT_TRUE(behind->clear);
+    EXPECT_LT(*behind->high, 1);
+    EXPECT_FALSE(comparison.cells[1][2].againstBaseline);  // not in run 3
+
+    // Against the second run the change is the inverse one.
+    const Comparison turned = CompareRuns(RepeatedRuns(), std::string(kDefaultBaseline), 1);
+    EXPECT_DOUBLE_EQ(turned.cells[1][0].difference->ratio, 1 / 0.8);
+    EXPECT_FALSE(turned.cells[1][1].difference);
+}
+
+TEST(ComparisonDifferences, TextCsvAndJsonCarryThem) {
+    const Comparison comparison = CompareRuns(RepeatedRuns(), std::string(kDefaultBaseline));
+    const auto lines = ComparisonTextLines(comparison);
+    const auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("Against run 1");
+    });
+    ASSERT_NE(heading, lines.end());
+    EXPECT_EQ(*heading, "Against run 1     Run 2                            Run 3");
+    EXPECT_TRUE(heading[1].starts_with("Move_RTL_IA32_1   1.001 [")) << heading[1];
+    EXPECT_TRUE(heading[1].ends_with(" ~   -")) << heading[1];
+    EXPECT_TRUE(heading[2].starts_with("Move_KYR_SSE2_10  0.800 [")) << heading[2];
+    EXPECT_NE(heading[2].find("p<0.001"), std::string::npos) << heading[2];
+    EXPECT_EQ(heading[2].find('~'), std::string::npos) << heading[2];
+
+    const auto against = std::find(lines.begin(), lines.end(),
+                                   "Against Move_RTL_IA32_1  Run 1                            Run 2"
+                                   "                          Run 3");
+    ASSERT_NE(against, lines.end());
+    EXPECT_TRUE(against[1].starts_with("Move_KYR_SSE2_10         1.000 [")) << against[1];
+    EXPECT_TRUE(against[1].ends_with("   -")) << against[1];
+    EXPECT_EQ(against[2], "");  // the baseline candidate has no row of its own
+
+    const auto csv = ComparisonCsvLines(comparison);
+    // Rows by candidate, then run: Move_KYR_SSE2_10 in run 2 is the fifth.
+    EXPECT_TRUE(csv[5].find(",measured,800.8") != std::string::npos) << csv[5];
+    EXPECT_TRUE(csv[5].ends_with(",true")) << csv[5];
+    EXPECT_NE(csv[5].find(",9,1,0.8,"), std::string::npos) << csv[5];
+
+    const nlohmann::json json = nlohmann::json::parse(ComparisonJsonText(comparison));
+    EXPECT_EQ(json["baseline_run"], 1);
+    const auto& cell = json["candidates"][1]["cells"][1];
+    EXPECT_EQ(cell["repetitions"], 9);
+    EXPECT_EQ(cell["against_baseline_run"]["median_ratio"], 0.8);
+    EXPECT_EQ(cell["against_baseline_run"]["clear_difference"], true);
+    EXPECT_LT(cell["against_baseline_run"]["ratio_high"].get<double>(), 1);
+    EXPECT_FALSE(json["candidates"][0]["cells"][2].contains("against_baseline_run"));
+    EXPECT_EQ(cell["against_baseline"]["clear_difference"], true);
+    EXPECT_FALSE(json["candidates"][0]["cells"][0].contains("against_baseline"));
 }
 
 }  // namespace

@@ -47,6 +47,9 @@ TEST(JsonRoundTrip, TheComparisonReadsTheWrittenSums) {
     ASSERT_NE(median, nullptr);
     ASSERT_EQ(median->sums.size(), 1u);
     EXPECT_NEAR(median->sums[0], Median(kyr), 1e-6 * Median(kyr));
+    // The repetitions' own sums come with it, for the statistics.
+    ASSERT_EQ(median->repetitions.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_NEAR(median->repetitions[i], kyr[i], 1e-6 * kyr[i]);
     const RunResult* single = Find(run, "Move_RTL_IA32_1");
     ASSERT_NE(single, nullptr);
     ASSERT_EQ(single->sums.size(), 1u);

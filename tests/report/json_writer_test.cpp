@@ -63,16 +63,25 @@ TEST(JsonWriter, SizeEntryInGoogleBenchmarkTerms) {
     EXPECT_EQ(size["mb_per_second"], 976);
 }
 
-TEST(JsonWriter, SubBenchmarkAndSumEntriesCarryResultScoreAndTimedSpans) {
+// A score's time is the time a mebibyte takes at that score, so that Google
+// Benchmark's tools see a higher score as a shorter time; the spans stay a counter.
+TEST(JsonWriter, SubBenchmarkAndSumEntriesTimeAMebibyteAtTheirThroughput) {
     const json document = Written(test::SampleRun(1));
     const json sub = Entry(document, "Move_KYR_SSE2_10/SB2");
     EXPECT_EQ(sub["iterations"], 1);
-    EXPECT_DOUBLE_EQ(sub["real_time"].get<double>(), 0.002 * 1e9);
+    EXPECT_DOUBLE_EQ(sub["real_time"].get<double>(), 1e9 / 2000);
+    EXPECT_DOUBLE_EQ(sub["cpu_time"].get<double>(), 1e9 / 2000);
+    EXPECT_DOUBLE_EQ(sub["span_seconds"].get<double>(), 0.002);
     EXPECT_DOUBLE_EQ(sub["mb_per_second"].get<double>(), 2000);
     EXPECT_DOUBLE_EQ(sub["score"].get<double>(), 3200);
     const json sum = Entry(document, "Move_KYR_SSE2_10/Sum");
-    EXPECT_NEAR(sum["real_time"].get<double>(), (0.001 + 0.002 + 0.003 + 0.0004 + 0.5) * 1e9, 1e-3);
-    EXPECT_NEAR(sum["score"].get<double>(), 350 + 3200 + 415 + 46.2 + 28.917, 1e-9);
+    const double score = 350 + 3200 + 415 + 46.2 + 28.917;
+    EXPECT_NEAR(sum["score"].get<double>(), score, 1e-9);
+    EXPECT_NEAR(sum["real_time"].get<double>(), 1e9 / score, 1e-6);
+    EXPECT_NEAR(sum["span_seconds"].get<double>(), 0.001 + 0.002 + 0.003 + 0.0004 + 0.5, 1e-12);
+    // The medians' times follow the scores' medians.
+    const json median = Entry(document, "Move_KYR_SSE2_10/Sum_median", -1);
+    EXPECT_NEAR(median["real_time"].get<double>(), 1e9 / median["score"].get<double>(), 1e-6);
 }
 
 TEST(JsonWriter, AggregatesAsGoogleBenchmarkNamesThem) {
@@ -144,7 +153,8 @@ TEST(JsonWriter, CompareScriptComparesTwoRuns) {
     const int status = pclose(pipe);
     fs::remove_all(folder);
     EXPECT_EQ(status, 0) << output;
-    // Twice the time: +1.0 for the sizes and the sums, and the U test over the repetitions.
+    // Half the throughput, twice the time: +1.0 for the sizes and the scores, and the
+    // U test over the repetitions.
     EXPECT_NE(output.find("Move_KYR_SSE2_10/SB1/1024"), std::string::npos) << output;
     EXPECT_NE(output.find("Move_KYR_SSE2_10/Sum_mean"), std::string::npos) << output;
     EXPECT_NE(output.find("+1.0000"), std::string::npos) << output;

@@ -10,6 +10,8 @@
 #include <map>
 
 #include "report/comparison.h"
+#include "report/size_comparison.h"
+#include "ui/size_plot.h"
 
 namespace ostrel {
 namespace {
@@ -55,6 +57,57 @@ TEST(ComparisonPlot, DrawsABarColourPerRunIntoThePng) {
 TEST(ComparisonPlot, SaysWhenTheFileCannotBeWritten) {
     EXPECT_EQ(PlotComparisonPng(TwoRuns(), "/nonexistent/dir/chart.png"),
               "cannot write /nonexistent/dir/chart.png");
+}
+
+// Two candidates over two runs, sub-benchmarks 1 and 4.
+SizeComparison TwoCurves() {
+    std::vector<Run> runs(2);
+    for (size_t r = 0; r < 2; ++r) {
+        runs[r].source = "run " + std::to_string(r);
+        for (const std::string candidate : {"Move_RTL_IA32_1", "Move_KYR_SSE2_10"}) {
+            runs[r].ResultOf(candidate)->sums.push_back(1000);
+            const double speed = candidate == "Move_RTL_IA32_1" ? 1e6 : 3e5;
+            for (int sub : {1, 4}) {
+                SizeCurve curve{candidate, sub, {}};
+                for (int64_t size = 2; size < (sub == 1 ? 4'000'000 : 60); size = size * 3 / 2 + 1)
+                    curve.points.push_back({size, speed * static_cast<double>(size) * (r + 1), 1});
+                runs[r].sizes.push_back(curve);
+            }
+        }
+    }
+    return CompareSizes(runs, CompareRuns(runs, std::string(kDefaultBaseline)));
+}
+
+std::map<QRgb, int> StrongColours(const QImage& image) {
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.hsvSaturation() > 150) ++colours[pixel.rgb()];
+        }
+    return colours;
+}
+
+TEST(SizePlot, APanelPerSubBenchmarkALineColourPerCandidateAtBothSizes) {
+    for (const PlotSize size : {PlotSize{}, PlotSize{800, 600}}) {
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("ostrel_sizes_" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_EQ(PlotSizesPng(TwoCurves(), path, size), "");
+        const QImage image(QString::fromStdString(path));
+        std::filesystem::remove(path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.width(), size.width > 0 ? size.width : 1600);
+        EXPECT_EQ(image.height(), size.height > 0 ? size.height : 1000);
+        int lines = 0;
+        for (const auto& [rgb, count] : StrongColours(image)) lines += count > 300;
+        EXPECT_EQ(lines, 2) << size.width;
+    }
+}
+
+TEST(SizePlot, SaysWhenTheFileCannotBeWritten) {
+    EXPECT_EQ(PlotSizesPng(TwoCurves(), "/nonexistent/dir/sizes.png"),
+              "cannot write /nonexistent/dir/sizes.png");
 }
 
 }  // namespace
