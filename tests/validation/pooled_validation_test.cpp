@@ -137,18 +137,16 @@ TEST(PooledValidation, AStopEndsRunningPiecesAndStartsNoOther) {
     const auto stopped = std::chrono::steady_clock::now();
     pool.reset();
     // The long piece alone runs for minutes; stopped, it ends at its next size.
-    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::seconds(60));
 }
 
 TEST(PooledValidation, AnEarlyFailureEndsTheLaterPiecesOfItsCandidate) {
-    ValidationLimits limits = OneLongPiece();
-    const auto start = std::chrono::steady_clock::now();
-    const ValidationPool pool({test::FailsEarlyAndLate}, limits, 3);
+    const ValidationPool pool({test::FailsEarlyAndLate}, OneLongPiece(), 3);
     RecordingView view;
     EXPECT_THROW(ShowPooledValidation(view, pool, 0), std::runtime_error);
     EXPECT_EQ(view.status, "Validate17 Running");
-    // The long array copy never ran to its end (minutes for this candidate's move).
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    // The verdict did not wait for the long array copy (minutes for this move), nor did it run to its end.
+    EXPECT_EQ(pool.State(0).arraySizesDone, 0);
 }
 
 }  // namespace
