@@ -11,6 +11,7 @@ AppState MakeAppState(const std::string& fileNameStem, const std::string& progra
     state.ValidationFileName = name("Validation");
     state.BenchmarkFileName = name("Benchmark");
     state.ResultsFileName = name("Results");
+    state.WorkloadsFileName = name("Workloads");
     state.CacheSizeBytes = static_cast<int32_t>(l2KB * 1024);
     state.Environment = std::move(environment);
     return state;

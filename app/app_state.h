@@ -12,6 +12,7 @@ struct AppState {
     std::string ValidationFileName;
     std::string BenchmarkFileName;
     std::string ResultsFileName;
+    std::string WorkloadsFileName;  // the workload log
     std::vector<std::string> LogLines;  // where a log file is assembled before it is written
     int32_t CacheSizeBytes = 0;         // level-2 cache size in bytes
     long double BestBenchmark = 0;      // the best benchmark sum since start-up (extended)

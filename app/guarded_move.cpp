@@ -12,12 +12,23 @@ namespace ostrel {
 void RaiseGuardVerdict(int status) {
     switch (status) {
         case kGuardPassed: return;
+        case kStackPointerMoved: throw std::runtime_error(kStackPointerNotPreserved);
+        case kFrameSmashed: throw std::runtime_error(kStackOverwritten);
         case kRegistersBroken: throw std::runtime_error(kRegistersNotPreserved);
+        case kX87ExceptionLeftPending: throw std::runtime_error(kX87ExceptionPending);
         case kMmxStateDirty: throw std::runtime_error(kEmmsMissing);
+        case kX87ValuesLeft: throw std::runtime_error(kX87StackNotEmpty);
         case kDirectionFlagLeftSet: throw std::runtime_error(kDirectionFlagSet);
         case kControlWordNotKept: throw std::runtime_error(kControlWordChanged);
         default: throw std::runtime_error(kMxcsrChanged);
     }
+}
+
+void RaiseSpanVerdict(const CallFrame& frame, const std::string& where) {
+    if (frame.brokenRegister != 0)
+        throw std::runtime_error("Register not preserved in " + where + " (" +
+                                 RegisterName(frame.brokenRegister) + ")");
+    RaiseGuardVerdict(frame.status);
 }
 
 void GuardedCall(MoveFunction target, const void* source, void* dest, int32_t count) {

@@ -1,6 +1,7 @@
 #include "app/registry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <stdexcept>
 
 namespace ostrel {
@@ -41,9 +42,17 @@ void AddCandidates(const std::vector<Candidate>& added) {
     Registry().insert(Registry().end(), added.begin(), added.end());
 }
 
+bool SameCandidateName(std::string_view first, std::string_view second) {
+    return std::ranges::equal(first, second, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
 bool HasCandidateNamed(const std::string& name) {
-    return std::any_of(Registry().begin(), Registry().end(),
-                       [&](const Candidate& candidate) { return candidate.name == name; });
+    return std::any_of(Registry().begin(), Registry().end(), [&](const Candidate& candidate) {
+        return SameCandidateName(candidate.name, name);
+    });
 }
 
 void RemoveAddedCandidates() { Registry().resize(kBuiltInCandidateCount); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "candidates/candidates.h"
@@ -23,6 +24,9 @@ int CandidateCount();
 
 // Appends candidates after the others; the caller has checked their names.
 void AddCandidates(const std::vector<Candidate>& added);
+// Names that differ only in letter case look alike in every table: they are one name.
+bool SameCandidateName(std::string_view first, std::string_view second);
+// Whether a candidate has name, compared without regard to letter case.
 bool HasCandidateNamed(const std::string& name);
 // Back to the nineteen built-in candidates.
 void RemoveAddedCandidates();

@@ -1,5 +1,6 @@
 #include "app/run_log.h"
 
+#include "platform/file_lock.h"
 #include "platform/locale_text.h"
 #include "platform/text_file.h"
 
@@ -18,13 +19,21 @@ std::vector<std::string> LogHeaderLines(const std::string& runKind, const LogEnv
     };
 }
 
+std::string LogDateTimeText(std::time_t when) {
+    return ShortDateText(when) + " " + LongTimeText(when);
+}
+
 void AppendLogBlock(const std::string& fileName, const std::string& runKind,
                     const LogEnvironment& environment, const MainView& view,
                     std::vector<std::string>& logLines, const std::function<std::time_t()>& clock) {
+    // Everything slow (the processor description) is done before the lock is taken,
+    // so that other processes appending to the same log wait as little as possible.
+    std::vector<std::string> block = LogHeaderLines(runKind, environment, clock);
+    for (int i = 0; i < view.ReportLineCount(); ++i) block.push_back(view.ReportLine(i));
+    block.emplace_back();
+    const FileLock lock(LockFileName(fileName));
     logLines = FileExists(fileName) ? LoadLines(fileName) : std::vector<std::string>{};
-    for (std::string& line : LogHeaderLines(runKind, environment, clock)) logLines.push_back(std::move(line));
-    for (int i = 0; i < view.ReportLineCount(); ++i) logLines.push_back(view.ReportLine(i));
-    logLines.emplace_back();
+    logLines.insert(logLines.end(), block.begin(), block.end());
     SaveLines(fileName, logLines);
 }
 

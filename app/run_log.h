@@ -39,9 +39,14 @@ struct LogEnvironment {
 std::vector<std::string> LogHeaderLines(const std::string& runKind, const LogEnvironment& environment,
                                         const std::function<std::time_t()>& clock);
 
+// The date and time of one instant as a block's header writes them, "12/24/26 08:05:28".
+std::string LogDateTimeText(std::time_t when);
+
 // logLines := the lines of fileName (none when it does not exist), the header,
 // every report line of view and one empty line; then fileName is replaced by
-// logLines. A failed write leaves the old file as it was and raises.
+// logLines. A failed write leaves the old file as it was and raises. The read and
+// the replacement happen under the lock of fileName's lock file, so that processes
+// appending at the same time lose no block.
 void AppendLogBlock(const std::string& fileName, const std::string& runKind,
                     const LogEnvironment& environment, const MainView& view,
                     std::vector<std::string>& logLines,

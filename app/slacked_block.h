@@ -1,40 +1,51 @@
 #pragma once
 // A block a candidate writes into, with slack before its start and past its end
-// filled with a pattern: a write outside the block is found afterwards instead of
-// corrupting the heap.
+// filled with a pattern, and an inaccessible page beyond each slack: a write into
+// the slack is found afterwards, one beyond it faults at once, and neither reaches
+// the program's own memory.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
+
+#include "platform/guarded_pages.h"
 
 namespace ostrel {
 
 class SlackedBlock {
 public:
-    // Covers an overrun by a few 64-byte SIMD stores; a multiple of 64, so the block
-    // keeps the allocator's alignment.
+    // Covers an overrun by a few 64-byte SIMD stores. The slack past the end is
+    // kSlack to kSlack + 63 bytes, the one before the start at least kSlack: the
+    // block starts on a 64-byte boundary.
     static constexpr size_t kSlack = 256;
 
-    // length bytes, each set to fill unless uninitialised is asked for.
-    explicit SlackedBlock(size_t length, uint8_t fill = 0);
+    // length bytes, each set to fill unless uninitialised is asked for; use names
+    // the test a fault beyond the slack is reported in.
+    SlackedBlock(size_t length, std::string use, uint8_t fill = 0);
     struct Uninitialised {};
-    SlackedBlock(size_t length, Uninitialised);
+    SlackedBlock(size_t length, std::string use, Uninitialised);
 
-    uint8_t* data() { return storage_.get() + kSlack; }
-    const uint8_t* data() const { return storage_.get() + kSlack; }
-    uint8_t* get() const { return storage_.get() + kSlack; }
+    uint8_t* data() { return data_; }
+    const uint8_t* data() const { return data_; }
+    uint8_t* get() const { return data_; }
     size_t size() const { return length_; }
 
-    // Raises "Move wrote before the start of the block in <where>" or "... past the
-    // end ..." when a slack byte changed; the slack is refilled first, so the block
-    // can be used again.
+    // Another test from here on.
+    void SetUse(const std::string& use);
+
+    // Raises "Move wrote before the start of the block in <where> (K bytes before)"
+    // or "... past the end ... (K bytes beyond)", K from the block's edge to the
+    // farthest slack byte changed; the slack is refilled first, so the block can be
+    // used again.
     void CheckSlack(const std::string& where);
 
 private:
     void FillSlack();
+    size_t SlackBefore() const { return static_cast<size_t>(data_ - pages_.begin()); }
+    size_t SlackPast() const { return static_cast<size_t>(pages_.end() - (data_ + length_)); }
 
     size_t length_;
-    std::unique_ptr<uint8_t[]> storage_;
+    GuardedPages pages_;
+    uint8_t* data_;
 };
 
 }  // namespace ostrel

@@ -17,7 +17,7 @@ struct Repetitions {
 };
 
 // Source and destination offsets past an aligned start, interleaved in sub-benchmarks 1 and 4.
-inline constexpr std::array<int, 5> kMisalignments = {0, 1, 2, 4, 8};
+inline constexpr std::array<int, 5> kMisalignments = {OSTREL_MISALIGNMENTS};
 inline constexpr int64_t kStartMinimum = 99'999'999;  // NoOfMBytesPerSecMin before the first size
 
 namespace sub1 {

@@ -15,8 +15,8 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     view.ClearSeries(Control::Series1);
 
-    Buffer source = AllocateBuffer(kBufferLength);
-    Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark1");
+    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark1");
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -37,9 +37,9 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count));
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, "SubBenchmark1", [&] {
             return TimeMisalignedMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");

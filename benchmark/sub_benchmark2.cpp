@@ -14,10 +14,10 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     StartSweep(view, "Running Sub Benchmark: WithCacheFlushes");
 
-    Buffer source = AllocateBuffer(kBufferLength);
-    Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark2");
+    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark2");
     // Never shorter than the walk, whatever the cache size.
-    const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes));
+    const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes), "SubBenchmark2");
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -39,9 +39,9 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         const auto count = static_cast<int32_t>(arraySize);
         // The reads around a walk are not checked, only those of the span.
         TimedFlush flush{&counter, flushArray.get(), cacheSizeBytes, 0};
-        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        ProbeMoves(tools, move, {{alignedSource, alignedDest, count}});
         CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, "SubBenchmark2", [&] {
             return TimeFlushedMoves(&counter, &flush, move, alignedSource, alignedDest, count,
                                     runs);
         });

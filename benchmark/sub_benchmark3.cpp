@@ -13,10 +13,10 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     using namespace sub3;
     StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
 
-    Buffer sourceA = AllocateBuffer(kBufferLength);
-    Buffer sourceB = AllocateBuffer(kBufferLength);
-    Buffer destA = AllocateBuffer(kBufferLength);
-    Buffer destB = AllocateBuffer(kBufferLength);
+    Buffer sourceA = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer sourceB = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer destA = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    Buffer destB = AllocateBuffer(kBufferLength, "SubBenchmark3");
     ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
                   AddressText(destA.get()) + "/" + AddressText(destB.get()));
 
@@ -38,9 +38,11 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         const auto measured = static_cast<int32_t>(arraySize);
         const CompetingBuffers buffers{sourceA.get(), destA.get(), sourceB.get(), destB.get()};
 
-        ProbeMove(tools, move, buffers.sourceA, buffers.destA, measured);
+        ProbeMoves(tools, move,
+                   {{buffers.sourceA, buffers.destA, measured},
+                    {buffers.sourceB, buffers.destB, static_cast<int32_t>(kBytesPerRun - measured)}});
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, "SubBenchmark3", [&] {
             return TimeCompetingMoves(&counter, move, &buffers, measured, runs);
         });
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");

@@ -14,8 +14,8 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
     StartSweep(view, "Running Sub Benchmark TinyMovesWithoutCacheFlushes");
     view.ClearSeries(Control::Series5);
 
-    Buffer source = AllocateBuffer(kBufferLength);
-    Buffer dest = AllocateBuffer(kBufferLength);
+    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark4");
+    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark4");
     const uint8_t* alignedSource = source.get() + Aligned64Offset(source.get());
     uint8_t* alignedDest = dest.get() + Aligned64Offset(dest.get());
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -36,9 +36,9 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMove(tools, move, alignedSource, alignedDest, count);
+        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count, kStartPositions));
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
-        const int64_t ticks = TimeSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, "SubBenchmark4", [&] {
             return TimeTinyMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");

@@ -8,18 +8,35 @@
 
 namespace ostrel {
 
+namespace {
+
+// The span's shifts and counts, each at least once: every shift with its first and its
+// last count, every count at shift 1.
+std::vector<MoveCall> ShiftCalls(uint8_t* buffer) {
+    using namespace sub5;
+    std::vector<MoveCall> calls;
+    for (int32_t shift = 1; shift <= kLargestShift && 2 * shift <= kBufferLength; ++shift) {
+        calls.push_back({buffer, buffer + shift, shift});
+        if (kBufferLength - shift != shift) calls.push_back({buffer, buffer + shift, kBufferLength - shift});
+    }
+    for (int32_t count = 2; count < kBufferLength - 1; ++count) calls.push_back({buffer, buffer + 1, count});
+    return calls;
+}
+
+}  // namespace
+
 long double SubBenchmark5(MainView& view, const BenchTools& tools) {
     using namespace sub5;
     // Its contents do not matter: the moves only carry them about.
-    Buffer buffer = AllocateBuffer(kBufferLength);
+    Buffer buffer = AllocateBuffer(kBufferLength, "SubBenchmark5");
     uint8_t* bytes = buffer.get();
     const MoveFunction move = CurrentMoveFunction;
 
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
-    ProbeMove(tools, move, bytes, bytes + 1, 1);
+    ProbeMoves(tools, move, ShiftCalls(bytes));
     CheckSlack(tools, {&buffer}, "SubBenchmark5");
-    const int64_t ticks = TimeSpan(tools, [&] {
+    const int64_t ticks = TimeSpan(tools, "SubBenchmark5", [&] {
         return TimeOverlappingMoves(&counter, move, bytes, kBufferLength, kLargestShift);
     });
     CheckSlack(tools, {&buffer}, "SubBenchmark5");

@@ -1,16 +1,43 @@
 #include "benchmark/sweep.h"
 
+#include <set>
+#include <stdexcept>
+#include <utility>
+
 #include "benchmark/text_forms.h"
 
 namespace ostrel {
 
-Buffer AllocateBuffer(int64_t length) {
-    return Buffer(static_cast<size_t>(length), Buffer::Uninitialised{});
+Buffer AllocateBuffer(int64_t length, const char* where) {
+    return Buffer(static_cast<size_t>(length), where, Buffer::Uninitialised{});
 }
 
-void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,
-               int32_t count) {
-    if (tools.checkCandidate) TrappedGuardedCall(move, source, dest, count, tools.callTimeLimit);
+void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls) {
+    if (!tools.checkCandidate) return;
+    int status = kGuardPassed;
+    {
+        const WatchedCall watch(tools.callTimeLimit);
+        RunTrapped([&] {
+            for (const MoveCall& call : calls) {
+                status = GuardedCallStatus(move, call.source, call.dest, call.count);
+                if (status != kGuardPassed) return;
+            }
+        });
+    }
+    RaiseGuardVerdict(status);
+}
+
+std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int32_t count,
+                                      int positions) {
+    // Start positions and offsets add up: many pairs recur.
+    std::set<std::pair<int, int>> offsets;
+    for (int position = 0; position < positions; ++position)
+        for (int s : kMisalignments)
+            for (int d : kMisalignments) offsets.emplace(position + s, position + d);
+    std::vector<MoveCall> calls;
+    calls.reserve(offsets.size());
+    for (const auto& [s, d] : offsets) calls.push_back({source + s, dest + d, count});
+    return calls;
 }
 
 void CheckSlack(const BenchTools& tools, std::initializer_list<Buffer*> buffers, const std::string& where) {

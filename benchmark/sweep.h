@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
+#include "app/call_frame.h"
 #include "app/guarded_move.h"
 #include "app/main_view.h"
 #include "app/slacked_block.h"
@@ -21,13 +23,25 @@ namespace ostrel {
 // With slack around it, so that a write outside it fails the run instead of the heap.
 using Buffer = SlackedBlock;
 // Allocated, not initialised: each sub-benchmark fills its buffers at its own step.
-Buffer AllocateBuffer(int64_t length);
+// where names the sub-benchmark a fault beyond the slack is reported in.
+Buffer AllocateBuffer(int64_t length, const char* where);
 
-// Before the first span of a size: one guarded, trapped and watched call of the
-// candidate with the span's first arguments, so that a broken duty or a call that
-// never returns fails the run before the direct calls meet it.
-void ProbeMove(const BenchTools& tools, MoveFunction move, const void* source, void* dest,
-               int32_t count);
+// One call of a candidate as a timed span makes it.
+struct MoveCall {
+    const void* source;
+    void* dest;
+    int32_t count;
+};
+
+// Before the first span of a size: every distinct call the span makes, guarded, in one
+// trap scope under the watchdog, so that a broken duty (for some arguments only) or a
+// call that never returns fails the run before the direct calls meet it.
+void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls);
+
+// The distinct calls of sub-benchmarks 1 and 4: every start position below positions,
+// with the 25 source and destination misalignments each.
+std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int32_t count,
+                                      int positions = 1);
 
 // After a probe or a span: raises when the candidate wrote outside a buffer;
 // where names the sub-benchmark.
@@ -53,22 +67,20 @@ void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
 // Runs one timed span (a function of timed_loops.h, which reads the start count, makes
 // the calls and reads the end count) and returns the ticks between the two counts. The
 // trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a
-// span longer than the limit, becomes a FaultError without a cost per call. Right after
-// the span the modes the candidate must keep are checked and restored; a broken one
-// raises.
+// span longer than the limit, becomes a FaultError without a cost per call. The span
+// itself checks its registers, its stack and the modes after the end count and restores
+// them; where names the sub-benchmark in the message of a broken one.
 template <class Span>
-int64_t TimeSpan(const BenchTools& tools, Span&& span) {
+int64_t TimeSpan(const BenchTools& tools, const std::string& where, Span&& span) {
     SpanCounts counts{};
-    int modes = kGuardPassed;
+    EnsureCandidateStack();
+    SpanCountFailed();  // forgets a note left by a span that faulted
     {
         const WatchedCall watch(tools.spanTimeLimit);
-        RunTrapped([&] {
-            counts = span();
-            if (tools.checkCandidate)
-                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
-        });
+        RunTrapped([&] { counts = span(); });
     }
-    RaiseGuardVerdict(modes);
+    if (SpanCountFailed()) RaiseCountFailure();
+    if (tools.checkCandidate) RaiseSpanVerdict(LastCallFrame(), where);
     tools.counter->SpanTimed(counts.start, counts.end);
     return counts.end - counts.start;
 }

@@ -31,8 +31,10 @@ int64_t ReadFrequency(TickCounter& counter) {
 
 int64_t ReadCount(TickCounter& counter) {
     int64_t count = 0;
-    if (!counter.Count(count)) throw std::runtime_error("QueryPerformanceCounter failed");
+    if (!counter.Count(count)) RaiseCountFailure();
     return count;
 }
+
+void RaiseCountFailure() { throw std::runtime_error("QueryPerformanceCounter failed"); }
 
 }  // namespace ostrel

@@ -21,5 +21,6 @@ TickCounter& SystemCounter();
 // Raise "QueryPerformanceFrequency failed" / "QueryPerformanceCounter failed".
 int64_t ReadFrequency(TickCounter& counter);
 int64_t ReadCount(TickCounter& counter);
+[[noreturn]] void RaiseCountFailure();
 
 }  // namespace ostrel

@@ -2,72 +2,51 @@
  *
  * Each span keeps everything its loop uses in RBX, RBP and R12 to R15, which the
  * candidate preserves, reads the start count, makes the calls through RBX and reads the
- * end count; the counter and the start count wait on the stack meanwhile. Nothing but
- * the calls, their arguments and the loop control lies between the two reads.
- * Returns the two counts in RAX (start) and RDX (end).
+ * end count. The caller's state, the counter and the counts wait in the thread's call
+ * frame meanwhile (app/call_frame.inc), out of the candidate's reach. Nothing but the
+ * calls, their arguments and the loop control lies between the two reads. After the
+ * end count the loop's registers are compared with what they must hold, the fence above
+ * the candidate's return address and the modes are checked; the findings are left in
+ * the frame. Returns the two counts in RAX (start) and RDX (end).
  */
+#include "app/call_frame.inc"
 #include "benchmark/loop_constants.h"
 
     .text
 
-/* Saves the six preserved registers; 0(%rsp) the counter, 8(%rsp) the start count.
- * Keeps RSP 16-byte aligned at the calls. */
+/* Saves the caller's state and moves to the thread's candidate stack; the counter into
+ * the frame's first value; R10 the seventh argument, if any. */
 .macro SPAN_BEGIN name
     .p2align 4
     .globl  \name
     .type   \name, @function
 \name:
     .cfi_startproc
-    push    %rbx
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbx, 0
-    push    %rbp
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbp, 0
-    push    %r12
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r12, 0
-    push    %r13
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r13, 0
-    push    %r14
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r14, 0
-    push    %r15
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r15, 0
-    sub     $24, %rsp
-    .cfi_adjust_cfa_offset 24
-    mov     %rdi, 0(%rsp)
+    mov     8(%rsp), %r10
+    FRAME_ENTER_ON_OWN_STACK
+    mov     %rdi, %fs:CF_VALUES(%r11)
 .endm
 
-/* After the loop's values are in place: the start count. */
+/* After the loop's values and their expected ends are in place: the start count. */
 .macro READ_START
-    mov     0(%rsp), %rdi
+    FRAME_BASE %r11
+    mov     %fs:CF_VALUES(%r11), %rdi
     call    TimedLoopReadCount
-    mov     %rax, 8(%rsp)
+    FRAME_BASE %r11
+    mov     %rax, %fs:CF_VALUES+8(%r11)
 .endm
 
 .macro SPAN_END name
-    mov     0(%rsp), %rdi
+    FRAME_STACK
+    mov     %fs:CF_VALUES(%r11), %rdi
     call    TimedLoopReadCount
-    mov     %rax, %rdx
-    mov     8(%rsp), %rax
-    add     $24, %rsp
-    .cfi_adjust_cfa_offset -24
-    pop     %r15
-    .cfi_adjust_cfa_offset -8
-    pop     %r14
-    .cfi_adjust_cfa_offset -8
-    pop     %r13
-    .cfi_adjust_cfa_offset -8
-    pop     %r12
-    .cfi_adjust_cfa_offset -8
-    pop     %rbp
-    .cfi_adjust_cfa_offset -8
-    pop     %rbx
-    .cfi_adjust_cfa_offset -8
-    ret
+    FRAME_BASE %r11
+    mov     %rax, %fs:CF_VALUES+16(%r11)
+    FRAME_CHECK
+    FRAME_CHECK_MODES
+    mov     %fs:CF_VALUES+8(%r11), %rax
+    mov     %fs:CF_VALUES+16(%r11), %rdx
+    FRAME_LEAVE_OWN_STACK
     .cfi_endproc
     .size   \name, .-\name
 .endm
@@ -75,8 +54,8 @@
 /* The 25 calls of one repetition: source offsets outer, destination offsets inner,
  * from R12 (source) and R13 (destination), plus \index when given; count in EBP. */
 .macro MISALIGNED_CALLS index=
-    .irp s, 0, 1, 2, 4, 8
-    .irp d, 0, 1, 2, 4, 8
+    .irp s, OSTREL_MISALIGNMENTS
+    .irp d, OSTREL_MISALIGNMENTS
     lea     \s(%r12\index), %rdi
     lea     \d(%r13\index), %rsi
     mov     %ebp, %edx
@@ -93,6 +72,8 @@ SPAN_BEGIN TimeMisalignedMoves
     mov     %rcx, %r13
     mov     %r8d, %ebp
     mov     %r9d, %r14d
+    FRAME_EXPECT
+    FRAME_EXPECT_VALUE CF_R14, $0
     READ_START
     test    %r14d, %r14d
     jz      .Lmisaligned_done
@@ -112,6 +93,14 @@ SPAN_BEGIN TimeTinyMoves
     mov     %rcx, %r13
     mov     %r8d, %ebp
     mov     %r9d, %r14d
+    xor     %r15d, %r15d
+    FRAME_EXPECT
+    FRAME_EXPECT_VALUE CF_R14, $0
+    mov     $OSTREL_SUB4_START_POSITIONS, %eax
+    xor     %ecx, %ecx
+    test    %r14d, %r14d
+    cmovz   %ecx, %eax
+    FRAME_EXPECT_VALUE CF_R15, %rax
     READ_START
     test    %r14d, %r14d
     jz      .Ltiny_done
@@ -137,7 +126,9 @@ SPAN_BEGIN TimeFlushedMoves
     mov     %rcx, %r12
     mov     %r8, %r13
     mov     %r9d, %ebp
-    mov     80(%rsp), %r14d
+    mov     %r10d, %r14d
+    FRAME_EXPECT
+    FRAME_EXPECT_VALUE CF_R14, $0
     READ_START
     test    %r14d, %r14d
     jz      .Lflushed_done
@@ -169,6 +160,8 @@ SPAN_BEGIN TimeCompetingMoves
     shl     $32, %rbp
     mov     %ecx, %eax
     or      %rax, %rbp
+    FRAME_EXPECT
+    FRAME_EXPECT_VALUE CF_RBP, %rax     /* the runs counted down to 0 */
     READ_START
     mov     %rbp, %rax
     shr     $32, %rax
@@ -199,8 +192,28 @@ SPAN_BEGIN TimeOverlappingMoves
     mov     %rdx, %r12
     mov     %ecx, %r15d
     mov     %r8d, %ebp
-    READ_START
     mov     $1, %r13d
+    xor     %r14d, %r14d
+    FRAME_EXPECT
+    /* At the end: the shift one past the largest (1 when there is none); the count
+     * one past the last shift's last count, or the last shift when it had none. */
+    mov     $1, %eax
+    lea     1(%rbp), %ecx
+    cmp     $1, %ebp
+    cmovge  %ecx, %eax
+    FRAME_EXPECT_VALUE CF_R13, %rax
+    mov     %r15d, %ecx
+    sub     %ebp, %ecx
+    add     $1, %ecx
+    lea     (%rbp,%rbp), %edx
+    mov     %ebp, %eax
+    cmp     %r15d, %edx
+    cmovle  %ecx, %eax
+    xor     %ecx, %ecx
+    cmp     $1, %ebp
+    cmovl   %ecx, %eax
+    FRAME_EXPECT_VALUE CF_R14, %rax
+    READ_START
     cmp     %ebp, %r13d
     jg      .Loverlapping_done
 .Loverlapping_shift:

@@ -4,8 +4,20 @@
 
 namespace ostrel {
 
-int64_t TimedLoopReadCount(TickCounter* counter) {
-    return ReadCount(*counter);
+namespace {
+thread_local bool countFailed = false;
+}  // namespace
+
+int64_t TimedLoopReadCount(TickCounter* counter) noexcept {
+    int64_t count = 0;
+    if (!counter->Count(count)) countFailed = true;
+    return count;
+}
+
+bool SpanCountFailed() {
+    const bool failed = countFailed;
+    countFailed = false;
+    return failed;
 }
 
 void WalkTimed(TimedFlush* flush) {

@@ -2,8 +2,9 @@
 // The timed spans of the five sub-benchmarks, written in assembly (timed_loops.S) so that
 // no compiler decides what lives where: each one takes all that its loop uses, puts it
 // into the registers a call preserves, reads the start count, makes the calls through a
-// register and reads the end count. A counter failure or an exception of the candidate
-// leaves them like any C++ call.
+// register and reads the end count. An exception of the candidate leaves them like any
+// C++ call; a counter failure is told by SpanCountFailed afterwards, so that nothing is
+// thrown on the candidate stack the spans run on.
 #include <cstdint>
 
 #include "benchmark/tick_counter.h"
@@ -56,10 +57,13 @@ SpanCounts TimeCompetingMoves(TickCounter* counter, MoveFunction move,
 SpanCounts TimeOverlappingMoves(TickCounter* counter, MoveFunction move, uint8_t* buffer,
                                 int32_t bufferLength, int32_t largestShift);
 
-// What the assembly calls back: ReadCount, and one timed walk.
-int64_t TimedLoopReadCount(TickCounter* counter);
+// What the assembly calls back: a count read, and one timed walk.
+int64_t TimedLoopReadCount(TickCounter* counter) noexcept;
 void WalkTimed(TimedFlush* flush);
 
 }  // extern "C"
+
+// True when a count read of the calling thread's last span failed; clears the note.
+bool SpanCountFailed();
 
 }  // namespace ostrel

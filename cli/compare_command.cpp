@@ -6,9 +6,9 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/text_file.h"
-#include "report/comparison_output.h"
+#include "cli/output_files.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_output.h"
 #include "report/run_files.h"
 
 namespace ostrel {
@@ -23,6 +23,9 @@ constexpr const char* kUsage =
     "Runs with repetitions are also tested against one run, and each candidate against the\n"
     "baseline within its run: the ratio of the medians, its 95 % interval and the\n"
     "Mann-Whitney U test's p.\n"
+    "Workload results (ostrel --workloads --json) get a table per level of their scores;\n"
+    "the first table goes to the output files named, each further one beside them with\n"
+    "its level after the name (w.png, w-L1.png).\n"
     "\n"
     "  --baseline NAME  the candidate the ratios refer to (default Move_RTL_IA32_1)\n"
     "  --baseline-run K the run the others are tested against (default 1)\n"
@@ -80,7 +83,9 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             continue;
         }
         const auto value = [&]() -> std::string {
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty())
+            // An option after it is no value: "--json --csv x" lacks the JSON file's name.
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
+                arguments[i + 1].starts_with("--"))
                 throw UsageError{"option '" + argument + "' needs a value"};
             return arguments[++i];
         };
@@ -120,33 +125,38 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
-    for (const auto* output : {&options.csv, &options.json, &options.plot}) {
-        if (!*output) continue;
-        for (const std::string& file : options.files) {
-            std::error_code error;
-            if (std::filesystem::equivalent(**output, file, error))
-                throw UsageError{"'" + **output + "' is an input; it is not overwritten"};
-        }
-    }
+    std::vector<NamedFile> outputs, inputs;
+    if (options.csv) outputs.push_back({"--csv", *options.csv});
+    if (options.json) outputs.push_back({"--json", *options.json});
+    if (options.plot) outputs.push_back({"--plot", *options.plot});
+    for (const std::string& file : options.files) inputs.push_back({"an input", file});
+    if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
     return options;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    return lines;
+// The output's lines with CR LF, as the program's text files end them. Each line is
+// let go once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+        std::string().swap(line);
+    }
+    return text;
 }
 
-// Writes one output; false after telling err why not.
-bool Write(const std::string& path, const std::vector<std::string>& lines, std::ostream& err) {
-    try {
-        SaveLines(path, lines);
-        return true;
-    } catch (const std::exception& error) {
-        err << "ostrel: " << EscapedText(error.what()) << "\n";
-        return false;
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
     }
+    return result;
 }
 
 // --sizes: the per-size tables instead of the sums.
@@ -161,8 +171,10 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
     }
     for (const std::string& line : SizeTextLines(sizes)) out << line << "\n";
     bool written = true;
-    if (options.csv) written = Write(*options.csv, SizeCsvLines(sizes), err) && written;
-    if (options.json) written = Write(*options.json, Lines(SizeJsonText(sizes)), err) && written;
+    if (options.csv)
+        written = WriteOutput(*options.csv, CrLfText(SizeCsvLines(sizes)), out, err) && written;
+    if (options.json)
+        written = WriteOutput(*options.json, WithCrLf(SizeJsonText(sizes)), out, err) && written;
     if (options.plot) {
         const std::string error =
             plot ? plot(sizes, *options.plot, options.size) : "this program cannot draw charts";
@@ -201,30 +213,81 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
         return 1;
     }
 
+    // The benchmark sums first, then a table per workload level, in the order met.
+    std::vector<std::pair<std::string, std::vector<Run>>> tables;
+    for (const Run& run : runs) {
+        auto table = std::find_if(tables.begin(), tables.end(),
+                                  [&](const auto& known) { return known.first == run.table; });
+        if (table == tables.end()) {
+            tables.emplace_back(run.table, std::vector<Run>{});
+            table = tables.end() - 1;
+        }
+        table->second.push_back(run);
+    }
+    std::stable_partition(tables.begin(), tables.end(),
+                          [](const auto& table) { return table.first.empty(); });
+
     const size_t baselineRun = options.baselineRun ? std::stoul(*options.baselineRun) - 1 : 0;
-    if (baselineRun >= runs.size()) {
+    const std::vector<Run>& firstRuns = tables.front().second;
+    if (baselineRun >= firstRuns.size()) {
         err << "ostrel: --baseline-run " << baselineRun + 1 << ": the files hold "
-            << runs.size() << (runs.size() == 1 ? " run" : " runs") << "\n";
+            << firstRuns.size() << (firstRuns.size() == 1 ? " run" : " runs") << "\n";
         return 2;
     }
-    const Comparison comparison = CompareRuns(runs, baseline, baselineRun);
-    if (options.sizes) return SizesOutputs(options, runs, comparison, out, err, plotSizes);
-    if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
-        comparison.candidates.end())
-        err << "ostrel: the baseline " << EscapedText(baseline)
-            << " is in none of the runs; the table has no ratios\n";
-    for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
+    if (options.sizes) {
+        if (!tables.front().first.empty()) {
+            err << "ostrel: --sizes: no benchmark run could be read\n";
+            return 1;
+        }
+        return SizesOutputs(options, firstRuns, CompareRuns(firstRuns, baseline, baselineRun), out,
+                            err, plotSizes);
+    }
 
     bool written = true;
-    if (options.csv) written = Write(*options.csv, ComparisonCsvLines(comparison), err) && written;
-    if (options.json)
-        written = Write(*options.json, Lines(ComparisonJsonText(comparison)), err) && written;
-    if (options.plot) {
-        const std::string error =
-            plot ? plot(comparison, *options.plot, options.size) : "this program cannot draw charts";
-        if (!error.empty()) {
-            err << "ostrel: " << EscapedText(error) << "\n";
-            written = false;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const std::string& level = tables[t].first;
+        const std::vector<Run>& tableRuns = tables[t].second;
+        Comparison comparison =
+            CompareRuns(tableRuns, baseline, baselineRun < tableRuns.size() ? baselineRun : 0);
+        if (!level.empty()) {
+            comparison.cellMeaning = "the workload score in MB/s";
+            comparison.chartTitle = "Workload scores at " + level + " by candidate and run";
+            comparison.valueLabel = "Geometric mean over the mixes (MB/s)";
+        }
+        if (t > 0) out << "\n";
+        if (!level.empty())
+            out << "Workload score at " << EscapedText(level)
+                << ": MB/s, the geometric mean over the mixes\n";
+        if (std::find(comparison.candidates.begin(), comparison.candidates.end(), baseline) ==
+            comparison.candidates.end())
+            err << "ostrel: the baseline " << EscapedText(baseline) << " is in none of the runs"
+                << (level.empty() ? "" : " at " + EscapedText(level)) << "; the table has no ratios\n";
+        for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
+
+        // The first table goes to the files named; each further one beside them, its
+        // level after the name: w.png, w-L1.png.
+        const auto path = [&](const std::string& named) {
+            if (t == 0 || named == "-") return named;
+            std::filesystem::path file(named);
+            return (file.parent_path() /
+                    (file.stem().string() + "-" + level + file.extension().string()))
+                .string();
+        };
+        if (options.csv)
+            written = WriteOutput(path(*options.csv), CrLfText(ComparisonCsvLines(comparison)), out,
+                                  err) &&
+                      written;
+        if (options.json)
+            written = WriteOutput(path(*options.json), WithCrLf(ComparisonJsonText(comparison)), out,
+                                  err) &&
+                      written;
+        if (options.plot) {
+            const std::string error = plot ? plot(comparison, path(*options.plot), options.size)
+                                           : "this program cannot draw charts";
+            if (!error.empty()) {
+                err << "ostrel: " << EscapedText(error) << "\n";
+                written = false;
+            }
         }
     }
     return written ? 0 : 1;

@@ -9,8 +9,12 @@ namespace ostrel {
 
 ConsoleView::ConsoleView(ProgressLine* progress) : progress_(progress) {}
 
-void ConsoleView::SetProgressPrefix(const std::string& prefix) {
-    prefix_ = prefix;
+void ConsoleView::SetProgressCandidate(const std::string& name, size_t number, size_t count,
+                                       int run, int runs) {
+    prefix_ = name + " (" + std::to_string(number) + "/" + std::to_string(count);
+    if (runs > 1) prefix_ += ", run " + std::to_string(run + 1) + "/" + std::to_string(runs);
+    prefix_ += ")";
+    nameLength_ = name.size();
     status_.clear();
     progressPosition_ = 0;
 }
@@ -58,9 +62,10 @@ std::string ConsoleView::SelectorItemText(int index) const {
 void ConsoleView::ShowProgress(bool transient) {
     if (progress_ == nullptr) return;
     std::string text = prefix_.empty() ? status_ : prefix_ + ": " + status_;
+    std::string count;
     if (transient && progressMax_ > 0)
-        text += " " + std::to_string(progressPosition_) + "/" + std::to_string(progressMax_);
-    progress_->Show(text, transient);
+        count = " " + std::to_string(progressPosition_) + "/" + std::to_string(progressMax_);
+    progress_->Show(text + count, transient, prefix_.empty() ? 0 : nameLength_, count.size());
 }
 
 }  // namespace ostrel

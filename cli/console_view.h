@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_view.h"
+#include "cli/interruption.h"
 #include "cli/progress_line.h"
 
 namespace ostrel {
@@ -16,8 +17,10 @@ class ConsoleView : public MainView {
     // Without a progress line nothing is shown (a worker thread's view).
     explicit ConsoleView(ProgressLine* progress = nullptr);
 
-    // Put before the status text, e.g. the candidate and its place in the run.
-    void SetProgressPrefix(const std::string& prefix);
+    // Put before the status text: the candidate and its place in the run,
+    // "Move_KYR_SSE2_10 (3/19)", or "(3/19, run 2/5)" when it runs more than once.
+    void SetProgressCandidate(const std::string& name, size_t number, size_t count, int run = 0,
+                              int runs = 1);
 
     void SetEditText(Control edit, const std::string& text) override;
     std::string EditText(Control edit) const override;
@@ -47,14 +50,16 @@ class ConsoleView : public MainView {
     void AddSeriesPoint(Control, double, double, Rgb) override {}
     void SetBottomAxisMaximum(double) override {}
     void SetChartTitle(const std::string&) override {}
-    void RepaintNow() override {}
-    void ProcessMessages() override {}
+    // The safe points where a run ends after SIGINT or SIGTERM (RunCancelled).
+    void RepaintNow() override { EndRunIfInterrupted(); }
+    void ProcessMessages() override { EndRunIfInterrupted(); }
 
   private:
     void ShowProgress(bool transient);
 
     ProgressLine* progress_;
     std::string prefix_;
+    size_t nameLength_ = 0;
     std::string status_;
     int progressMax_ = 0;
     int progressPosition_ = 0;

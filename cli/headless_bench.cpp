@@ -6,6 +6,8 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "cli/interruption.h"
+#include "platform/escaped_text.h"
 #include "report/aggregates_table.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
@@ -23,41 +25,53 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
     if (!options.jsonPath.empty() || !options.csvPath.empty())
         recorder.Data().context = report::HostRunContext(state.Environment);
     tools.listeners = recorder.Listeners();
+    // Each run's line is printed as the run ends (its line is then the last on the
+    // report page), so that nothing done is lost when the command is interrupted.
+    tools.listeners.runEnded = [&, recorded = tools.listeners.runEnded](const MeasuredRun* run) {
+        recorded(run);
+        progress.Finish();
+        out << view.ReportLine(view.ReportLineCount() - 1) << "\n";
+        out.flush();
+    };
     size_t candidateNumber = 0;
     int lastIndex = -1;
 
-    BenchmarkCandidates(
-        view, state, indices, repetitions, [&] { return sortReportByIndex; }, tools,
-        [&](int index, int repetition) {
-            if (index != lastIndex) ++candidateNumber;
-            lastIndex = index;
-            std::string prefix = CandidateName(index) + " (" + std::to_string(candidateNumber) +
-                                 "/" + std::to_string(indices.size());
-            if (repetitions > 1)
-                prefix +=
-                    ", run " + std::to_string(repetition + 1) + "/" + std::to_string(repetitions);
-            view.SetProgressPrefix(prefix + ")");
-        });
+    const InterruptionScope interruptible;
+    try {
+        BenchmarkCandidates(
+            view, state, indices, repetitions, [&] { return sortReportByIndex; }, tools,
+            [&](int index, int repetition) {
+                if (index != lastIndex) ++candidateNumber;
+                lastIndex = index;
+                view.SetProgressCandidate(CandidateName(index), candidateNumber, indices.size(),
+                                          repetition, repetitions);
+            });
+    } catch (const RunCancelled&) {
+        // The lines so far stay printed; an unfinished run writes no log block.
+        progress.EndLine();
+        return InterruptedExitCode();
+    }
     progress.Finish();
 
-    for (const std::string& line : view.ReportLines()) out << line << "\n";
     if (repetitions > 1) {
         out << "\n";
         for (const std::string& line :
              report::AggregatesTableLines(report::BenchmarkAggregateColumns(),
                                           report::BenchmarkAggregateRows(recorder.Data().benchmarks)))
             out << line << "\n";
+        out.flush();
     }
-    out.flush();
 
     bool written = true;
     try {
         AppendBenchmarkLog(view, state, tools);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         written = false;
     }
-    written = WriteDataFiles(recorder.Data(), options, err) && written;
+    written = WriteDataFiles(recorder.Data(), options, out, err) && written;
+    // A signal while the files were written: they are whole, and the exit code says so.
+    if (InterruptingSignal() != 0) return InterruptedExitCode();
     const bool anyFailed =
         std::any_of(recorder.Data().benchmarks.begin(), recorder.Data().benchmarks.end(),
                     [](const report::BenchmarkRun& run) { return run.failed; });

@@ -13,13 +13,17 @@
 #include "cli/headless_bench.h"
 #include "cli/headless_options.h"
 #include "cli/headless_validate.h"
+#include "cli/headless_workloads.h"
+#include "cli/output_files.h"
+#include "platform/data_folder.h"
+#include "platform/escaped_text.h"
 #include "validation/validation_workers.h"
 
 namespace ostrel {
 
 namespace {
 
-enum class Command { None, Validate, Bench };
+enum class Command { None, Validate, Bench, Workloads };
 
 struct UsageError {
     std::string message;
@@ -36,6 +40,34 @@ int PositiveNumber(std::string_view option, std::string_view text, int maximum) 
     return value;
 }
 
+std::string_view CommandName(Command command) {
+    return command == Command::Validate ? "--validate"
+           : command == Command::Bench  ? "--bench"
+                                        : "--workloads";
+}
+
+uint64_t SeedNumber(std::string_view text) {
+    uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        throw UsageError{"'--seed' wants a whole number from 0 to 18446744073709551615, not '" +
+                         std::string(text) + "'"};
+    return value;
+}
+
+// "A,B" and repeated options alike.
+void AddList(std::vector<std::string>& list, std::string_view option, std::string_view text) {
+    size_t start = 0;
+    while (true) {
+        const size_t comma = text.find(',', start);
+        const std::string_view item = text.substr(start, comma == std::string_view::npos ? comma : comma - start);
+        if (item.empty()) throw UsageError{"option '" + std::string(option) + "' has an empty name"};
+        list.emplace_back(item);
+        if (comma == std::string_view::npos) return;
+        start = comma + 1;
+    }
+}
+
 struct Parsed {
     Command command = Command::None;
     HeadlessOptions options;
@@ -45,12 +77,16 @@ Parsed Parse(int argc, char** argv) {
     Parsed parsed;
     bool sawJobs = false;
     bool sawRepetitions = false;
+    bool sawWorkloadOption = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view argument = argv[i];
-        if (argument == "--validate" || argument == "--bench") {
-            const Command command = argument == "--validate" ? Command::Validate : Command::Bench;
+        if (argument == "--validate" || argument == "--bench" || argument == "--workloads") {
+            const Command command = argument == "--validate" ? Command::Validate
+                                    : argument == "--bench"  ? Command::Bench
+                                                             : Command::Workloads;
             if (parsed.command != Command::None && parsed.command != command)
-                throw UsageError{"'--validate' and '--bench' cannot be used together"};
+                throw UsageError{"'" + std::string(CommandName(parsed.command)) + "' and '" +
+                                 std::string(argument) + "' cannot be used together"};
             parsed.command = command;
             continue;
         }
@@ -66,8 +102,15 @@ Parsed Parse(int argc, char** argv) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         } else if (name == "--jobs" || name == "--repetitions" || name == "--json" ||
-                   name == "--csv" || name == "--candidates") {
-            if (i + 1 >= argc) throw UsageError{"option '" + std::string(name) + "' needs a value"};
+                   name == "--csv" || name == "--candidates" || name == "--mix" ||
+                   name == "--mix-file" || name == "--level" || name == "--seed") {
+            // An option after it is no value: "--json --validate" lacks its file name.
+            if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
+                throw UsageError{"option '" + std::string(name) + "' needs " +
+                                 (name == "--json" || name == "--csv" || name == "--candidates" ||
+                                          name == "--mix-file"
+                                      ? "a file name"
+                                      : "a value")};
             value = argv[++i];
         }
         if (name == "--candidates") {
@@ -78,6 +121,16 @@ Parsed Parse(int argc, char** argv) {
         } else if (name == "--repetitions") {
             parsed.options.repetitions = PositiveNumber(name, value, kMaxRepetitions);
             sawRepetitions = true;
+        } else if (name == "--mix" || name == "--level") {
+            AddList(name == "--mix" ? parsed.options.mixes : parsed.options.levels, name, value);
+            sawWorkloadOption = true;
+        } else if (name == "--mix-file") {
+            if (value.empty()) throw UsageError{"option '--mix-file' needs a file name"};
+            parsed.options.mixFiles.emplace_back(value);
+            sawWorkloadOption = true;
+        } else if (name == "--seed") {
+            parsed.options.seed = SeedNumber(value);
+            sawWorkloadOption = true;
         } else if (name == "--json" || name == "--csv") {
             if (value.empty())
                 throw UsageError{"option '" + std::string(name) + "' needs a file name"};
@@ -86,12 +139,12 @@ Parsed Parse(int argc, char** argv) {
             throw UsageError{"unrecognized option '" + std::string(argument) + "'"};
         }
     }
-    if (parsed.command == Command::Bench && sawJobs)
+    if ((parsed.command == Command::Bench || parsed.command == Command::Workloads) && sawJobs)
         throw UsageError{"'--jobs' belongs to '--validate'; benchmarks run one at a time"};
+    if (parsed.command != Command::Workloads && sawWorkloadOption)
+        throw UsageError{"'--mix', '--mix-file', '--level' and '--seed' belong to '--workloads'"};
     if (parsed.command == Command::Validate && sawRepetitions)
-        throw UsageError{"'--repetitions' belongs to '--bench'"};
-    if (!parsed.options.jsonPath.empty() && parsed.options.jsonPath == parsed.options.csvPath)
-        throw UsageError{"'--json' and '--csv' name the same file"};
+        throw UsageError{"'--repetitions' belongs to '--bench' and '--workloads'"};
     return parsed;
 }
 
@@ -99,7 +152,8 @@ bool NamesACommand(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") return false;
-        if (argument == "--validate" || argument == "--bench") return true;
+        if (argument == "--validate" || argument == "--bench" || argument == "--workloads")
+            return true;
     }
     return false;
 }
@@ -120,19 +174,32 @@ std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, 
         const Parsed parsed = Parse(argc, argv);
         SelectCandidates(parsed.options.names);  // an unknown name ends here, before any work
         AppState state = HostAppState();
+        // No output may take the place of the log or of the other output.
+        std::vector<NamedFile> outputs;
+        if (!parsed.options.jsonPath.empty())
+            outputs.push_back({"--json", parsed.options.jsonPath});
+        if (!parsed.options.csvPath.empty()) outputs.push_back({"--csv", parsed.options.csvPath});
+        const bool validate = parsed.command == Command::Validate;
+        if (const auto clash = OutputClash(
+                outputs, {{validate ? "the validation log" : "the benchmark log",
+                           validate ? state.ValidationFileName : state.BenchmarkFileName}}))
+            throw UsageError{*clash};
         ProgressLine& progress = ProgressLine::Standard();
         if (parsed.command == Command::Validate)
             return ValidateCommand(parsed.options, state, out, err, progress);
+        if (parsed.command == Command::Workloads)
+            return WorkloadsCommand(parsed.options, state, out, err, progress, DataFolder());
         return BenchCommand(parsed.options, state, out, err, progress,
                             ReadSortReportBy(OptionsFileName));
     } catch (const UsageError& error) {
-        err << "ostrel: " << error.message << "\nTry 'ostrel --help' for more information.\n";
+        err << "ostrel: " << EscapedText(error.message)
+            << "\nTry 'ostrel --help' for more information.\n";
         return 2;
     } catch (const UnknownCandidate& unknown) {
-        err << "ostrel: unknown candidate '" << unknown.name << "'\n";
+        err << "ostrel: unknown candidate '" << EscapedText(unknown.name) << "'\n";
         return 2;
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         return 1;
     }
 }

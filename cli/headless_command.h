@@ -7,7 +7,9 @@ namespace ostrel {
 
 // ostrel --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]
 // ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]
-// Runs the command when the arguments hold --validate or --bench and returns its
+// ostrel --workloads [NAME...] [--mix MIX,...] [--mix-file FILE] [--level L1,L2,LLC,DRAM]
+//                   [--repetitions N] [--seed S] [--json FILE] [--csv FILE]
+// Runs the command when the arguments hold --validate, --bench or --workloads and returns its
 // exit code (2 for a usage error or an unknown candidate); nothing otherwise.
 // Needs the module initialisations done; uses no window system.
 std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@ struct HeadlessOptions {
     int repetitions = 1;             // benchmark runs per candidate
     std::string jsonPath;            // empty: no JSON file
     std::string csvPath;             // empty: no CSV file
+    // --workloads
+    std::vector<std::string> mixes;      // mix names; the defaults when empty
+    std::vector<std::string> mixFiles;   // the user's own mixes, run beside them
+    std::vector<std::string> levels;     // level names; all when empty
+    uint64_t seed = 1;
 };
 
 }  // namespace ostrel

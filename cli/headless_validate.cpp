@@ -6,6 +6,8 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "cli/interruption.h"
+#include "platform/escaped_text.h"
 #include "platform/processors.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
@@ -38,7 +40,7 @@ void ValidateInParallel(const std::vector<int>& indices, int jobs, const Validat
     if (indices.empty()) return;
     std::vector<MoveFunction> moves;
     for (const int index : indices) moves.push_back(Candidates()[static_cast<size_t>(index)].routine);
-    const ValidationPool pool(moves, limits, jobs);
+    const ValidationPool pool(moves, limits, jobs, [] { return InterruptingSignal() != 0; });
     for (size_t told = 0; told < indices.size();) {
         const uint64_t seen = pool.Changes();
         for (ValidationPool::CandidateState state = pool.State(told); state.done;) {
@@ -50,6 +52,8 @@ void ValidateInParallel(const std::vector<int>& indices, int jobs, const Validat
             if (++told == indices.size()) return;
             state = pool.State(told);
         }
+        // A signal: the candidates decided so far are told; the pool stops as it goes.
+        EndRunIfInterrupted();
         if (progress != nullptr) progress->Show(ProgressText(pool, indices, told));
         pool.WaitForChange(seen, kProgressInterval);
     }
@@ -67,30 +71,39 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     // Dated when the run starts, as Google Benchmark dates its output.
     if (!options.jsonPath.empty() || !options.csvPath.empty())
         recorder.Data().context = report::HostRunContext(state.Environment);
-    ValidateInParallel(
-        indices, jobs, limits,
-        [&](size_t position, const ValidationOutcome& outcome) {
-            const std::string name = CandidateName(indices[position]);
-            const std::string line = ValidationReportLine(name, outcome.passed);
-            view.AddReportLine(line);
-            recorder.AddValidation(name, outcome);
-            allPassed = allPassed && outcome.passed;
-            progress.Finish();
-            out << line << "\n";
-            if (!outcome.passed) out << "  " << outcome.message << "\n";
-            out.flush();
-        },
-        &progress);
+    const InterruptionScope interruptible;
+    try {
+        ValidateInParallel(
+            indices, jobs, limits,
+            [&](size_t position, const ValidationOutcome& outcome) {
+                const std::string name = CandidateName(indices[position]);
+                const std::string line = ValidationReportLine(name, outcome.passed);
+                view.AddReportLine(line);
+                recorder.AddValidation(name, outcome);
+                allPassed = allPassed && outcome.passed;
+                progress.Finish();
+                out << line << "\n";
+                if (!outcome.passed) out << "  " << outcome.message << "\n";
+                out.flush();
+            },
+            &progress);
+    } catch (const RunCancelled&) {
+        // The lines so far stay printed; an unfinished run writes no log block.
+        progress.EndLine();
+        return InterruptedExitCode();
+    }
     progress.Finish();
 
     bool written = true;
     try {
         AppendValidationLog(view, state);
     } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
         written = false;
     }
-    written = WriteDataFiles(recorder.Data(), options, err) && written;
+    written = WriteDataFiles(recorder.Data(), options, out, err) && written;
+    // A signal while the files were written: they are whole, and the exit code says so.
+    if (InterruptingSignal() != 0) return InterruptedExitCode();
     return allPassed && written ? 0 : 1;
 }
 

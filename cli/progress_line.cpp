@@ -1,23 +1,48 @@
 #include "cli/progress_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string_view>
 
 namespace ostrel {
 
 namespace {
 constexpr auto kRedrawInterval = std::chrono::milliseconds(250);
-constexpr size_t kTerminalWidth = 79;  // a longer line would wrap and not be rewritten
+constexpr size_t kDefaultColumns = 80;  // when the terminal does not say
+constexpr std::string_view kEllipsis = "...";
+constexpr size_t kShortestName = 9;  // "Mov...1_1": still tells candidates apart somewhat
 }  // namespace
 
-ProgressLine::ProgressLine(std::FILE* stream, bool interactive)
-    : stream_(stream), interactive_(interactive) {}
+std::string FittedLine(const std::string& text, size_t nameLength, size_t countLength,
+                       size_t width) {
+    if (text.size() <= width) return text;
+    countLength = std::min(countLength, text.size());
+    nameLength = std::min(nameLength, text.size() - countLength);
+    std::string line = text;
+    const size_t excess = text.size() - width;
+    if (nameLength > kShortestName) {
+        const size_t kept = std::max(nameLength - std::min(nameLength, excess), kShortestName);
+        const size_t head = (kept - kEllipsis.size()) / 2;
+        const size_t tail = kept - kEllipsis.size() - head;
+        line = text.substr(0, head) + std::string(kEllipsis) + text.substr(nameLength - tail);
+    }
+    if (line.size() <= width) return line;
+    if (countLength >= width) return line.substr(0, width);
+    return line.substr(0, width - countLength) + line.substr(line.size() - countLength);
+}
+
+ProgressLine::ProgressLine(std::FILE* stream, bool interactive, size_t width)
+    : stream_(stream), interactive_(interactive), width_(width) {}
 
 ProgressLine& ProgressLine::Standard() {
     static ProgressLine line(stderr, isatty(STDERR_FILENO) == 1);
     return line;
 }
 
-void ProgressLine::Show(const std::string& text, bool transient) {
+void ProgressLine::Show(const std::string& text, bool transient, size_t nameLength,
+                        size_t countLength) {
     const std::lock_guard lock(mutex_);
     if (interactive_) {
         const auto now = std::chrono::steady_clock::now();
@@ -25,7 +50,8 @@ void ProgressLine::Show(const std::string& text, bool transient) {
         lastDrawn_ = now;
         shown_ = text;
         Erase();
-        std::fputs(text.substr(0, kTerminalWidth).c_str(), stream_);
+        // A line that reaches the last column would wrap and not be rewritten.
+        std::fputs(FittedLine(text, nameLength, countLength, Columns() - 1).c_str(), stream_);
         drawn_ = true;
     } else {
         if (transient || text == shown_) return;
@@ -48,6 +74,20 @@ void ProgressLine::Finish() {
     Erase();
     drawn_ = false;
     std::fflush(stream_);
+}
+
+void ProgressLine::EndLine() {
+    const std::lock_guard lock(mutex_);
+    if (interactive_ && drawn_) std::fputs("\n", stream_);
+    drawn_ = false;
+    std::fflush(stream_);
+}
+
+size_t ProgressLine::Columns() const {
+    if (width_ > 0) return width_;
+    winsize size{};
+    if (ioctl(fileno(stream_), TIOCGWINSZ, &size) == 0 && size.ws_col > 1) return size.ws_col;
+    return kDefaultColumns;
 }
 
 void ProgressLine::Erase() {

@@ -10,7 +10,7 @@
 //                                          and without holding the thread on its processor
 //                                          (the two pairs in alternating order): how far the
 //                                          two sums lie apart, median and worst
-//   benchmark_overhead --checks [pairs]  instead: the cost of the probe and the checks
+//   benchmark_overhead --checks [pairs]  instead: the cost of the probes and the checks
 //                                          around the spans, with and without, interleaved
 #include <sys/resource.h>
 
@@ -20,8 +20,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
@@ -31,6 +33,7 @@
 #include "benchmark/benchmark_run.h"
 #include "benchmark/sub_benchmarks.h"
 #include "perf/quiet_view.h"
+#include "perf/usage.h"
 
 namespace {
 
@@ -120,41 +123,55 @@ std::vector<double> Fields(const std::string& line) {
     return values;
 }
 
-// Ratios checked / unchecked of W1..W5, the sum and the wall time, each pair run back
-// to back, the order alternating; the median over the pairs.
+// The calling thread's processor time, which other work on a busy machine changes
+// less than the wall time.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Ratios checked / unchecked of W1..W5, the sum, the wall time and the thread's
+// processor time, each pair run back to back, the order alternating; the median over
+// the pairs, and the median of the processor time the checks add.
 void CheckCost(AppState& state, int pairs) {
-    std::printf("Probe and checks around the spans: ratio with / without, median of %d pairs\n", pairs);
-    std::printf("  %-18s %8s %8s %8s %8s %8s %8s %8s\n", "candidate", "W1", "W2", "W3", "W4", "W5", "sum",
-                "wall");
+    std::printf("Probes before each size and checks after each span: ratio with / without, median of %d pairs\n", pairs);
+    std::printf("  %-18s %8s %8s %8s %8s %8s %8s %8s %8s %10s\n", "candidate", "W1", "W2", "W3", "W4", "W5", "sum",
+                "wall", "cpu", "cpu added");
     for (const char* name : {"Move_RTL_IA32_1", "Move_KYR_SSE2_10"}) {
         int index = 0;
         while (Candidates()[index].name != name) ++index;
         SelectMoveFunction(index);
-        std::vector<std::vector<double>> ratios(7);
+        std::vector<std::vector<double>> ratios(8);
+        std::vector<double> added;
         for (int pair = 0; pair < pairs; ++pair) {
-            // W1..W5, the sum and the wall time of one benchmark.
+            // W1..W5, the sum, the wall and the processor time of one benchmark.
             const auto figuresOf = [&](bool checked) {
                 QuietView view;
                 BenchTools tools;
                 tools.checkCandidate = checked;
                 const auto start = std::chrono::steady_clock::now();
+                const double cpuStart = ThreadSeconds();
                 RunBenchmark(view, state, tools);
+                const double cpu = ThreadSeconds() - cpuStart;
                 const double wall = Seconds(std::chrono::steady_clock::now() - start);
                 std::vector<double> figures = Fields(view.report.at(0));
                 figures.push_back(wall);
+                figures.push_back(cpu);
                 return figures;
             };
             const auto [checkedFigures, uncheckedFigures] = MeasureAlternating(
                 pair + 1, [&] { return figuresOf(true); }, [&] { return figuresOf(false); });
             const std::vector<double> figures[2] = {uncheckedFigures, checkedFigures};  // [checked]
-            for (size_t i = 0; i < 7; ++i) ratios[i].push_back(figures[1][i] / figures[0][i]);
-            std::printf("    pair %d: sum %.0f / %.0f, wall %.2f s / %.2f s\n", pair + 1, figures[1][5],
-                        figures[0][5], figures[1][6], figures[0][6]);
+            for (size_t i = 0; i < 8; ++i) ratios[i].push_back(figures[1][i] / figures[0][i]);
+            added.push_back(figures[1][7] - figures[0][7]);
+            std::printf("    pair %d: sum %.0f / %.0f, wall %.2f s / %.2f s, cpu %.2f s / %.2f s\n", pair + 1,
+                        figures[1][5], figures[0][5], figures[1][6], figures[0][6], figures[1][7], figures[0][7]);
             std::fflush(stdout);
         }
         std::printf("  %-18s", name);
         for (const auto& ratio : ratios) std::printf(" %8.4f", Median(ratio));
-        std::printf("\n");
+        std::printf(" %8.3f s\n", Median(added));
         std::fflush(stdout);
     }
 }
@@ -213,9 +230,19 @@ int CandidateIndex(const std::string& name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage =
+        "usage: benchmark_overhead [--all]          one benchmark: wall time against the timed spans,\n"
+        "                                           each sub-benchmark twice (--all: and every candidate)\n"
+        "       benchmark_overhead --candidates NAME...   the weighted values and the sum of these\n"
+        "       benchmark_overhead --spread         every candidate twice, held on its processor and not\n"
+        "       benchmark_overhead --checks [pairs] the checks around the spans, with and without\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const bool known = (mode.empty() && argc == 1) || ((mode == "--all" || mode == "--spread") && argc == 2) ||
+                       (mode == "--checks" && argc <= 3) || (mode == "--candidates" && argc > 2);
+    if (!known) return perf::PrintUsage(kUsage, false);
     StartProgram();
     AppState state = HostAppState();
-    const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "--checks") {
         CheckCost(state, argc > 2 ? std::atoi(argv[2]) : 3);
         return 0;

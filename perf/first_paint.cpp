@@ -16,10 +16,12 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/startup.h"
 #include "perf/interleaved.h"
+#include "perf/usage.h"
 #include "sysinfo/cpu_description.h"
 #include "ui/designed_look.h"
 #include "ui/runtime_folder.h"
@@ -104,6 +106,12 @@ int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0)
         return RunChild(std::strcmp(argv[2], "eager") == 0, std::atoll(argv[3]), argc, argv);
 
+    constexpr std::string_view kUsage =
+        "usage: first_paint [rounds]   start to the first paint of the window, the processor\n"
+        "                              description when needed against before the window\n"
+        "                              (default 5 rounds, at least 3; offscreen without a display)\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
+    if (argc > 2 || (argc == 2 && std::atoi(argv[1]) <= 0)) return perf::PrintUsage(kUsage, false);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 5;
     if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 0);

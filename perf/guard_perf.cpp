@@ -2,6 +2,8 @@
 // watchdog's stamps around the scope (the battery's call as a whole).
 #include <benchmark/benchmark.h>
 
+#include "perf/usage.h"
+
 #include "app/guarded_move.h"
 #include "app/startup.h"
 #include "platform/fault_trap.h"
@@ -61,6 +63,10 @@ BENCHMARK(BatteryCall)->Arg(0)->Arg(16);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Google Benchmark prints its flags below this and exits.
+    if (ostrel::perf::AsksForHelp(argc, argv))
+        std::printf("usage: guard_perf [Google Benchmark options]: a guarded call against a direct call,\n"
+                "the cost of a trap scope and of the watchdog's stamps\n\n");
     ostrel::StartProgram();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -9,6 +9,7 @@
 
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/usage.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ void Backward(benchmark::State& state, MoveFunction routine) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Google Benchmark prints its flags below this and exits.
+    if (ostrel::perf::AsksForHelp(argc, argv))
+        std::printf("usage: move_throughput [Google Benchmark options]: every candidate's throughput at\n"
+                "8 B to 1 MiB, forward and backward, as bytes_per_second\n\n");
     ostrel::StartProgram();
     for (const ostrel::Candidate& candidate : ostrel::Candidates()) {
         const std::string name(candidate.name);

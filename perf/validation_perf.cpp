@@ -7,7 +7,10 @@
 // "longest-call" times the battery's largest single call (Validate21's last size)
 // for every candidate, at every source and destination offset class, and prints the
 // slowest: the watchdog's limit per call must lie far above it.
+// "page-edges [NAME...]" times the page-edge tests (all counts and alignments, on
+// this thread) for the named candidates or every one, median of three rounds each.
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,15 +20,18 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/interleaved.h"
 #include "perf/quiet_view.h"
+#include "perf/usage.h"
 #include "validation/array_copy_test.h"
 #include "validation/byte_blocks.h"
 #include "validation/candidate_call.h"
+#include "validation/page_edge_tests.h"
 #include "validation/validation_run.h"
 
 namespace {
@@ -165,15 +171,67 @@ int LongestCall() {
     return 0;
 }
 
+// The processor time of this thread, which a busy machine changes less than the wall time.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+int PageEdges(const std::vector<std::string>& names) {
+    const std::vector<int32_t> counts = PageEdgeCounts();
+    std::printf("page-edge tests, %zu counts (0 to %d), median of 3 rounds\n", counts.size(), counts.back());
+    double slowest = 0;
+    std::string slowestName;
+    for (int index = 0; index < CandidateCount(); ++index) {
+        const std::string name(Candidates()[static_cast<size_t>(index)].name);
+        if (!names.empty() && std::find(names.begin(), names.end(), name) == names.end()) continue;
+        SelectMoveFunction(index);
+        QuietView view;
+        std::vector<double> rounds;
+        std::vector<double> processorRounds;
+        std::string outcome = "Passed";
+        for (int round = 0; round < 3; ++round) {
+            const auto start = Clock::now();
+            const double processorStart = ThreadSeconds();
+            try {
+                ValidatePageEdges(view, counts, {}, kCallTimeLimit);
+            } catch (const std::exception& e) {
+                outcome = std::string("Failed: ") + e.what();
+            }
+            processorRounds.push_back(ThreadSeconds() - processorStart);
+            rounds.push_back(StepTimingView::Seconds(start));
+        }
+        const double median = Median(rounds);
+        std::printf("  %-20s %7.3f s wall %7.3f s processor  %s\n", name.c_str(), median, Median(processorRounds),
+                    outcome.c_str());
+        std::fflush(stdout);
+        if (median > slowest) {
+            slowest = median;
+            slowestName = name;
+        }
+    }
+    std::printf("  slowest: %s, %.3f s\n", slowestName.c_str(), slowest);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    constexpr std::string_view kUsage =
+        "usage: validation_perf [array-copy [size]]   the array-copy test against a bare loop (the default)\n"
+        "       validation_perf battery NAME...       every step of the full battery of each\n"
+        "       validation_perf longest-call          every candidate's battery's largest call\n"
+        "       validation_perf page-edges [NAME...]  every candidate's time for the page-edge tests\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
     StartProgram();
-    const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "array-copy")
-        return ArrayCopy(argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize);
-    if (mode == "longest-call") return LongestCall();
+    const std::string mode = argc > 1 ? argv[1] : "array-copy";
+    if (mode == "array-copy" && argc <= 3) {
+        const int size = argc > 2 ? std::atoi(argv[2]) : ValidationLimits{}.arrayCopySize;
+        if (size > 0) return ArrayCopy(size);
+    }
+    if (mode == "longest-call" && argc == 2) return LongestCall();
+    if (mode == "page-edges") return PageEdges(std::vector<std::string>(argv + 2, argv + argc));
     if (mode == "battery" && argc > 2) return Battery(std::vector<std::string>(argv + 2, argv + argc));
-    std::fprintf(stderr, "usage: %s array-copy [size] | battery NAME... | longest-call\n", argv[0]);
-    return 2;
+    return perf::PrintUsage(kUsage, false);
 }

@@ -2,7 +2,7 @@
 // validation through a view that does nothing: the price of showing a run.
 // Run it under a display (scripts/window_timing.sh starts Xvfb for it).
 //
-//   window_validation [candidate index] [rounds, default 3] [--short] [--workers N]
+//   window_validation [NAME] [rounds, default 3] [--short] [--workers N]
 //
 // Both sides run the same battery; the window goes through its Validate
 // handler, message loop and input lock included. Prints the median ratio.
@@ -15,14 +15,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/interleaved.h"
 #include "perf/quiet_view.h"
+#include "perf/usage.h"
+#include "cli/candidate_selection.h"
 #include "ui/designed_look.h"
-#include "ui/runtime_folder.h"
 #include "ui/windows.h"
 #include "validation/validation_run.h"
 
@@ -41,11 +43,12 @@ ValidationLimits ShortLimits() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    StartProgram();
-    ProvidePrivateRuntimeFolder();
-    QApplication application(argc, argv);
-    ApplyDesignedLook();
-
+    constexpr std::string_view kUsage =
+        "usage: window_validation [NAME] [rounds] [--short] [--workers N]\n"
+        "  validates candidate NAME (default Move_RTL_IA32_1) in the window and through a view\n"
+        "  that does nothing, rounds times (default 3), interleaved; --short: a shortened battery;\n"
+        "  --workers N: the window on one worker against the window on N\n";
+    if (perf::AsksForHelp(argc, argv)) return perf::PrintUsage(kUsage, true);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     bool shortLimits = false;
     std::erase_if(arguments,
@@ -54,10 +57,29 @@ int main(int argc, char** argv) {
     if (const auto at = std::find(arguments.begin(), arguments.end(), "--workers");
         at != arguments.end() && at + 1 != arguments.end()) {
         workers = std::atoi(at[1].c_str());
+        if (workers < 1) return perf::PrintUsage(kUsage, false);
         arguments.erase(at, at + 2);
     }
-    const int candidate = arguments.size() > 0 ? std::atoi(arguments[0].c_str()) : 0;
-    const int rounds = std::max(1, arguments.size() > 1 ? std::atoi(arguments[1].c_str()) : 3);
+    const int rounds = arguments.size() > 1 ? std::atoi(arguments[1].c_str()) : 3;
+    if (arguments.size() > 2 || rounds < 1) return perf::PrintUsage(kUsage, false);
+
+    StartProgram();
+    int candidate = 0;
+    try {
+        if (!arguments.empty()) candidate = SelectCandidates({arguments[0]}).front();
+    } catch (const UnknownCandidate& unknown) {
+        std::fprintf(stderr, "window_validation: no candidate %s\n", unknown.name.c_str());
+        return 2;
+    }
+    const OpenedApplication opened = OpenApplication(argc, argv, {});
+    if (opened.fellBack) {
+        std::fprintf(stderr,
+                     "window_validation: %s (it times the window: scripts/window_timing.sh runs "
+                     "it under Xvfb)\n",
+                     CannotOpenDisplayMessage(opened.choice).c_str());
+        return 1;
+    }
+    ApplyDesignedLook();
     RunSettings settings;
     if (shortLimits) settings.validation = ShortLimits();
     const ValidationLimits limits = settings.validation;

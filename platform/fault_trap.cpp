@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/guarded_pages.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -31,8 +32,11 @@ struct TrapFrame {
 };
 
 thread_local TrapFrame* currentFrame = nullptr;
+// The signal mask at the outermost scope's entry, which every scope leaves in place:
+// trapped code may block or unblock signals, or leave by a fault with its mask.
+thread_local sigset_t scopeMask;
 
-constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
 void OnFault(int signal, siginfo_t* info, void* context) {
     TrapFrame* frame = currentFrame;
@@ -45,6 +49,8 @@ void OnFault(int signal, siginfo_t* info, void* context) {
         struct sigaction fallback{};
         fallback.sa_handler = SIG_DFL;
         sigaction(signal, &fallback, nullptr);
+        // These do not come again by themselves.
+        if (signal == SIGABRT || signal == SIGTRAP) raise(signal);
         return;
     }
     const auto* machine = static_cast<ucontext_t*>(context);
@@ -114,10 +120,14 @@ std::string DescribeFault(const TrapFrame& frame) {
     switch (frame.signal) {
         case SIGSEGV:
         case SIGBUS:
+            if (std::string block = DescribeGuardPageAccess(frame.address, frame.write); !block.empty())
+                return block;
             return "Access violation" + at + ". " + (frame.write ? "Write" : "Read") +
                    " of address " + Hex(frame.address);
         case SIGILL:
             return (frame.code == ILL_PRVOPC ? "Privileged instruction" : "Illegal instruction") + at;
+        case SIGABRT: return "Move aborted";
+        case SIGTRAP: return "Move hit a breakpoint";
         default:
             return FloatingPointText(frame.code) + at;
     }
@@ -132,20 +142,24 @@ void RunTrappedCall(void (*body)(void*), void* context) {
 
     TrapFrame frame;
     frame.outer = currentFrame;
+    if (frame.outer == nullptr) pthread_sigmask(SIG_SETMASK, nullptr, &scopeMask);
     if (sigsetjmp(frame.env, 0) == 0) {
         currentFrame = &frame;
         try {
             body(context);
         } catch (...) {
             currentFrame = frame.outer;
+            pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
             throw;
         }
         currentFrame = frame.outer;
+        pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
         return;
     }
     currentFrame = frame.outer;
+    pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
     ResetFpu();
-    throw FaultError(DescribeFault(frame));
+    throw FaultError(DescribeFault(frame), frame.signal == WatchdogSignal());
 }
 
 }  // namespace ostrel

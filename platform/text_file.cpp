@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -29,6 +30,37 @@ bool WriteAll(int fd, const std::string& text) {
         done += static_cast<size_t>(written);
     }
     return true;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is none);
+// the target need not exist yet.
+std::string FinalTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error))) break;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
+
+// A device, a FIFO or a socket: written as it is, since replacing it would put a
+// plain file in its place (as root, in place of a system device).
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+void WriteInPlace(const std::string& path, const std::string& text) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw FileFailure("Cannot create file", path, errno);
+    const bool written = WriteAll(fd, text);
+    const int writeError = errno;
+    if (close(fd) != 0 || !written)
+        throw FileFailure("Cannot create file", path, written ? errno : writeError);
 }
 
 mode_t NewFileMode(const std::string& path) {
@@ -76,7 +108,10 @@ void SaveLines(const std::string& path, const std::vector<std::string>& lines) {
     SaveText(path, text);
 }
 
-void SaveText(const std::string& path, const std::string& text) {
+void SaveText(const std::string& pathGiven, const std::string& text) {
+    // A link stays a link: its target is what gets replaced.
+    const std::string path = FinalTarget(pathGiven);
+    if (IsSpecialFile(path)) return WriteInPlace(path, text);
     std::string temporary = path + ".XXXXXX";
     const int fd = mkstemp(temporary.data());
     if (fd < 0) throw FileFailure("Cannot create file", path, errno);

@@ -13,6 +13,8 @@ std::vector<std::string> LoadLines(const std::string& path);
 
 // Writes every line with CR LF. The text goes to a temporary file beside path,
 // which then replaces path, so a failed write leaves the old file as it was.
+// A symbolic link is followed and its target replaced; a file that is neither a
+// regular file nor a folder (a device, a FIFO) is written in place.
 // Raises "Cannot create file ..." naming path on failure.
 void SaveLines(const std::string& path, const std::vector<std::string>& lines);
 

@@ -27,4 +27,19 @@ uint16_t ReadFpuControlWord() {
     return word & ~kReservedControlBit;
 }
 
+ProcessorModes ReadProcessorModes() {
+    constexpr uint32_t kMxcsrControlBits = 0xFFC0;
+    constexpr uint64_t kDirectionFlag = 0x400;
+    uint32_t mxcsr = 0;
+    asm volatile("stmxcsr %0" : "=m"(mxcsr));
+    return {ReadFpuControlWord(), mxcsr & kMxcsrControlBits, (__builtin_ia32_readeflags_u64() & kDirectionFlag) != 0};
+}
+
+void RestoreProcessModes() {
+    asm volatile("fnclex\n\tcld" ::: "memory");
+    LoadControlWord(kProcessFpuControlWord);
+    uint32_t mxcsr = kDefaultMxcsr;
+    asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+
 }  // namespace ostrel

@@ -1,23 +1,13 @@
 #include "report/aggregates_table.h"
 
-#include <cstdio>
 #include <map>
 
 #include "platform/escaped_text.h"
+#include "report/number_text.h"
 #include "report/statistics.h"
 #include "report/text_table.h"
 
 namespace ostrel::report {
-
-namespace {
-
-std::string Figure(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-}  // namespace
 
 std::vector<std::string> AggregatesTableLines(const std::vector<std::string>& columnNames,
                                               const std::vector<AggregateRow>& rows) {
@@ -39,8 +29,8 @@ std::vector<std::string> AggregatesTableLines(const std::vector<std::string>& co
             std::vector<std::string> line{name + "_" + aggregate.name, std::to_string(runs)};
             for (const std::vector<double>& values : row.columns) {
                 const double value = aggregate.of(values);
-                line.push_back(aggregate.name == "cv" ? Figure("%.2f %%", 100 * value)
-                                                      : Figure("%.0f", value));
+                line.push_back(aggregate.name == "cv" ? FixedDecimals(100 * value, 2) + " %"
+                                                      : FixedDecimals(value, 0));
             }
             table.push_back(std::move(line));
         }

@@ -31,15 +31,29 @@ std::optional<std::string_view> Until(std::string_view& text, std::string_view s
     return part;
 }
 
+// Every report line holds a tab after the candidate's name (names are printable
+// ASCII), and no header line does: whatever a name says, its line is no header.
 bool IsHeaderLine1(std::string_view line) {
-    return line.starts_with("[") && line.find("] Running \"") != std::string_view::npos;
+    return line.find('\t') == std::string_view::npos && line.starts_with("[") &&
+           line.find("] Running \"") != std::string_view::npos;
+}
+
+bool HasDigit(std::string_view text) {
+    return text.find_first_of("0123456789") != std::string_view::npos;
+}
+
+// "date time": a short date and a long time, each with a digit.
+bool IsDateTime(std::string_view text) {
+    const size_t blank = text.find(' ');
+    return blank != std::string_view::npos && HasDigit(text.substr(0, blank)) &&
+           HasDigit(text.substr(blank + 1));
 }
 
 // "[date time] Running "program" kind version V with compiler settings: "S"."
 bool ReadHeaderLine1(std::string_view line, LogBlock& block) {
     if (!Consume(line, "[")) return false;
     const auto dateTime = Until(line, "] Running \"");
-    if (!dateTime) return false;
+    if (!dateTime || !IsDateTime(*dateTime)) return false;
     // The program's file name ends at the first "<kind> version" after it.
     std::string_view kind;
     size_t at = std::string_view::npos, markerSize = 0;
@@ -56,7 +70,9 @@ bool ReadHeaderLine1(std::string_view line, LogBlock& block) {
     const std::string_view program = line.substr(0, at);
     line.remove_prefix(at + markerSize);
     const auto version = Until(line, " with compiler settings: \"");
-    if (!version || !line.ends_with("\".")) return false;
+    if (!version || version->empty() || version->find(' ') != std::string_view::npos ||
+        program.empty() || !line.ends_with("\"."))
+        return false;
     line.remove_suffix(2);
     block.dateTime = *dateTime;
     block.runKind = kind;

@@ -20,16 +20,13 @@ double Median(std::vector<double> values) {
 
 std::vector<std::string> Rows(const std::vector<Run>& runs) {
     std::vector<std::string> rows;
+    std::unordered_set<std::string> met;
+    for (const Run& run : runs)
+        for (const RunResult& result : run.Results()) met.insert(result.name);
     std::unordered_set<std::string> seen;
     for (const Candidate& candidate : Candidates()) seen.emplace(candidate.name);
-    const auto met = [&](const std::string& name) {
-        for (const Run& run : runs)
-            for (const RunResult& result : run.Results())
-                if (result.name == name) return true;
-        return false;
-    };
     for (const Candidate& candidate : Candidates())
-        if (met(std::string(candidate.name))) rows.emplace_back(candidate.name);
+        if (met.contains(std::string(candidate.name))) rows.emplace_back(candidate.name);
     for (const Run& run : runs)
         for (const RunResult& result : run.Results())
             if (seen.insert(result.name).second) rows.push_back(result.name);

@@ -45,6 +45,10 @@ struct ComparisonRun {
 
 struct Comparison {
     std::string baseline;
+    // What a cell holds, for the legend and the chart.
+    std::string cellMeaning = "the sum of the weighted results in MB/s";
+    std::string chartTitle = "Benchmark sums by candidate and run";
+    std::string valueLabel = "Sum of the weighted results (MB/s)";
     size_t baselineRun = 0;  // the run the others are tested against
     std::vector<ComparisonRun> runs;
     std::vector<std::string> candidates;             // the registry's order first, then as met

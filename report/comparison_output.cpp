@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
+#include "report/number_text.h"
 #include "report/text_table.h"
 
 namespace ostrel {
@@ -15,17 +17,18 @@ namespace {
 
 using Status = ComparisonCell::Status;
 
-std::string Formatted(const char* format, double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+using Json = nlohmann::ordered_json;  // keys in the order written
+
+// A ratio too large for a double (a baseline near 0) is no missing one.
+Json RatioJson(const std::optional<double>& ratio) {
+    if (!ratio) return nullptr;
+    if (std::isinf(*ratio)) return "inf";
+    return *ratio;
 }
 
-// The shortest text that reads back as the same double.
-std::string NumberText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+// Texts from the inputs are not trusted to be UTF-8; JSON can only carry UTF-8.
+std::string Dumped(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string OrUnknown(const std::string& text) {
@@ -65,7 +68,7 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
     for (const auto& row : comparison.cells) {
         const ComparisonCell& cell = row[run];
         if (cell.status != Status::Measured) continue;
-        sumWidth = std::max(sumWidth, Formatted("%.0f", cell.sum).size());
+        sumWidth = std::max(sumWidth, FixedDecimals(cell.sum, 0).size());
         rankWidth = std::max(rankWidth, std::to_string(cell.rank).size() + 1);
     }
     std::vector<std::string> texts;
@@ -73,9 +76,9 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
         const ComparisonCell& cell = row[run];
         std::string text = cell.best ? "* " : "  ";
         if (cell.status == Status::Measured)
-            text += Padded(Formatted("%.0f", cell.sum), sumWidth, true) + " " +
+            text += Padded(FixedDecimals(cell.sum, 0), sumWidth, true) + " " +
                     Padded("#" + std::to_string(cell.rank), rankWidth, true) + " " +
-                    (cell.ratio ? Formatted("%.2f", *cell.ratio) : "-");
+                    (cell.ratio ? FixedDecimals(*cell.ratio, 2) : "-");
         else
             text += cell.status == Status::Failed ? "Failed" : "-";
         texts.push_back(text);
@@ -84,14 +87,14 @@ std::vector<std::string> ColumnCells(const Comparison& comparison, size_t run) {
 }
 
 std::string OptionalNumber(const std::optional<double>& value) {
-    return value ? NumberText(*value) : "";
+    return value ? ShortestText(*value) : "";
 }
 
 // ratio,low,high,p,clear; empty fields without a test.
 std::string DifferenceFields(const std::optional<RunDifference>& difference) {
     if (!difference) return ",,,,";
-    return NumberText(difference->ratio) + "," + OptionalNumber(difference->low) + "," +
-           OptionalNumber(difference->high) + "," + NumberText(difference->pValue) + "," +
+    return ShortestText(difference->ratio) + "," + OptionalNumber(difference->low) + "," +
+           OptionalNumber(difference->high) + "," + ShortestText(difference->pValue) + "," +
            (difference->clear ? "true" : "false");
 }
 
@@ -101,17 +104,17 @@ std::string DifferenceFields(const Comparison& comparison, const ComparisonCell&
 }
 
 std::string PValueText(double p) {
-    return p < 0.001 ? "p<0.001" : Formatted("p=%.3f", p);
+    return p < 0.001 ? "p<0.001" : "p=" + FixedDecimals(p, 3);
 }
 
 std::string DifferenceText(const std::optional<RunDifference>& difference) {
     if (!difference) return "-";
     const std::string interval =
         difference->low && difference->high
-            ? "[" + Formatted("%.3f", *difference->low) + ", " +
-                  Formatted("%.3f", *difference->high) + "]"
+            ? "[" + FixedDecimals(*difference->low, 3) + ", " +
+                  FixedDecimals(*difference->high, 3) + "]"
             : "[unbounded]";
-    return Formatted("%.3f", difference->ratio) + " " + interval + " " +
+    return FixedDecimals(difference->ratio, 3) + " " + interval + " " +
            PValueText(difference->pValue) + (difference->clear ? "" : " ~");
 }
 
@@ -176,7 +179,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     }
     std::vector<std::string> lines = TextTable(table);
     lines.emplace_back();
-    lines.push_back("Cells: the sum of the weighted results in MB/s (larger is better), the rank in the");
+    lines.push_back("Cells: " + comparison.cellMeaning + " (larger is better), the rank in the");
     lines.push_back("run, the ratio to " + EscapedText(comparison.baseline) +
                     "; * the best of the run. Several sums of one");
     lines.push_back("candidate in a run give their median.");
@@ -191,6 +194,7 @@ std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
 }
 
 std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
+    // The data carries the texts as read; only the terminal's table escapes them.
     std::vector<std::string> lines{
         "run,source,class,clock_mhz,date,candidate,status,sum,sums,rank,ratio,best,"
         "repetitions,against_run,median_ratio,ratio_low,ratio_high,p_value,clear_difference,"
@@ -203,48 +207,52 @@ std::vector<std::string> ComparisonCsvLines(const Comparison& comparison) {
             const bool measured = cell.status == Status::Measured;
             const auto clock = ClockNumber(header.clockMhz);
             lines.push_back(
-                std::to_string(run + 1) + "," + CsvField(EscapedText(header.source)) + "," +
-                CsvField(EscapedText(header.processorClass)) + "," +
-                (clock ? NumberText(*clock) : "") + "," + CsvField(EscapedText(header.date)) + "," +
-                CsvField(EscapedText(comparison.candidates[row])) + "," + StatusName(cell.status) +
-                "," + (measured ? NumberText(cell.sum) : "") + "," + std::to_string(cell.sums) +
-                "," + (measured ? std::to_string(cell.rank) : "") + "," +
-                (cell.ratio ? NumberText(*cell.ratio) : "") + "," + (cell.best ? "true" : "false") +
-                "," + std::to_string(cell.samples.size()) + "," + DifferenceFields(comparison, cell));
+                std::to_string(run + 1) + "," + CsvField(header.source) + "," +
+                CsvField(header.processorClass) + "," + (clock ? ShortestText(*clock) : "") + "," +
+                CsvField(header.date) + "," + CsvField(comparison.candidates[row]) + "," +
+                StatusName(cell.status) + "," + (measured ? ShortestText(cell.sum) : "") + "," +
+                std::to_string(cell.sums) + "," + (measured ? std::to_string(cell.rank) : "") +
+                "," + (cell.ratio ? ShortestText(*cell.ratio) : "") + "," +
+                (cell.best ? "true" : "false") + "," + std::to_string(cell.samples.size()) + "," +
+                DifferenceFields(comparison, cell));
         }
     return lines;
 }
 
 std::string ComparisonJsonText(const Comparison& comparison) {
-    using json = nlohmann::ordered_json;  // keys in the order written
-    json runs = json::array();
+    // Written a line per run and per candidate rather than as one document, whose
+    // tree would take many times the memory of the text.
+    std::string text = "{\n  \"baseline\": " + Dumped(comparison.baseline) +
+                       ",\n  \"baseline_run\": " + std::to_string(comparison.baselineRun + 1) +
+                       ",\n  \"runs\": [";
     for (size_t run = 0; run < comparison.runs.size(); ++run) {
         const ComparisonRun& header = comparison.runs[run];
         const auto clock = ClockNumber(header.clockMhz);
-        runs.push_back({{"run", run + 1},
-                        {"source", EscapedText(header.source)},
-                        {"class", EscapedText(header.processorClass)},
-                        {"clock_mhz", clock ? json(*clock) : json(nullptr)},
-                        {"date", EscapedText(header.date)}});
+        text += (run == 0 ? "\n    " : ",\n    ") +
+                Dumped({{"run", run + 1},
+                        {"source", header.source},
+                        {"class", header.processorClass},
+                        {"clock_mhz", clock ? Json(*clock) : Json(nullptr)},
+                        {"date", header.date}});
     }
-    json candidates = json::array();
+    text += comparison.runs.empty() ? "],\n  \"candidates\": [" : "\n  ],\n  \"candidates\": [";
     for (size_t row = 0; row < comparison.candidates.size(); ++row) {
-        json cells = json::array();
+        Json cells = Json::array();
         for (size_t run = 0; run < comparison.runs.size(); ++run) {
             const ComparisonCell& cell = comparison.cells[row][run];
-            json entry = {{"run", run + 1}, {"status", StatusName(cell.status)}};
+            Json entry = {{"run", run + 1}, {"status", StatusName(cell.status)}};
             if (cell.status == Status::Measured) {
                 entry["sum"] = cell.sum;
                 entry["sums"] = cell.sums;
                 entry["rank"] = cell.rank;
-                entry["ratio"] = cell.ratio ? json(*cell.ratio) : json(nullptr);
+                entry["ratio"] = RatioJson(cell.ratio);
                 entry["best"] = cell.best;
                 entry["repetitions"] = cell.samples.size();
             }
             const auto add = [&](const char* key, const std::optional<RunDifference>& difference) {
                 if (!difference) return;
                 const auto bound = [](const std::optional<double>& value) {
-                    return value ? json(*value) : json(nullptr);
+                    return value ? Json(*value) : Json(nullptr);
                 };
                 entry[key] = {{"median_ratio", difference->ratio},
                               {"ratio_low", bound(difference->low)},
@@ -256,14 +264,11 @@ std::string ComparisonJsonText(const Comparison& comparison) {
             add("against_baseline", cell.againstBaseline);
             cells.push_back(std::move(entry));
         }
-        candidates.push_back(
-            {{"name", EscapedText(comparison.candidates[row])}, {"cells", std::move(cells)}});
+        text += (row == 0 ? "\n    " : ",\n    ") +
+                Dumped({{"name", comparison.candidates[row]}, {"cells", std::move(cells)}});
     }
-    const json document = {{"baseline", EscapedText(comparison.baseline)},
-                           {"baseline_run", comparison.baselineRun + 1},
-                           {"runs", std::move(runs)},
-                           {"candidates", std::move(candidates)}};
-    return document.dump(2);
+    text += comparison.candidates.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return text;
 }
 
 }  // namespace ostrel

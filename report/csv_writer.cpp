@@ -1,21 +1,19 @@
 #include "report/csv_writer.h"
 
-#include <cstdio>
 #include <initializer_list>
 
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
 #include "report/csv_field.h"
+#include "report/number_text.h"
 
 namespace ostrel::report {
 
 namespace {
 
-// Decimal point whatever the locale, up to 15 significant digits.
+// Decimal point whatever the locale (the window's Qt sets the process's locale).
 std::string Number(long double value) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.15Lg", value);
-    return text;
+    return SignificantText(value);
 }
 
 void AddRow(std::string& out, std::initializer_list<std::string> fields) {
@@ -62,6 +60,24 @@ void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) 
     }
 }
 
+void AddWorkloadTable(std::string& out, const std::vector<WorkloadRun>& runs) {
+    AddRow(out, {"candidate", "repetition", "level", "level_bytes", "mix", "calls", "seconds",
+                 "ns_per_call", "bytes_per_second", "harness_ns_per_call", "status"});
+    for (const WorkloadRun& run : runs) {
+        const std::string repetition = std::to_string(run.repetition);
+        for (const WorkloadResult& result : run.results)
+            AddRow(out, {run.candidate, repetition, result.level, std::to_string(result.levelBytes),
+                         result.mix, std::to_string(result.calls), Number(result.seconds),
+                         Number(result.nsPerCall), Number(result.bytesPerSecond),
+                         Number(result.harnessNsPerCall), "ok"});
+        for (const WorkloadScore& score : run.scores)
+            AddRow(out, {run.candidate, repetition, score.level, "", "Score", "", "",
+                         run.failed ? "" : Number(score.nsPerCall),
+                         run.failed ? "" : Number(score.bytesPerSecond), "",
+                         run.failed ? "Failed: " + run.message : "ok"});
+    }
+}
+
 void AddValidationTable(std::string& out, const std::vector<ValidationResult>& results) {
     AddRow(out, {"name", "passed", "message", "seconds"});
     for (const ValidationResult& result : results)
@@ -73,8 +89,12 @@ void AddValidationTable(std::string& out, const std::vector<ValidationResult>& r
 
 std::string CsvText(const RunData& data) {
     std::string out;
-    if (!data.benchmarks.empty() || data.validation.empty())
+    if (!data.benchmarks.empty() || (data.validation.empty() && data.workloads.empty()))
         AddBenchmarkTable(out, data.benchmarks);
+    if (!data.workloads.empty()) {
+        if (!out.empty()) out += "\r\n";
+        AddWorkloadTable(out, data.workloads);
+    }
     if (!data.validation.empty()) {
         if (!out.empty()) out += "\r\n";
         AddValidationTable(out, data.validation);

@@ -1,11 +1,13 @@
 #include "report/json_writer.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
 #include "report/statistics.h"
+#include "report/workload_json.h"
 
 namespace ostrel::report {
 
@@ -21,6 +23,8 @@ constexpr double kNanosecondsPerSecond = 1e9;
 double NanosecondsPerMebibyte(double mbPerSecond) {
     return mbPerSecond > 0 ? kNanosecondsPerSecond / mbPerSecond : 0;
 }
+
+}  // namespace
 
 Json ContextJson(const RunContext& context) {
     Json caches = Json::array();
@@ -49,6 +53,8 @@ Json ContextJson(const RunContext& context) {
             {"file_name_stem", context.fileNameStem},
             {"counter_frequency", context.counterFrequency}};
 }
+
+namespace {
 
 // The entries of one candidate share a family; each run name is one instance of it.
 class Family {
@@ -142,11 +148,16 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
             family.Add(std::move(entry));
         }
         if (run->failed) {
+            // What Google Benchmark writes for a run that ended with an error.
             Json entry = family.Entry(SumName(candidate));
             entry["repetition_index"] = run->repetition;
             entry["threads"] = 1;
             entry["error_occurred"] = true;
-            entry["error_message"] = "Failed";
+            entry["error_message"] = run->failure.empty() ? "Failed" : run->failure;
+            entry["iterations"] = 0;
+            entry["real_time"] = 0.0;
+            entry["cpu_time"] = 0.0;
+            entry["time_unit"] = "ns";
             family.Add(std::move(entry));
             continue;
         }
@@ -175,7 +186,8 @@ void AddCandidate(Json& out, int familyIndex, const std::vector<const BenchmarkR
         sumSamples.push_back({time, totalSeconds, 0, sum});
     }
 
-    if (runs.size() < 2) return;
+    // Aggregates are over the runs that succeeded; none of them, no aggregates.
+    if (runs.size() < 2 || sumSamples.empty()) return;
     for (int i = 0; i < 5; ++i)
         AddAggregates(family, SubBenchmarkName(candidate, i + 1),
                       subSamples[static_cast<size_t>(i)], true);
@@ -211,8 +223,17 @@ Json ValidationJson(const std::vector<ValidationResult>& results) {
 }  // namespace
 
 std::string JsonText(const RunData& data) {
-    const Json document = {{"context", ContextJson(data.context)},
-                           {"benchmarks", BenchmarksJson(data.benchmarks)},
+    Json context = ContextJson(data.context);
+    Json benchmarks = BenchmarksJson(data.benchmarks);
+    if (!data.workloads.empty()) {
+        context["workload_seed"] = data.workloadSeed;
+        int families = 0;
+        for (const Json& entry : benchmarks)
+            families = std::max(families, entry["family_index"].get<int>() + 1);
+        AppendWorkloadEntries(benchmarks, data.workloads, families);
+    }
+    const Json document = {{"context", std::move(context)},
+                           {"benchmarks", std::move(benchmarks)},
                            {"validation", ValidationJson(data.validation)}};
     // Texts from the machine (brand strings, OS names) are not trusted to be UTF-8.
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";

@@ -1,6 +1,7 @@
 #pragma once
 // The run as JSON in the layout of Google Benchmark's output, so that its tools
 // (compare.py) read it: {"context": ..., "benchmarks": [...], "validation": [...]}.
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "report/run_data.h"
@@ -17,6 +18,9 @@ namespace ostrel::report {
 // candidate, the mean, median, stddev and cv of its sub-benchmark and sum entries
 // follow as aggregates.
 std::string JsonText(const RunData& data);
+
+// The "context" object every JSON file of the program starts with.
+nlohmann::ordered_json ContextJson(const RunContext& context);
 
 // Writes JsonText to path; a failed write leaves an old file as it was.
 void WriteJson(const RunData& data, const std::string& path);

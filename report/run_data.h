@@ -62,6 +62,7 @@ struct BenchmarkRun {
     std::string candidate;
     int repetition = 0;   // from 0
     bool failed = false;  // "Failed": no figures beyond the sizes measured before the failure
+    std::string failure;  // what made it fail
     std::vector<SizeResult> sizes;
     std::array<SubBenchmarkResult, 5> subBenchmarks{};
     long double sum = 0;
@@ -74,10 +75,42 @@ struct ValidationResult {
     double seconds = 0;
 };
 
+// One mix at one working-set level of a workload run.
+struct WorkloadResult {
+    std::string mix;
+    std::string level;  // L1, L2, LLC, DRAM
+    int64_t levelBytes = 0;
+    int64_t calls = 0;        // in the timed span the figures are of
+    int64_t bytes = 0;        // moved in that span
+    double seconds = 0;       // that span
+    double nsPerCall = 0;
+    double bytesPerSecond = 0;
+    double harnessNsPerCall = 0;  // the same span with a move that returns at once
+};
+
+// The geometric mean of a level's bytes per second over the mixes.
+struct WorkloadScore {
+    std::string level;
+    double bytesPerSecond = 0;
+    double nsPerCall = 0;  // the geometric mean of the mixes' times per call
+};
+
+// One candidate over the mixes and levels.
+struct WorkloadRun {
+    std::string candidate;
+    int repetition = 0;
+    bool failed = false;
+    std::string message;  // why it failed
+    std::vector<WorkloadResult> results;
+    std::vector<WorkloadScore> scores;  // per level (only the level named when it failed)
+};
+
 struct RunData {
     RunContext context;
     std::vector<BenchmarkRun> benchmarks;  // grouped by candidate, repetitions in order
     std::vector<ValidationResult> validation;
+    std::vector<WorkloadRun> workloads;  // grouped by candidate, repetitions in order
+    uint64_t workloadSeed = 0;
 };
 
 }  // namespace ostrel::report

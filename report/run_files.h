@@ -9,15 +9,16 @@
 
 namespace ostrel {
 
-inline constexpr size_t kMaxRuns = 1000;
-
 // One run per benchmark block of a log; validation blocks and blocks without a
 // benchmark line are left out with a diagnostic.
 std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
                                     std::vector<Diagnostic>& diagnostics);
 
 // Every file in turn: a JSON results file when it is named *.json or its first
-// non-blank character is "{", a benchmark log otherwise. At most kMaxRuns runs.
+// non-blank character is "{" (read as a stream, of any size), a benchmark log
+// otherwise (at most kMaxInputFileBytes). At most kMaxRuns runs and
+// Run::kMaxCandidates candidates in all (the table's rows), so that the comparison's
+// memory stays bounded whatever the inputs.
 std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
                               std::vector<Diagnostic>& diagnostics);
 

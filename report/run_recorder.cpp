@@ -8,7 +8,9 @@ BenchListeners RunRecorder::Listeners() {
     return {[this](const std::string& candidate) { RunStarted(candidate); },
             [this](const MeasuredSize& size) { SizeMeasured(size); },
             [this](const MeasuredRun* run) { RunEnded(run); },
-            {}};
+            [this](const std::string& reason) {
+                if (inRun_) data_.benchmarks.back().failure = reason;
+            }};
 }
 
 void RunRecorder::AddValidation(const std::string& name, const ValidationOutcome& outcome) {

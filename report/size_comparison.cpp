@@ -1,13 +1,12 @@
 #include "report/size_comparison.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
+#include "report/number_text.h"
 #include "report/text_table.h"
 
 namespace ostrel {
@@ -16,16 +15,8 @@ namespace {
 
 constexpr double kBytesPerMb = 1024.0 * 1024.0;
 
-std::string NumberText(double value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 std::string MbText(double bytesPerSecond) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f", bytesPerSecond / kBytesPerMb);
-    return text;
+    return FixedDecimals(bytesPerSecond / kBytesPerMb, 0);
 }
 
 }  // namespace
@@ -92,11 +83,11 @@ std::vector<std::string> SizeCsvLines(const SizeComparison& sizes) {
         for (const SizeColumn& column : panel.columns)
             for (const auto& [size, point] : column.points)
                 lines.push_back(std::to_string(column.run + 1) + "," +
-                                CsvField(EscapedText(sizes.runs[column.run].source)) + "," +
-                                CsvField(EscapedText(column.candidate)) + "," +
+                                CsvField(sizes.runs[column.run].source) + "," +
+                                CsvField(column.candidate) + "," +
                                 std::to_string(panel.subBenchmark) + "," + std::to_string(size) +
-                                "," + NumberText(point.bytesPerSecond / kBytesPerMb) + "," +
-                                NumberText(point.bytesPerSecond) + "," +
+                                "," + ShortestText(point.bytesPerSecond / kBytesPerMb) + "," +
+                                ShortestText(point.bytesPerSecond) + "," +
                                 std::to_string(point.samples));
     return lines;
 }
@@ -106,9 +97,9 @@ std::string SizeJsonText(const SizeComparison& sizes) {
     json runs = json::array();
     for (size_t run = 0; run < sizes.runs.size(); ++run)
         runs.push_back({{"run", run + 1},
-                        {"source", EscapedText(sizes.runs[run].source)},
-                        {"class", EscapedText(sizes.runs[run].processorClass)},
-                        {"date", EscapedText(sizes.runs[run].date)}});
+                        {"source", sizes.runs[run].source},
+                        {"class", sizes.runs[run].processorClass},
+                        {"date", sizes.runs[run].date}});
     json curves = json::array();
     for (const SizePanel& panel : sizes.panels)
         for (const SizeColumn& column : panel.columns) {
@@ -118,12 +109,14 @@ std::string SizeJsonText(const SizeComparison& sizes) {
                                   {"mb_per_second", point.bytesPerSecond / kBytesPerMb},
                                   {"bytes_per_second", point.bytesPerSecond},
                                   {"samples", point.samples}});
-            curves.push_back({{"candidate", EscapedText(column.candidate)},
+            curves.push_back({{"candidate", column.candidate},
                               {"run", column.run + 1},
                               {"sub_benchmark", panel.subBenchmark},
                               {"points", std::move(points)}});
         }
-    return json{{"runs", std::move(runs)}, {"curves", std::move(curves)}}.dump(2);
+    // The texts as read; JSON can only carry UTF-8.
+    return json{{"runs", std::move(runs)}, {"curves", std::move(curves)}}.dump(
+        2, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace ostrel

@@ -26,18 +26,36 @@ void PrintCandidateNames(std::ostream& out);
 constexpr LongOption kLongOptions[] = {
     {"--candidates", "FILE.so[,FILE.so...]",
      "load candidate libraries; their candidates follow the built-in ones\n"
-     "(without it: OSTREL_CANDIDATES, a colon-separated list)"},
+     "(--candidates=PATH: one library, commas and all; without the option:\n"
+     "OSTREL_CANDIDATES, colon-separated as PATH is)"},
     // The headless commands read their own arguments (cli/headless_command.cpp); they
     // stand here for the help and so that they are no unknown arguments.
-    {"--validate", "", "validate the named candidates (all when none) on N threads\n"
-                       "(default: one per allowed processor), without a window"},
-    {"--bench", "", "benchmark the named candidates (all when none), each N times,\n"
-                    "without a window"},
+    {"--validate", "",
+     "validate the named candidates (all when none) on N threads\n"
+     "(default: one per allowed processor), without a window"},
+    {"--bench", "",
+     "benchmark the named candidates (all when none), each N times,\n"
+     "without a window"},
+    {"--workloads", "", "time the named candidates (all when none) over size mixes of real\n"
+                        "programs at the working-set levels L1, L2, LLC and DRAM, without a window"},
+    {"--scaling", "", "measure the named candidates (all when none) with 1 ... all processors\n"
+                      "moving at once, per cache level, beside the machine's own limit"},
     {"--jobs", "N", "the worker threads of --validate, and of the window's Validate\n"
                     "and Validate all (-V); 1 runs each battery as one sequence"},
-    {"--repetitions", "N", "the runs of each candidate's --bench"},
-    {"--json", "FILE", "--validate, --bench: also write the results as JSON data"},
-    {"--csv", "FILE", "--validate, --bench: also write the results as CSV data"},
+    {"--repetitions", "N", "the runs of each candidate's --bench or --workloads"},
+    {"--mix", "MIX[,MIX...]", "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
+                              "and fleetbench's Memmove_Fleet)"},
+    {"--mix-file", "FILE", "--workloads: one more mix, a CSV of size,probability"},
+    {"--level", "L[,L...]", "--workloads, --scaling: the levels to run, of L1, L2, LLC, DRAM\n"
+                            "(default: all four)"},
+    {"--seed", "S", "--workloads: the seed of the call sequences (default 1)"},
+    {"--threads", "N,N...", "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
+    {"--duration", "MS", "how long --scaling measures each figure (default 500)"},
+    {"--plot", "FILE.png", "--scaling: also draw the figures as a chart"},
+    {"--json", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
+                       "JSON data"},
+    {"--csv", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
+                      "CSV data"},
     {"--sysinfo", "", "print the processor and system information and exit",
      PrintSystemInformation},
     {"--list-candidates", "", "print the candidates' names in registry order, one a line,\n"
@@ -56,6 +74,11 @@ void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram << " --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
+        << "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram
+        << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
+        << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
         << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
@@ -72,9 +95,13 @@ void PrintHelp(std::ostream& out) {
     for (const LongOption& option : LongOptions()) {
         std::string name(option.name);
         if (!option.value.empty()) name += " " + std::string(option.value);
-        // A long name gets a line of its own; help lines line up after it.
-        const std::string indent(13, ' ');
-        out << "  " << name << (name.size() < 11 ? std::string(11 - name.size(), ' ') : "\n" + indent);
+        // A name that leaves less than two blanks before its help gets a line of its
+        // own; help lines line up after it.
+        constexpr size_t kNameWidth = 11;
+        const std::string indent(2 + kNameWidth, ' ');
+        out << "  " << name
+            << (name.size() + 2 <= kNameWidth ? std::string(kNameWidth - name.size(), ' ')
+                                              : "\n" + indent);
         for (const char c : option.help) out << c << (c == '\n' ? indent : "");
         out << "\n";
     }
@@ -97,7 +124,7 @@ int RunInformationOption(const LongOption& option, std::ostream& out, std::ostre
     try {
         option.print(out);
     } catch (const std::exception& error) {
-        err << kProgram << ": " << error.what() << "\n";
+        err << kProgram << ": " << EscapedText(error.what()) << "\n";
         return 1;
     }
     // A closed or full output must not pass for a printed one.
@@ -129,6 +156,13 @@ std::vector<std::string> CommandLine::Values(std::string_view name) const {
     return values;
 }
 
+std::vector<CommandLine::Given> CommandLine::Occurrences(std::string_view name) const {
+    std::vector<Given> found;
+    for (const Given& given : options)
+        if (given.name == name) found.push_back(given);
+    return found;
+}
+
 std::optional<std::string> CommandLine::Value(std::string_view name) const {
     const auto last = std::ranges::find(options.rbegin(), options.rend(), name, &Given::name);
     if (last == options.rend()) return std::nullopt;
@@ -156,8 +190,9 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
                 if (option->value.empty()) {
                     commandLine.options.push_back({option->name, {}});
                 } else if (equals != std::string::npos) {
-                    commandLine.options.push_back({option->name, argument.substr(equals + 1)});
-                } else if (i + 1 < arguments.size()) {
+                    commandLine.options.push_back(
+                        {option->name, argument.substr(equals + 1), true});
+                } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
                     commandLine.options.push_back({option->name, arguments[++i]});
                 } else {
                     commandLine.problems.push_back("option '" + std::string(name) + "' needs " +

@@ -30,6 +30,7 @@ struct CommandLine {
     struct Given {
         std::string_view name;
         std::string value;
+        bool joined = false;  // given as "--name=value"
     };
     std::vector<Given> options;         // the long options given, in order
     std::vector<std::string> unknown;   // the arguments that match nothing
@@ -40,11 +41,14 @@ struct CommandLine {
     std::optional<std::string> Value(std::string_view name) const;
     // The values of every time the option is given, in order.
     std::vector<std::string> Values(std::string_view name) const;
+    // The same with how each was given.
+    std::vector<Given> Occurrences(std::string_view name) const;
 };
 
 // Long options are looked for up to a lone "--", with their value as the next
-// argument or after "=" ("--candidates=FILE"). An argument that is neither one
-// of them, nor their value, nor a batch switch, nor that "--" matches nothing.
+// argument or after "=" ("--candidates=FILE"). A next argument that starts with
+// "--" is never taken for a value ("--json --validate" lacks its file name). An argument that is
+// neither one of them, nor their value, nor a batch switch, nor that "--" matches nothing.
 CommandLine ReadCommandLine(const std::vector<std::string>& arguments,
                             std::span<const LongOption> options = LongOptions());
 

@@ -63,7 +63,7 @@ void Draw(BarChart& chart, const Comparison& comparison) {
     chart.xAxis->setSubTicks(false);
     chart.xAxis->grid()->setVisible(false);  // the groups need no lines through them
     chart.xAxis->setRange(-0.6, static_cast<double>(comparison.candidates.size()) - 0.4);
-    chart.yAxis->setLabel("Sum of the weighted results (MB/s)");
+    chart.yAxis->setLabel(QString::fromStdString(comparison.valueLabel));
 
     // The chart made one bar group per run and colour; size and name them for the legend.
     for (int i = 0; i < chart.plottableCount(); ++i) {
@@ -77,7 +77,7 @@ void Draw(BarChart& chart, const Comparison& comparison) {
     }
     chart.legend->setVisible(true);
     chart.axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
-    chart.SetTitle("Benchmark sums by candidate and run");
+    chart.SetTitle(QString::fromStdString(comparison.chartTitle));
 }
 
 }  // namespace

@@ -65,9 +65,15 @@ bool FellBack(const PlatformChoice& choice, const std::string& platformInUse) {
 }
 
 std::string CannotOpenDisplayMessage(const PlatformChoice& choice) {
-    if (choice.display.empty())
-        return "cannot open the display: DISPLAY is not set (-B and -V run without one)";
+    if (choice.wanted != "xcb" && choice.wanted != "wayland")
+        return "cannot open the Qt platform " + choice.wanted;
+    if (choice.display.empty()) return "cannot open the display: DISPLAY is not set";
     return "cannot open the display " + choice.display;
+}
+
+std::string WindowNeedsDisplayMessage(const PlatformChoice& choice) {
+    return CannotOpenDisplayMessage(choice) +
+           " (the window needs a display; --validate, --bench, -B and -V run without one)";
 }
 
 }  // namespace ostrel

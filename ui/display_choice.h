@@ -34,7 +34,11 @@ const char* DisplayOption(int argc, char** argv);
 // Whether Qt took the offscreen platform because the wanted one did not open.
 bool FellBack(const PlatformChoice& choice, const std::string& platformInUse);
 
-// "cannot open the display :99", saying what is missing when nothing names a display.
+// "cannot open the display :99", saying what is missing when nothing names a display,
+// or "cannot open the Qt platform NAME" for a platform that is no display's.
 std::string CannotOpenDisplayMessage(const PlatformChoice& choice);
+
+// The program's message for a window without a display: the above and what runs without one.
+std::string WindowNeedsDisplayMessage(const PlatformChoice& choice);
 
 }  // namespace ostrel

@@ -114,6 +114,7 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
       commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
+    if (settings_.progress != nullptr) console_.emplace(settings_.progress);
     settings_.bench.listeners.runEnded = [this, record = settings_.bench.listeners.runEnded](
                                              const MeasuredRun* run) {
         record(run);
@@ -121,7 +122,9 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
     };
     // The report line and the logs keep a failed run's plain "Failed"; the status
     // bar tells why, after the status the run left.
-    settings_.bench.listeners.runFailed = [this](const std::string& reason) {
+    settings_.bench.listeners.runFailed = [this, recorded = settings_.bench.listeners.runFailed](
+                                              const std::string& reason) {
+        recorded(reason);  // the reason in the saved JSON's error entry
         SetStatusText(StatusBar1->currentMessage().toStdString() + ": " + reason);
     };
     BuildControls();
@@ -247,6 +250,8 @@ void TMainForm::BuildControls() {
     ReportTabSheet = new QWidget;
     ReportTabSheet->setObjectName("ReportTabSheet");
     PageControl->addTab(ReportTabSheet, "Report");
+    WorkloadsTabSheet = new WorkloadsPage;
+    PageControl->addTab(WorkloadsTabSheet, "Workloads");
     Chart1 = new BarChart(GraphTabSheet, 4);
     Chart1->setObjectName("Chart1");
     Chart1->setGeometry(8, 8, 465, 273);

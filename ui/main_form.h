@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
 #include "app/main_view.h"
+#include "cli/console_view.h"
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/busy_look.h"
@@ -32,6 +34,7 @@
 #include "ui/smooth_progress_bar.h"
 #include "ui/validation_input_lock.h"
 #include "ui/window_caption.h"
+#include "ui/workloads_page.h"
 
 namespace ostrel {
 
@@ -51,6 +54,7 @@ class TMainForm : public QWidget, public MainView {
 
     AppState& State() { return state_; }
     BarChart& Chart() { return *Chart1; }
+    WorkloadsPage& Workloads() { return *WorkloadsTabSheet; }
     QCheckBox& OverlayCheck() { return *OverlayCheckBox; }
 
     // MainView
@@ -92,6 +96,8 @@ class TMainForm : public QWidget, public MainView {
     void SubBenchmark3SpeedButtonClick();
     void SubBenchmark4SpeedButtonClick();
     void SubBenchmark5SpeedButtonClick();
+    // The selected candidate over the default mixes at every level, on the Workloads page.
+    void WorkloadsButtonClick();
 
     // Event handlers of the window's own commands.
     void FunctionSelectComboBoxChange();
@@ -127,6 +133,8 @@ class TMainForm : public QWidget, public MainView {
     void FormCreate(const CaptionTexts& caption);
 
     ValidationInputLock LockInputForValidation();
+    // Names the candidate a Validate all or Bench All starts on the progress line.
+    void ShowCandidateProgress(int index);
     // The look of the window while a run goes on, until the result is destroyed.
     BusyLook LookBusy(bool validating);
     void ShowSelectedCandidate();
@@ -182,6 +190,7 @@ class TMainForm : public QWidget, public MainView {
     QTabWidget* PageControl;
     QWidget* GraphTabSheet;
     QWidget* ReportTabSheet;
+    WorkloadsPage* WorkloadsTabSheet;
     BarChart* Chart1;
     QCheckBox* OverlayCheckBox;  // not in the designed window; unchecked it changes nothing
     QPlainTextEdit* ReportRichEdit;
@@ -210,6 +219,7 @@ class TMainForm : public QWidget, public MainView {
     AppState state_;
     std::vector<std::string> parameters_;
     RunSettings settings_;
+    std::optional<ConsoleView> console_;  // the status and progress on settings_.progress
     report::RunRecorder recorder_;  // the runs since start-up, for Save as JSON or CSV
     CommandGuard commands_;
     RepaintThrottle throttle_;

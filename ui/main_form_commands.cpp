@@ -71,6 +71,7 @@ void TMainForm::ConnectCommands() {
     command(BenchmarkTwiceButton, &TMainForm::BenchmarkTwiceButtonClick);
     command(BenchThreeTimesButton, &TMainForm::BenchThreeTimesButtonClick);
     command(BenchmarkAllButton, &TMainForm::BenchmarkAllButtonClick);
+    command(&WorkloadsTabSheet->RunButton(), &TMainForm::WorkloadsButtonClick);
     command(subBenchmarkButtons_.at(Control::SubBenchmark1Edit),
             &TMainForm::SubBenchmark1SpeedButtonClick);
     command(subBenchmarkButtons_.at(Control::SubBenchmark2Edit),

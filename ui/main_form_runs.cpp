@@ -5,6 +5,7 @@
 
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/report_sort.h"
+#include "cli/progress_line.h"
 #include "ui/main_form.h"
 #include "ui/options_form.h"
 #include "ui/validation_input_lock.h"
@@ -13,6 +14,28 @@
 #include "validation/validation_workers.h"
 
 namespace ostrel {
+
+namespace {
+
+// Leaves a terminal's progress line clean however the run ends.
+class FinishedProgress {
+  public:
+    explicit FinishedProgress(ProgressLine* progress) : progress_(progress) {}
+    FinishedProgress(const FinishedProgress&) = delete;
+    FinishedProgress& operator=(const FinishedProgress&) = delete;
+    ~FinishedProgress() {
+        if (progress_ != nullptr) progress_->Finish();
+    }
+
+  private:
+    ProgressLine* progress_;
+};
+
+}  // namespace
+
+void TMainForm::ShowCandidateProgress(int index) {
+    if (console_) console_->SetProgressCandidate(SelectorItemText(index), index + 1, SelectorItemCount());
+}
 
 // A validation lets the message loop run at its repaints, for the window
 // system only: the tabs and closing still work, nothing else does.
@@ -29,6 +52,7 @@ BusyLook TMainForm::LookBusy(bool validating) {
                                   FunctionSelectComboBox, SaveTestResultsSpeedButton,
                                   PrintSpeedButton,       ShowOptionsSpeedButton};
     for (const auto& [edit, button] : subBenchmarkButtons_) ignored.push_back(button);
+    ignored.push_back(&WorkloadsTabSheet->RunButton());
     if (validating) ignored.push_back(CopyChartToClipboardSpeedButton);
     news_ = true;
     return BusyLook(*this, ignored, {PageControl->tabBar(), CloseBitBtn});
@@ -52,9 +76,11 @@ void TMainForm::ValidateButtonClick() {
 
 void TMainForm::ValidateAllButtonClick() {
     const ValidationInputLock lock = LockInputForValidation();
+    const FinishedProgress finished(settings_.progress);
     ValidateAllOnWorkers(
         *this, state_, settings_.validation, ValidationWorkers(),
-        [this](const std::string& name, const ValidationOutcome& outcome) { recorder_.AddValidation(name, outcome); });
+        [this](const std::string& name, const ValidationOutcome& outcome) { recorder_.AddValidation(name, outcome); },
+        [this](int index) { ShowCandidateProgress(index); });
 }
 
 int TMainForm::ValidationWorkers() const {
@@ -76,8 +102,10 @@ void TMainForm::BenchThreeTimesButtonClick() {
 }
 
 void TMainForm::BenchmarkAllButtonClick() {
+    const FinishedProgress finished(settings_.progress);
     ostrel::BenchmarkAllButtonClick(
-        *this, state_, [this] { return SortReportByItemIndex(); }, settings_.bench);
+        *this, state_, [this] { return SortReportByItemIndex(); }, settings_.bench,
+        [this](int index, int) { ShowCandidateProgress(index); });
 }
 
 void TMainForm::SubBenchmark1SpeedButtonClick() {

@@ -65,6 +65,7 @@ void TMainForm::SetErrorEditColour(Rgb colour) {
 }
 
 void TMainForm::SetStatusText(const std::string& text) {
+    if (console_) console_->SetStatusText(text);
     const QString message = QString::fromStdString(text);
     if (StatusBar1->currentMessage() == message) return;
     StatusBar1->showMessage(message);
@@ -80,6 +81,7 @@ void TMainForm::SetProgressMin(int value) {
 }
 
 void TMainForm::SetProgressMax(int value) {
+    if (console_) console_->SetProgressMax(value);
     news_ = news_ || value != progressMax_;
     progressMax_ = value;
     progressChanged_ = true;
@@ -87,6 +89,7 @@ void TMainForm::SetProgressMax(int value) {
 }
 
 void TMainForm::SetProgressPosition(int value) {
+    if (console_) console_->SetProgressPosition(value);
     progressPosition_ = value;
     progressChanged_ = true;
     ScheduleDeferred();

@@ -3,19 +3,29 @@
 // the real ones by default; tests and helper programs shorten them.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "benchmark/bench_tools.h"
 #include "validation/limits.h"
+#include "workload/workload_run.h"
 
 namespace ostrel {
+
+class ProgressLine;
 
 struct RunSettings {
     ValidationLimits validation;
     // The validations' workers (--jobs); 0: as the options window says.
     int validationWorkers = 0;
     BenchTools bench;
+    workload::WorkloadLimits workloads;
+    std::vector<workload::Level> workloadLevels;  // empty: this machine's
+    std::string dataFolder;                       // empty: DataFolder()
     // Where a failed command's message goes; an error box when empty.
     std::function<void(const std::string& message)> showError;
+    // Where the runs' status and progress are shown as well, as the headless commands
+    // show theirs: for a window nobody sees.
+    ProgressLine* progress = nullptr;
 };
 
 }  // namespace ostrel

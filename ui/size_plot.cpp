@@ -9,6 +9,7 @@
 
 #include "platform/escaped_text.h"
 #include "ui/comparison_plot.h"
+#include "ui/line_panels.h"
 
 namespace ostrel {
 
@@ -17,15 +18,6 @@ namespace {
 const char* const kSubBenchmarkNames[] = {"WithoutCacheFlushes", "WithCacheFlushes",
                                           "WithCacheCompetition", "TinyMovesWithoutCacheFlushes"};
 constexpr double kBytesPerMb = 1024.0 * 1024.0;
-
-QColor CandidateColour(size_t candidate) {
-    static const QColor colours[] = {
-        QColor(31, 119, 180),  QColor(214, 39, 40), QColor(44, 160, 44),   QColor(255, 127, 14),
-        QColor(148, 103, 189), QColor(140, 86, 75), QColor(227, 119, 194), QColor(23, 190, 207),
-        QColor(127, 127, 127), QColor(188, 189, 34)};
-    const size_t count = std::size(colours);
-    return colours[candidate % count].darker(100 + 45 * static_cast<int>(candidate / count % 3));
-}
 
 // Runs differ by their line and their point marks, candidates by colour.
 QPen RunPen(const QColor& colour, size_t run, double width) {
@@ -57,25 +49,9 @@ void Draw(QCustomPlot& plot, const SizeComparison& sizes, int width, int height)
     QFont bold = font;
     bold.setBold(true);
     const double lineWidth = fontPixels >= 14 ? 2 : 1.5;
-    plot.setBackground(Qt::white);
-
-    QCPLayoutGrid* layout = plot.plotLayout();
-    layout->clear();
-    layout->addElement(0, 0,
-                       new QCPTextElement(&plot, "MB/s at each size: a line per candidate and run",
-                                          QFont(bold.family(), fontPixels + 2, QFont::Bold)));
-    auto* panels = new QCPLayoutGrid;
-    layout->addElement(1, 0, panels);
-    auto* legend = new QCPLegend;
-    auto* legendCell = new QCPLayoutGrid;
-    layout->addElement(2, 0, legendCell);
-    legendCell->addElement(0, 0, legend);
-    layout->setRowStretchFactor(0, 0.001);
-    layout->setRowStretchFactor(2, 0.001);
-    legend->setLayer("legend");
-    legend->setFont(small);
-    legend->setBorderPen(Qt::NoPen);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    const auto [panels, legend] = LayOutLinePanels(
+        plot, "MB/s at each size: a line per candidate and run",
+        QFont(bold.family(), fontPixels + 2, QFont::Bold), small);
     legend->setIconSize(3 * fontPixels, fontPixels);
 
     // Colours by candidate, in the order they come.

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "app/startup.h"
+#include "platform/escaped_text.h"
+#include "cli/progress_line.h"
 #include "ui/batch_switches.h"
 #include "ui/command_line.h"
 #include "ui/designed_look.h"
@@ -82,7 +84,7 @@ int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::st
     bool failed = false;
     if (unseenErrors != nullptr) {
         settings.showError = [&failed, unseenErrors](const std::string& message) {
-            *unseenErrors << "ostrel: " << message << std::endl;
+            *unseenErrors << "ostrel: " << EscapedText(message) << std::endl;
             failed = true;
             QCoreApplication::exit(1);
         };
@@ -94,33 +96,42 @@ int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::st
     return failed ? 1 : exitCode;
 }
 
+OpenedApplication OpenApplication(int& argc, char** argv, const BatchSwitches& switches) {
+    OpenedApplication opened;
+    opened.choice = ChoosePlatform(
+        switches, {getenv("QT_QPA_PLATFORM"), getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"),
+                   getenv("XDG_SESSION_TYPE"), DisplayOption(argc, argv)});
+    setenv("QT_QPA_PLATFORM", opened.choice.platforms.c_str(), 1);
+
+    ProvidePrivateRuntimeFolder();
+    PlatformMessages platformMessages;
+    opened.application = std::make_unique<QApplication>(argc, argv);
+    opened.platform = QGuiApplication::platformName().toStdString();
+    opened.fellBack = FellBack(opened.choice, opened.platform);
+    platformMessages.Release(opened.fellBack);
+    return opened;
+}
+
 int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors,
                int validationWorkers) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     const BatchSwitches switches = ReadBatchSwitches(parameters);
-    const PlatformChoice choice = ChoosePlatform(
-        switches, {getenv("QT_QPA_PLATFORM"), getenv("DISPLAY"), getenv("WAYLAND_DISPLAY"),
-                   getenv("XDG_SESSION_TYPE"), DisplayOption(argc, argv)});
-    setenv("QT_QPA_PLATFORM", choice.platforms.c_str(), 1);
-
-    ProvidePrivateRuntimeFolder();
-    PlatformMessages platformMessages;
-    QApplication application(argc, argv);
-    const std::string platform = QGuiApplication::platformName().toStdString();
-    const bool fellBack = FellBack(choice, platform);
-    platformMessages.Release(fellBack);
+    const OpenedApplication opened = OpenApplication(argc, argv, switches);
 
     // What is left once Qt has taken its options.
     WarnUnknownArguments(ReadCommandLine({argv + 1, argv + argc}).unknown, std::cerr);
-    if (fellBack && !switches.EndsProgram())
-        throw std::runtime_error(CannotOpenDisplayMessage(choice));
+    if (opened.fellBack && !switches.EndsProgram())
+        throw std::runtime_error(WindowNeedsDisplayMessage(opened.choice));
 
     ApplyDesignedLook();
+    // Where nobody sees the window, its errors and progress go to stderr.
+    const bool unseen = opened.platform == "offscreen";
     RunSettings settings;
     settings.validationWorkers = validationWorkers;
+    if (unseen) settings.progress = &ProgressLine::Standard();
     return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, std::move(settings),
-                       platform == "offscreen" ? &std::cerr : nullptr, loadErrors);
+                       unseen ? &std::cerr : nullptr, loadErrors);
 }
 
 }  // namespace ostrel

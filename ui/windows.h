@@ -1,11 +1,14 @@
 #pragma once
 // The program's two windows, made in start-up order: the main window, then the
 // hidden options window, which loads the sort column.
+#include <QApplication>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
+#include "ui/display_choice.h"
 #include "ui/main_form.h"
 #include "ui/options_form.h"
 #include "ui/window_caption.h"
@@ -32,6 +35,17 @@ void ShowLoadErrors(TMainForm& main, const std::vector<std::string>& errors);
 int ExecWindows(const CaptionTexts& caption, AppState state, std::vector<std::string> parameters,
                 RunSettings settings, std::ostream* unseenErrors,
                 const std::vector<std::string>& loadErrors = {});
+
+// Qt's application on the platform the environment and the command line ask for,
+// with the offscreen one behind it (Qt aborts on one it cannot open). Qt's
+// complaints about the platforms it could not open are dropped.
+struct OpenedApplication {
+    std::unique_ptr<QApplication> application;
+    PlatformChoice choice;
+    std::string platform;   // the one Qt took
+    bool fellBack = false;  // offscreen, because the wanted one did not open
+};
+OpenedApplication OpenApplication(int& argc, char** argv, const BatchSwitches& switches);
 
 // The windows' part of the program, after the module initialisations and the
 // candidate libraries: the Qt platform, the application, the warnings for

@@ -23,6 +23,11 @@ void ShowWrongByte(MainView& view, const RunBuffers& buffers, size_t position) {
 
 }  // namespace
 
+void RunBuffers::SetUse(const char* test) {
+    source.SetUse(test);
+    dest.SetUse(test);
+}
+
 void RunBuffers::CheckSlack(const char* test) {
     source.CheckSlack(test);
     dest.CheckSlack(test);
@@ -37,6 +42,7 @@ void ValidateTrivialCases(RunBuffers& buffers, const ValidationLimits& limits) {
         int32_t count;
     };
     const TrivialCall calls[] = {{source, dest, -10}, {source, source, 10}, {source, dest, 0}, {source + 1, source, 0}};
+    buffers.SetUse("ValidateTrivialCases");
     for (const TrivialCall& call : calls) {
         CallGuardedMove(call.from, call.to, call.count, limits.callTimeLimit);
         buffers.CheckSlack("ValidateTrivialCases");
@@ -55,6 +61,7 @@ void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimi
     const auto checked = static_cast<size_t>(limits.arrayCopySize);
     std::chrono::seconds shownTime{-1};
     std::string runTimeText;
+    buffers.SetUse("ValidateArrayCopy");
 
     view.SetProgressMax(limits.arrayCopySize);
     for (int32_t size = sizes.first; size <= sizes.last; ++size) {

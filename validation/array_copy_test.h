@@ -11,9 +11,11 @@ namespace ostrel {
 
 // The source and destination buffers of one run, zero-filled when made, with slack.
 struct RunBuffers {
-    SlackedBlock source{kRunBufferSize};
-    SlackedBlock dest{kRunBufferSize};
+    SlackedBlock source{kRunBufferSize, "ValidateTrivialCases"};
+    SlackedBlock dest{kRunBufferSize, "ValidateTrivialCases"};
 
+    // Names the test that uses the buffers from here on.
+    void SetUse(const char* test);
     // Raises when a candidate wrote outside either buffer.
     void CheckSlack(const char* test);
 };

@@ -1,5 +1,6 @@
 #include "validation/battery_pieces.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -87,6 +88,9 @@ std::vector<BatteryPiece> BatteryPieces(const ValidationLimits& limits) {
         break;
     }
     for (const CountRange part : arrayParts) pieces.push_back(PieceOf(ArrayCopyStep(), part));
+    // The steps after the array copy came before its ranges.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const BatteryPiece& a, const BatteryPiece& b) { return a.First() < b.First(); });
     return pieces;
 }
 

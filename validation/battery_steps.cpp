@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "validation/overlap_tests.h"
+#include "validation/page_edge_tests.h"
 #include "validation/separate_copy_tests.h"
 
 namespace ostrel {
@@ -86,6 +87,37 @@ bool RunArrayCopy(BatteryContext& context, CountRange sizes) {
     return true;
 }
 
+// Page edges: a unit per count of PageEdgeCounts, by its place there.
+CountRange PageEdgeUnits(const ValidationLimits& limits) {
+    return {0, static_cast<int32_t>(PageEdgeCounts(limits).size()) - 1};
+}
+
+// Consecutive counts in parts of about equal work: each count makes the same
+// few hundred calls, costing a fixed part and its length.
+std::vector<CountRange> PageEdgeParts(const ValidationLimits& limits) {
+    const std::vector<int32_t> counts = PageEdgeCounts(limits);
+    constexpr int64_t kFixedWork = 2048;
+    constexpr int kParts = 8;
+    int64_t total = 0;
+    for (const int32_t count : counts) total += count + kFixedWork;
+    std::vector<CountRange> parts;
+    int64_t work = 0;
+    for (int32_t k = 0; k < static_cast<int32_t>(counts.size()); ++k) {
+        if (parts.empty() || work * kParts >= total * static_cast<int64_t>(parts.size())) parts.push_back({k, k});
+        parts.back().last = k;
+        work += counts[static_cast<size_t>(k)] + kFixedWork;
+    }
+    return parts;
+}
+
+bool RunPageEdges(BatteryContext& context, CountRange units) {
+    const std::vector<int32_t> counts = PageEdgeCounts(context.limits);
+    const auto first = counts.begin() + units.first;
+    ValidatePageEdges(context.view, std::span<const int32_t>(first, first + (units.last - units.first + 1)), {},
+                      context.limits.callTimeLimit);
+    return true;
+}
+
 #define SEPARATE_COPY(name) \
     {#name " Running", true, "Move does not pass " #name, false, false, false, Nothing, NoParts, RunSeparateCopy<name>}
 #define OVERLAP(status, test, failure) \
@@ -113,6 +145,8 @@ constexpr BatteryStep kSteps[] = {
     OVERLAP("Validating big overlapped Cardinal case rigth", OverlapTest::BigCardinalRight,
             "Move does not handle overlapped Cardinal case rigth"),
     {"Validating Array copy", false, nullptr, false, true, true, ArraySizes, ArrayCopyParts, RunArrayCopy},
+    // Beyond the battery: blocks flush against an inaccessible page.
+    {"Validating page edges", false, nullptr, false, false, false, PageEdgeUnits, PageEdgeParts, RunPageEdges},
 };
 
 #undef SEPARATE_COPY

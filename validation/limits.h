@@ -41,6 +41,11 @@ struct ValidationLimits {
     int32_t arrayCopyPieces = 512;
     int64_t overlapElementsPerPiece = 200'000'000;
 
+    // Page edges: every count from 0 to this, then each power of two above it up to
+    // pageEdgeLargestPower, one less and one more.
+    int32_t pageEdgeSmallCounts = 256;
+    int32_t pageEdgeLargestPower = 65'536;
+
     // A single candidate call that takes longer is stopped by the watchdog.
     std::chrono::milliseconds callTimeLimit = kCallTimeLimit;
 };

@@ -28,8 +28,8 @@ struct Shape {
 template <class Element>
 class OverlapArray {
 public:
-    explicit OverlapArray(int32_t elements)
-        : pristine_(static_cast<size_t>(elements) + 1), x_(pristine_.size() * sizeof(Element)) {
+    OverlapArray(int32_t elements, const char* test)
+        : pristine_(static_cast<size_t>(elements) + 1), x_(pristine_.size() * sizeof(Element), test) {
         std::iota(pristine_.begin(), pristine_.end(), Element{0});
     }
 
@@ -119,7 +119,7 @@ bool RunOverlapTest(MainView& view, const Shape& shape, const ValidationLimits& 
     const ProgressMinimum minimum(view, shape.big ? shape.firstShift : 0);
     view.SetProgressPosition(0);
 
-    OverlapArray<Element> x(shape.elements);
+    OverlapArray<Element> x(shape.elements, shape.name);
     bool passed = true;
     for (int32_t s = shifts.first; s <= shifts.last && passed; ++s) {
         passed = shape.direction == Direction::Left ? LeftShiftPasses(x, shape, s, limits.callTimeLimit)

@@ -66,10 +66,10 @@ void ValidateOnWorkers(MainView& view, const ValidationLimits& limits, int worke
 }
 
 void ValidateAllOnWorkers(MainView& view, AppState& state, const ValidationLimits& limits, int workers,
-                          const ValidationObserver& observe) {
+                          const ValidationObserver& observe, const CandidateStart& starts) {
     if (workers <= 1) {
         ValidateAllButtonClick(
-            view, state, [&](MainView& v) { ValidateButtonClick(v, limits); }, observe);
+            view, state, [&](MainView& v) { ValidateButtonClick(v, limits); }, observe, starts);
         return;
     }
     // The selector's items are the registry's candidates, in its order.
@@ -79,7 +79,7 @@ void ValidateAllOnWorkers(MainView& view, AppState& state, const ValidationLimit
     const ValidationPool pool(moves, limits, workers);
     size_t next = 0;
     ValidateAllButtonClick(
-        view, state, [&](MainView& v) { ShowPooledValidation(v, pool, next++); }, observe);
+        view, state, [&](MainView& v) { ShowPooledValidation(v, pool, next++); }, observe, starts);
 }
 
 }  // namespace ostrel

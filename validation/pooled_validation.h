@@ -27,6 +27,6 @@ void ValidateOnWorkers(MainView& view, const ValidationLimits& limits, int worke
 // (with one, the sequential Validate all); the lines, the log and what each
 // candidate leaves on the window are the sequential ones.
 void ValidateAllOnWorkers(MainView& view, AppState& state, const ValidationLimits& limits, int workers,
-                          const ValidationObserver& observe = {});
+                          const ValidationObserver& observe = {}, const CandidateStart& starts = {});
 
 }  // namespace ostrel

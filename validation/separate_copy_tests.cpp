@@ -21,7 +21,7 @@ bool ValidateGrowingCopies(const char* name, CountRange range, const ValidationL
     FillRepeating(source.data(), source.size(), kCountingBytes.data(), kCountingBytes.size());
     for (int32_t n = range.first; n <= range.last; ++n) {
         source.push_back(static_cast<uint8_t>(n));
-        SlackedBlock dest(static_cast<size_t>(n), 'X');
+        SlackedBlock dest(static_cast<size_t>(n), name, 'X');
         CallCurrentMove(source.data(), dest.data(), n, limits.callTimeLimit);
         dest.CheckSlack(name);
         if (std::memcmp(dest.data(), source.data(), source.size()) != 0) return false;
@@ -44,8 +44,8 @@ bool Validate21(const ValidationLimits& limits) {
 
 bool Validate21Offsets(int32_t size, CountRange sourceOffsets, const ValidationLimits& limits) {
     const size_t length = static_cast<size_t>(size) + kValidate21Offsets - 1;
-    SlackedBlock source(length, SlackedBlock::Uninitialised{});
-    SlackedBlock dest(length, SlackedBlock::Uninitialised{});
+    SlackedBlock source(length, "Validate21", SlackedBlock::Uninitialised{});
+    SlackedBlock dest(length, "Validate21", SlackedBlock::Uninitialised{});
     const auto value = static_cast<uint8_t>(length);
     for (int32_t s = sourceOffsets.first; s <= sourceOffsets.last; ++s) {
         for (int32_t d = 0; d < kValidate21Offsets; ++d) {

@@ -33,7 +33,7 @@ std::string ValidationReportLine(const std::string& name, bool passed) {
 }
 
 void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate,
-                            const ValidationObserver& observe) {
+                            const ValidationObserver& observe, const CandidateStart& starts) {
     view.SetButtonCaption(Control::ValidateAllButton, "Running");
     view.ShowPage(Control::ReportTabSheet);
     view.RepaintNow();
@@ -41,6 +41,7 @@ void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateVali
         view.SelectSelectorItem(i);
         ClearResults(view);
         SelectMoveFunction(i);
+        if (starts) starts(i);
         view.RepaintNow();
         const ValidationOutcome outcome = ValidateCandidate(view, validate);
         const std::string name = view.SelectorText();

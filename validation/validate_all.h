@@ -31,9 +31,12 @@ std::string ValidationReportLine(const std::string& name, bool passed);
 // makes its line "Failed"; RunCancelled and a failure to write the log leave the
 // function (the old log file stays as it was). observe, when given, hears of every
 // candidate's outcome, named by the selector's text.
+// starts, when given, is told each candidate's selector index before its validation.
 using ValidationObserver = std::function<void(const std::string& name, const ValidationOutcome&)>;
+using CandidateStart = std::function<void(int index)>;
 void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateValidation& validate,
-                            const ValidationObserver& observe = {});
+                            const ValidationObserver& observe = {},
+                            const CandidateStart& starts = {});
 
 // The same with the full battery of the Validate button.
 void ValidateAllButtonClick(MainView& view, AppState& state);

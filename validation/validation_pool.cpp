@@ -15,8 +15,8 @@ int64_t Encoded(BatteryPosition position) {
     return (int64_t{position.step} << 32) | static_cast<uint32_t>(position.unit);
 }
 
-// A candidate's pieces in the order the workers take them: the tests before the
-// array copy first, in battery order, so that an early failure is found early;
+// A candidate's pieces in the order the workers take them: the tests other than
+// the array copy first, in battery order, so that an early failure is found early;
 // then the array copy's ranges alternately from the small and the large end, so
 // that ranges that stay in the caches run beside ranges that stream from memory.
 std::vector<size_t> TakingOrder(const std::vector<BatteryPiece>& pieces) {
@@ -33,8 +33,9 @@ std::vector<size_t> TakingOrder(const std::vector<BatteryPiece>& pieces) {
 
 }  // namespace
 
-ValidationPool::ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers)
-    : limits_(limits), pieces_(BatteryPieces(limits)), candidates_(moves.size()) {
+ValidationPool::ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers,
+                               std::function<bool()> interrupted)
+    : limits_(limits), pieces_(BatteryPieces(limits)), candidates_(moves.size()), interrupted_(std::move(interrupted)) {
     const std::vector<size_t> taking = TakingOrder(pieces_);
     for (size_t c = 0; c < moves.size(); ++c) {
         candidates_[c].move = moves[c];
@@ -53,6 +54,10 @@ ValidationPool::~ValidationPool() {
 
 void ValidationPool::Stop() {
     stopped_ = true;
+}
+
+bool ValidationPool::Stopping() const {
+    return stopped_.load(std::memory_order_relaxed) || (interrupted_ && interrupted_());
 }
 
 uint64_t ValidationPool::PiecesStarted() const {
@@ -93,6 +98,7 @@ ValidationPool::CandidateState ValidationPool::State(size_t candidate) const {
 }
 
 bool ValidationPool::Decided(const Candidate& candidate) const {
+    if (candidate.abandoned) return false;
     for (size_t p = 0; p < pieces_.size(); ++p)
         if (!candidate.finished[p] && Encoded(pieces_[p].First()) < candidate.failedAt.load()) return false;
     return true;
@@ -101,7 +107,7 @@ bool ValidationPool::Decided(const Candidate& candidate) const {
 void ValidationPool::Work() {
     InitProcessFpu();
     RunBuffers buffers;
-    for (size_t k = next_++; k < order_.size() && !stopped_; k = next_++)
+    for (size_t k = next_++; k < order_.size() && !Stopping(); k = next_++)
         RunOne(order_[k].first, order_[k].second, buffers);
 }
 
@@ -112,8 +118,12 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
     {
         const std::lock_guard lock(mutex_);
         // Behind the earliest failure: it can no longer matter.
-        if (stopped_ || first > c.failedAt.load()) {
+        if (first > c.failedAt.load()) {
             c.finished[piece] = true;
+            return;
+        }
+        if (Stopping()) {
+            c.abandoned = true;
             return;
         }
         if (!c.started) c.start = std::chrono::steady_clock::now();
@@ -122,7 +132,7 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
         ++started_;
     }
     const std::function<bool()> shouldStop = [&] {
-        return stopped_.load(std::memory_order_relaxed) || first > c.failedAt.load(std::memory_order_relaxed);
+        return Stopping() || first > c.failedAt.load(std::memory_order_relaxed);
     };
     std::optional<PieceFailure> failure;
     bool completed = true;
@@ -140,6 +150,8 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
     const std::lock_guard lock(mutex_);
     --c.running;
     c.finished[piece] = true;
+    // Stopped before the failure that would make it needless: the verdict is unknown.
+    if (!completed && first <= c.failedAt.load()) c.abandoned = true;
     if (completed) c.pieceSeconds[piece] = std::chrono::duration<double>(std::chrono::steady_clock::now() - pieceStart).count();
     if (completed && !failure) c.arraySizesDone += work.arraySizes;
     if (failure && Encoded(failure->position) < c.failedAt.load()) {

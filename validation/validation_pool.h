@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,8 +22,10 @@ namespace ostrel {
 class ValidationPool {
   public:
     // Starts `workers` threads (at least one, at most one per piece) on the pieces of
-    // every move, the moves' pieces one candidate after the other.
-    ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers);
+    // every move, the moves' pieces one candidate after the other. interrupted, when
+    // given, is asked where a piece may stop (from the workers): yes stops the pool.
+    ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers,
+                   std::function<bool()> interrupted = {});
     // Stops every piece and waits for the workers.
     ~ValidationPool();
     ValidationPool(const ValidationPool&) = delete;
@@ -50,7 +53,8 @@ class ValidationPool {
     uint64_t Changes() const;
     void WaitForChange(uint64_t seen, std::chrono::milliseconds timeout) const;
 
-    // No piece starts any more; running ones end at their next repaint point.
+    // No piece starts any more; running ones end at their next repaint point. A
+    // candidate not decided by then never is.
     void Stop();
     // Pieces started since the pool was made.
     uint64_t PiecesStarted() const;
@@ -68,6 +72,7 @@ class ValidationPool {
         std::atomic<int64_t> failedAt{INT64_MAX};
         bool started = false;
         bool done = false;
+        bool abandoned = false;  // a piece that could hold its verdict was stopped
         int running = 0;
         int64_t arraySizesDone = 0;
         std::chrono::steady_clock::time_point start{};
@@ -75,6 +80,7 @@ class ValidationPool {
     };
 
     void Work();
+    bool Stopping() const;
     void RunOne(size_t candidate, size_t piece, RunBuffers& buffers);
     // Under the lock: every piece before the earliest failure has finished.
     bool Decided(const Candidate& candidate) const;
@@ -86,6 +92,7 @@ class ValidationPool {
     std::vector<std::pair<size_t, size_t>> order_;
     std::atomic<size_t> next_{0};
     std::atomic<bool> stopped_{false};
+    std::function<bool()> interrupted_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     uint64_t changes_ = 0;

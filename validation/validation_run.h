@@ -5,8 +5,8 @@
 namespace ostrel {
 
 // The validation run of the Validate button on CurrentMoveFunction: Validate17 to
-// Validate21, the trivial calls, the six overlap tests and the array copy, in
-// that order. Leaves "Finished" in the status bar when every test passed; the
+// Validate21, the trivial calls, the six overlap tests, the array copy and the
+// page-edge tests, in that order. Leaves "Finished" in the status bar when every test passed; the
 // first failure raises an exception naming the test (a fault inside the
 // candidate included) and ends the run. Repaints the window at fixed points but
 // never lets it handle other messages.

@@ -7,6 +7,7 @@
 #include "app/registry.h"
 #include "platform/x87.h"
 #include "tests/support/calling_modes.h"
+#include "tests/validation/faulty_moves.h"
 
 extern "C" {
 void BreaksRbx(const void*, void*, int32_t);
@@ -84,12 +85,60 @@ INSTANTIATE_TEST_SUITE_P(
                     GuardCase{"Scratch", ChangesScratchRegisters, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The checks after the call, each alone; what the guard's caller finds afterwards.
+void ExpectCallerIntact(MoveFunction routine) {
+    EXPECT_EQ(GuardKeepsCallerRegisters(routine), 1);
+    EXPECT_EQ(Product(2.0L, 3.0L), 6.0L);
+    EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
+    EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
+    EXPECT_TRUE(test::X87StackEmpty());
+}
+
+TEST(Guard, EveryStackPointerMoveIsReportedAndUndone) {
+    for (MoveFunction routine : {ReturnsWithStackMoved8, ReturnsWithStackMoved40, ReturnsWithStackMoved72}) {
+        EXPECT_EQ(GuardMessage(routine), kStackPointerNotPreserved);
+        ExpectCallerIntact(routine);
+    }
+}
+
+TEST(Guard, X87ValuesAndPendingExceptionsAreToldFromMmx) {
+    EXPECT_EQ(GuardMessage(MoveLeavingAnX87Value), kX87StackNotEmpty);
+    EXPECT_EQ(GuardMessage(MoveLeavingAnX87ExceptionPending), kX87ExceptionPending);
+    EXPECT_EQ(GuardMessage(LeavesMmxDirty), kEmmsMissing);
+    for (MoveFunction routine : {MoveLeavingAnX87Value, MoveLeavingAnX87ExceptionPending}) ExpectCallerIntact(routine);
+}
+
+// Zeros, a pattern and random bytes over 8 to 128 bytes above the return address.
+TEST(Guard, AWriteOverTheStackAboveTheReturnAddressIsReported) {
+    unsigned char source[16] = {1, 2, 3};
+    unsigned char dest[16] = {};
+    for (int32_t fill : {0, 1, 2}) {
+        for (int32_t bytes = 8; bytes <= 128; bytes += 8) {
+            smashFill = fill;
+            smashBytes = bytes;
+            std::string message;
+            try {
+                GuardedCall(SmashesAboveItsReturnAddress, source, dest, 16);
+            } catch (const std::runtime_error& e) {
+                message = e.what();
+            }
+            EXPECT_EQ(message, kStackOverwritten) << fill << " " << bytes;
+            EXPECT_EQ(dest[2], 3);
+            ExpectCallerIntact(SmashesAboveItsReturnAddress);
+        }
+    }
+}
+
 TEST(Guard, MessagesAsTheUserSeesThem) {
     EXPECT_STREQ(kRegistersNotPreserved, "RBX, RBP, R12, R13, R14 or R15 register not preserved");
     EXPECT_STREQ(kEmmsMissing, "EMMS is missing");
     EXPECT_STREQ(kDirectionFlagSet, "Direction flag not cleared");
     EXPECT_STREQ(kControlWordChanged, "x87 control word not preserved");
     EXPECT_STREQ(kMxcsrChanged, "MXCSR control bits not preserved");
+    EXPECT_STREQ(kStackPointerNotPreserved, "Stack pointer not preserved");
+    EXPECT_STREQ(kStackOverwritten, "Move overwrote the stack above its return address");
+    EXPECT_STREQ(kX87ExceptionPending, "x87 exception left pending");
+    EXPECT_STREQ(kX87StackNotEmpty, "x87 register stack not empty");
 }
 
 TEST(Guard, ReferenceCandidatesPassForEveryKindOfCount) {

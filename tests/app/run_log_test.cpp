@@ -1,13 +1,17 @@
 #include "app/run_log.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/clear_results.h"
+#include "platform/file_lock.h"
 #include "platform/locale_text.h"
 #include "platform/text_file.h"
 #include "tests/support/recording_view.h"
@@ -64,6 +68,58 @@ TEST(RunLog, BlocksAppendToTheFile) {
     EXPECT_EQ(lines[7], "Move_RTL_PAS_1\tFailed");
     EXPECT_EQ(lines[8], "");
     DeleteFileQuietly(path);
+}
+
+TEST(RunLog, ConcurrentAppendsOfOtherProcessesLoseNoBlock) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("ostrel_runlog_race_" + std::to_string(getpid()) + ".txt"))
+                                 .string();
+    DeleteFileQuietly(path);
+    // A slow description, as the real one is, widens the window between read and write.
+    LogEnvironment slow = kEnvironment;
+    slow.cpuDescription = DeferredText([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return std::string("AMD EPYC");
+    });
+    constexpr int kWriters = 40;  // 20 pairs
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> children;
+    for (int writer = 0; writer < kWriters; ++writer) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            (void)!read(start[0], &go, 1);  // all start when the pipe closes
+            test::RecordingView view;
+            view.AddReportLine("writer " + std::to_string(writer) + "\tPassed");
+            std::vector<std::string> logLines;
+            try {
+                AppendLogBlock(path, "validation", slow, view, logLines, FixedClock);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::vector<std::string> lines = LoadLines(path);
+    EXPECT_EQ(lines.size(), 4u * kWriters);
+    for (int writer = 0; writer < kWriters; ++writer)
+        EXPECT_EQ(
+            std::count(lines.begin(), lines.end(), "writer " + std::to_string(writer) + "\tPassed"),
+            1)
+            << writer;
+    DeleteFileQuietly(path);
+    DeleteFileQuietly(LockFileName(path));
 }
 
 TEST(ClearResults, EmptiesResultsButNotReportColourOrProgress) {

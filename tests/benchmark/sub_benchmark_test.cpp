@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
+#include <tuple>
 
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/measurement.h"
@@ -268,10 +270,22 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
         calls.emplace_back(static_cast<int>(static_cast<uint8_t*>(dest) - base), count);
     };
     SubBenchmark5(view, Tools());
-    // The guarded probe with the first call's arguments, then the timed calls.
-    ASSERT_EQ(calls.size(), 1 + 250'000u);
-    EXPECT_EQ(calls.front(), std::make_pair(1, 1));
-    const std::vector<std::pair<int, int>> timed(calls.begin() + 1, calls.end());
+    // The guarded probes, every shift and every count of the span at least once, then
+    // the timed calls.
+    ASSERT_GT(calls.size(), 250'000u);
+    const size_t probes = calls.size() - 250'000;
+    const std::set<std::pair<int, int>> probed(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(probes));
+    EXPECT_EQ(probed.size(), probes);
+    std::set<int> shifts;
+    std::set<int> counts;
+    for (const auto& [shift, count] : probed) {
+        EXPECT_TRUE(shift >= 1 && shift <= 500 && count >= shift && count <= 1'000 - shift) << shift << " " << count;
+        shifts.insert(shift);
+        counts.insert(count);
+    }
+    EXPECT_EQ(shifts.size(), 500u);
+    EXPECT_EQ(counts.size(), 999u);
+    const std::vector<std::pair<int, int>> timed(calls.begin() + static_cast<ptrdiff_t>(probes), calls.end());
     int64_t bytes = 0;
     for (const auto& [shift, count] : timed) bytes += count;
     EXPECT_EQ(bytes, 125'000'000);
@@ -345,6 +359,35 @@ TEST_F(SubBenchmarkTest, SweepsMakeTheStatedCallsInOrder) {
     EXPECT_EQ(calls[1].count, 1'999'998);
     EXPECT_NE(calls[0].source, calls[1].source);
     EXPECT_NE(calls[0].dest, calls[1].dest);
+}
+
+// Before the span of a size, each distinct call the span makes, once, guarded.
+TEST_F(SubBenchmarkTest, ProbesMakeEveryDistinctCallOfTheSpanFirst) {
+    struct Sweep {
+        int32_t size;
+        size_t probes;
+        std::function<void()> run;
+    };
+    const BenchTools tools = Tools();
+    std::set<std::pair<int, int>> tinyOffsets;  // start positions and offsets add up
+    for (int start = 0; start < 64; ++start)
+        for (int s : kMisalignments)
+            for (int d : kMisalignments) tinyOffsets.emplace(start + s, start + d);
+    for (const Sweep& sweep : {Sweep{2, 25, [&] { SubBenchmark1(view, tools); }},
+                               Sweep{128, 1, [&] { SubBenchmark2(view, state.CacheSizeBytes, tools); }},
+                               Sweep{2, 2, [&] { SubBenchmark3(view, tools); }},
+                               Sweep{1, tinyOffsets.size(), [&] { SubBenchmark4(view, tools); }}}) {
+        const std::vector<RecordedCall> calls = CallsOfFirstSize(sweep.size, sweep.run);
+        ASSERT_GT(calls.size(), sweep.probes);
+        const auto key = [](const RecordedCall& call) { return std::tuple(call.source, call.dest, call.count); };
+        std::set<std::tuple<const void*, const void*, int32_t>> probed;
+        std::set<std::tuple<const void*, const void*, int32_t>> timed;
+        for (size_t i = 0; i < sweep.probes; ++i) probed.insert(key(calls[i]));
+        // The size's later steps (sub-benchmark 4) probe and time the same calls again.
+        for (size_t i = sweep.probes; i < calls.size(); ++i) timed.insert(key(calls[i]));
+        EXPECT_EQ(probed.size(), sweep.probes) << sweep.size;
+        EXPECT_EQ(probed, timed) << sweep.size;
+    }
 }
 
 TEST_F(SubBenchmarkTest, SubBenchmark5ZeroRunTimeIsADivisionByZero) {

@@ -1,7 +1,17 @@
-/* One candidate library per CASE_ macro, each wrong in one way (longest_name is right). */
+/* One candidate library per CASE_ macro, each wrong in one way (longest_name is right;
+   fast_math_constructor and modes_in_entry_point change the modes, and still load). */
 #include <ostrel/candidate.h>
 #include <stddef.h>
 #include <string.h>
+
+#ifdef CASE_fast_math_constructor
+/* What crtfastmath.o does for a library built with -ffast-math: flush to zero and
+   denormals are zero. */
+__attribute__((constructor)) static void SetFastMath(void) {
+    unsigned int mxcsr = 0x9FC0;
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+}
+#endif
 
 #ifndef CASE_no_abi_version
 OSTREL_EXPORT int32_t ostrel_abi_version(void) {
@@ -35,6 +45,15 @@ static const OstrelCandidate list[] = {
     {"Move_TAB\t1", Move},
 #elif defined(CASE_taken_name)
     {"Move_RTL_IA32_1", Move},
+#elif defined(CASE_name_taken_in_other_case)
+    {"move_rtl_ia32_1", Move},
+#elif defined(CASE_twice_listed_in_other_case)
+    {"Move_TWICE_1", Move},
+    {"MOVE_twice_1", Move},
+#elif defined(CASE_trailing_blank)
+    {"Move_BLANK_1 ", Move},
+#elif defined(CASE_leading_blank)
+    {" Move_BLANK_1", Move},
 #elif defined(CASE_twice_listed_name)
     {"Move_TWICE_1", Move},
     {"Move_TWICE_1", Move},
@@ -54,6 +73,15 @@ OSTREL_EXPORT const OstrelCandidate* ostrel_candidates(int32_t* count) {
 #elif defined(CASE_null_list)
     *count = 1;
     return NULL;
+#elif defined(CASE_hanging_entry_point)
+    (void)count;
+    for (;;) __asm__ volatile("pause");
+#elif defined(CASE_modes_in_entry_point)
+    /* The x87 unit as fninit leaves it, and the direction flag set on return. */
+    __asm__ volatile("fninit");
+    *count = (int32_t)(sizeof list / sizeof list[0]);
+    __asm__ volatile("std");
+    return list;
 #elif defined(CASE_faulting_entry_point)
     /* A real fault at address 0, in assembly: a null load in C would be undefined
        behaviour, which the sanitizer build stops at before the processor does. */

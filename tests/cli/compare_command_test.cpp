@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/text_file.h"
+#include "report/json_writer.h"
 #include "tests/report/log_files.h"
 #include "tests/report/results_json.h"
 
@@ -82,6 +83,42 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const auto written = nlohmann::json::parse(jsonFile);
     EXPECT_EQ(written["baseline"], "Move_KYR_SSE2_10");
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
+}
+
+TEST_F(CompareCommand, WorkloadResultsGetATablePerLevelBesideTheSums) {
+    report::RunData data;
+    for (const auto& [candidate, rate] : {std::pair{"Move_RTL_IA32_1", 1.0}, {"Move_EX_AVX2_1", 1.5}}) {
+        report::WorkloadRun run;
+        run.candidate = candidate;
+        for (const char* level : {"L1", "DRAM"})
+            run.scores.push_back({level, rate * 1024 * 1024 * (level[0] == 'L' ? 8000 : 1000), 5});
+        data.workloads.push_back(run);
+    }
+    const std::string workloads = folder.File("w.json");
+    report::WriteJson(data, workloads);
+    std::vector<std::string> plotted;
+    const auto plot = [&](const Comparison& comparison, const std::string& path, const PlotSize&) {
+        plotted.push_back(path + " " + std::to_string(comparison.candidates.size()));
+        return std::string();
+    };
+    ASSERT_EQ(Run({json, workloads, "--plot", folder.File("p.png")}, plot), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string table = out.str();
+    const size_t l1 = table.find("Workload score at L1: MB/s, the geometric mean over the mixes\n");
+    const size_t dram = table.find("Workload score at DRAM: ");
+    ASSERT_NE(l1, std::string::npos) << table;
+    ASSERT_NE(dram, std::string::npos) << table;
+    EXPECT_LT(table.find("* 9000 #1 1.50"), l1);  // the sums first
+    EXPECT_NE(table.find("Move_EX_AVX2_1   * 12000 #1 1.50", l1), std::string::npos) << table;
+    EXPECT_NE(table.find("Move_RTL_IA32_1     8000 #2 1.00", l1), std::string::npos) << table;
+    EXPECT_NE(table.find("Cells: the workload score in MB/s", l1), std::string::npos);
+    EXPECT_NE(table.find("Move_EX_AVX2_1   * 1500 #1 1.50", dram), std::string::npos) << table;
+    EXPECT_EQ(plotted, (std::vector<std::string>{folder.File("p.png") + " 2",
+                                                 folder.File("p-L1.png") + " 2",
+                                                 folder.File("p-DRAM.png") + " 2"}));
+    // A workload file alone is a readable run.
+    EXPECT_EQ(Run({workloads}), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 TEST_F(CompareCommand, SizesReplaceTheSumsInEveryOutput) {

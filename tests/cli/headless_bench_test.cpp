@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,46 @@ TEST_F(BenchCommandTest, AFailingCandidateIsFailedAndTheExitCodeSaysSo) {
     counter.failCountRead = 3;
     EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, tools), 1);
     EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tFailed\n");
+}
+
+// A counter that sends the process a signal at one of its reads, inside a run.
+class SignallingCounter : public test::SteppingCounter {
+  public:
+    SignallingCounter(int signal, int atRead)
+        : SteppingCounter(test::kTicksPerSecond, 1'000), signal_(signal), atRead_(atRead) {}
+    bool Count(int64_t& ticks) override {
+        if (countReads + 1 == atRead_) std::raise(signal_);
+        return SteppingCounter::Count(ticks);
+    }
+
+  private:
+    int signal_;
+    int atRead_;
+};
+
+TEST_F(BenchCommandTest, ASignalKeepsTheLinesOfTheFinishedRunsAndWritesNoLog) {
+    HeadlessOptions one;
+    one.names = {"Move_RTL_IA32_1"};
+    ASSERT_EQ(BenchCommand(one, state, out, err, progress, 5, Tools()), 0);
+    const int readsOfARun = counter.countReads;
+    fs::remove(state.BenchmarkFileName);
+
+    for (const int signal : {SIGINT, SIGTERM}) {
+        out.str("");
+        HeadlessOptions options;
+        options.names = {"Move_RTL_IA32_1", "Move_RTL_PAS_1", "Move_KYR_SSE2_10"};
+        options.csvPath = (folder / "b.csv").string();
+        SignallingCounter signalling(signal, readsOfARun + readsOfARun / 2);
+        BenchTools tools = Tools();
+        tools.counter = &signalling;
+        EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, tools), 128 + signal);
+        // The first run's line, printed as it ended; nothing of the second.
+        const std::string printed = out.str();
+        EXPECT_EQ(printed.rfind("Move_RTL_IA32_1\t", 0), 0u) << printed;
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        EXPECT_FALSE(fs::exists(state.BenchmarkFileName));
+        EXPECT_FALSE(fs::exists(options.csvPath));
+    }
 }
 
 }  // namespace

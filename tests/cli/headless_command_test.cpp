@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "app/startup.h"
 
 namespace ostrel {
 namespace {
@@ -53,7 +56,37 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"SameFileTwice",
                   {"--bench", "--json", "a", "--csv=a"},
                   "'--json' and '--csv' name the same file"},
-        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"}),
+        UsageCase{"UnknownOption", {"--bench", "--fast"}, "unrecognized option '--fast'"},
+        // An option is no file name: no benchmark runs.
+        UsageCase{"JsonBeforeTheCommand",
+                  {"--json", "--validate", "Move_RTL_IA32_1"},
+                  "option '--json' needs a file name"},
+        UsageCase{"CandidatesBeforeTheCommand",
+                  {"--candidates", "--validate", "Move_RTL_IA32_1"},
+                  "option '--candidates' needs a file name"},
+        UsageCase{"OneFileInTwoSpellings",
+                  {"--bench", "--json", "x.out", "--csv", "./x.out"},
+                  "'--json' and '--csv' name the same file"},
+        UsageCase{"StandardOutputTwice",
+                  {"--validate", "--json", "-", "--csv=-"},
+                  "'--json' and '--csv' name the same file"},
+        UsageCase{"UnknownNameEscaped",
+                  {"--validate", "Move_\x1b[2J"},
+                  "unknown candidate 'Move_\\x1B[2J'"},
+        UsageCase{"BadJobsEscaped",
+                  {"--validate", "--jobs=\x1b]0;x\a"},
+                  "'--jobs' wants a whole number from 1 to 4096, not '\\x1B]0;x\\x07'"},
+        UsageCase{"WorkloadsBesideBench",
+                  {"--bench", "--workloads"},
+                  "'--bench' and '--workloads' cannot be used together"},
+        UsageCase{"UnknownMix", {"--workloads", "--mix", "MemmoveGoogleA,Nope"}, "unknown mix 'Nope'"},
+        UsageCase{"EmptyMixName", {"--workloads", "--mix=A,,B"}, "option '--mix' has an empty name"},
+        UsageCase{"UnknownLevel", {"--workloads", "--level", "L1,L4"}, "unknown level 'L4'"},
+        UsageCase{"SeedNotANumber", {"--workloads", "--seed", "-3"}, "'--seed' wants a whole number"},
+        UsageCase{"MixForBench", {"--bench", "--mix", "A"}, "'--mix', '--mix-file', '--level' and '--seed' belong to '--workloads'"},
+        UsageCase{"JobsForWorkloads", {"--workloads", "--jobs", "2"}, "'--jobs' belongs to '--validate'"},
+        UsageCase{"MissingMixFile", {"--workloads", "--mix-file", "/nonexistent/m.csv"},
+                  "the mix file cannot be used: /nonexistent/m.csv: "}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // The window's validations take --jobs too (ostrel -V --jobs 4), read the same way.
@@ -67,6 +100,25 @@ TEST(HeadlessCommand, JobsForTheWindowAreReadAsForValidate) {
         } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()), std::string("'--jobs' wants a whole number from 1 to 4096, not '") + bad + "'");
         }
+    }
+}
+
+// The log is named after this machine's processor class.
+TEST(HeadlessCommand, AnOutputThatIsTheLogIsRefusedBeforeAnyWork) {
+    for (const bool validate : {true, false}) {
+        const AppState state = HostAppState();
+        std::vector<std::string> arguments = {
+            "ostrel", validate ? "--validate" : "--bench", "Move_RTL_IA32_1", "--csv",
+            validate ? state.ValidationFileName : state.BenchmarkFileName};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        std::ostringstream out, err;
+        EXPECT_EQ(RunHeadlessCommand(static_cast<int>(argv.size()), argv.data(), out, err), 2);
+        EXPECT_NE(err.str().find(validate ? "is the validation log; it is not overwritten"
+                                          : "is the benchmark log; it is not overwritten"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_FALSE(std::filesystem::exists(arguments.back()));
     }
 }
 

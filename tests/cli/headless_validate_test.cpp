@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +144,35 @@ TEST_F(ValidateCommandTest, AFileThatCannotBeWrittenIsReportedAndFails) {
     EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 1);
     EXPECT_NE(err.str().find("missing/v.csv"), std::string::npos) << err.str();
     EXPECT_TRUE(FileExists(state.ValidationFileName));
+}
+
+// The signal a candidate raises on its first call.
+std::atomic<int> raisedSignal{0};
+void RaisesSignal(const void* source, void* dest, int32_t count) {
+    if (const int signal = raisedSignal.exchange(0)) std::raise(signal);
+    std::memmove(dest, source, static_cast<size_t>(count));
+}
+void MovesWell(const void* source, void* dest, int32_t count) { std::memmove(dest, source, static_cast<size_t>(count)); }
+
+// A signal during the third candidate: the two before it stay printed, the third gets
+// no verdict, no log block or data file is written, and the exit code is the shell's.
+TEST_F(ValidateCommandTest, ASignalEndsTheRunAtItsNextSafePoint) {
+    const FaultyCandidates faulty;
+    AddCandidates({{"Move_T_RaisesSignal", RaisesSignal}, {"Move_T_MovesWell", MovesWell}});
+    for (const int signal : {SIGINT, SIGTERM}) {
+        out.str("");
+        HeadlessOptions options;
+        options.names = {"Move_RTL_IA32_1", "Move_T_WrongByte", "Move_T_RaisesSignal", "Move_T_MovesWell"};
+        options.jobs = 1;
+        options.jsonPath = (folder / "v.json").string();
+        raisedSignal = signal;
+        EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 128 + signal);
+        EXPECT_EQ(out.str().rfind("Move_RTL_IA32_1\tPassed\nMove_T_WrongByte\tFailed\n  ", 0), 0u) << out.str();
+        EXPECT_EQ(out.str().find("Move_T_RaisesSignal"), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("Move_T_MovesWell"), std::string::npos) << out.str();
+        EXPECT_FALSE(fs::exists(state.ValidationFileName));
+        EXPECT_FALSE(fs::exists(options.jsonPath));
+    }
 }
 
 }  // namespace

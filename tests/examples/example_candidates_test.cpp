@@ -28,7 +28,7 @@ const ExampleCase kExamples[] = {
 };
 
 MoveFunction LoadedRoutine(const std::string& name) {
-    static const bool loaded = LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY}).empty();
+    static const bool loaded = LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY}).refused.empty();
     EXPECT_TRUE(loaded);
     for (const Candidate& candidate : Candidates())
         if (candidate.name == name) return candidate.routine;

@@ -40,4 +40,9 @@ RuinStackPointer:
     push    %rax
     ret
 
+    .globl HitBreakpoint
+HitBreakpoint:
+    int3
+    ret
+
     .section .note.GNU-stack,"",@progbits

@@ -1,6 +1,9 @@
 #include "platform/fault_trap.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
 
 #include <stdexcept>
 #include <thread>
@@ -13,6 +16,7 @@ extern "C" void ReadInvalidAddress();
 extern "C" void ExecuteIllegalInstruction();
 extern "C" void RaiseX87ZeroDivide();
 extern "C" void RuinStackPointer();
+extern "C" void HitBreakpoint();
 
 namespace ostrel {
 namespace {
@@ -69,6 +73,49 @@ TEST(FaultTrap, EveryThreadTrapsAFaultOnABrokenStack) {
     for (const std::string& message : messages)
         EXPECT_EQ(message.rfind("Access violation", 0), 0u) << message;
     EXPECT_EQ(FaultOf(RuinStackPointer).rfind("Access violation", 0), 0u);
+}
+
+TEST(FaultTrap, AbortAndBreakpointEndOnlyTheScope) {
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FaultOf([] { std::abort(); }), "Move aborted");
+        EXPECT_EQ(FaultOf(HitBreakpoint), "Move hit a breakpoint");
+    }
+    EXPECT_EQ(ExtendedArithmetic(2.0L, 4.0L), 8.5L);
+}
+
+bool Blocked(int signal) {
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&mask, signal) == 1;
+}
+
+// Trapped code that blocks or unblocks signals, and returns or faults, leaves the mask
+// as the scope found it.
+TEST(FaultTrap, TheSignalMaskIsPutBack) {
+    sigset_t usr2;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &usr2, nullptr);
+    static const auto change = [] {
+        sigset_t signals;
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGUSR1);
+        pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+        sigemptyset(&signals);
+        sigaddset(&signals, SIGUSR2);
+        pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    };
+    RunTrapped(change);
+    EXPECT_FALSE(Blocked(SIGUSR1));
+    EXPECT_TRUE(Blocked(SIGUSR2));
+    EXPECT_EQ(FaultOf([] {
+                  change();
+                  ReadInvalidAddress();
+              }).rfind("Access violation", 0),
+              0u);
+    EXPECT_FALSE(Blocked(SIGUSR1));
+    EXPECT_TRUE(Blocked(SIGUSR2));
+    pthread_sigmask(SIG_UNBLOCK, &usr2, nullptr);
 }
 
 TEST(FaultTrap, AccessViolationNamesTheAddressRead) {

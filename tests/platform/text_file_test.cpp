@@ -4,13 +4,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-#include <csignal>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace ostrel {
 namespace {
@@ -142,6 +142,36 @@ TEST_F(TextFileTest, ReplacingKeepsThePermissions) {
     struct stat info{};
     stat(path.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(TextFileTest, ALinkStaysALinkAndItsTargetIsReplaced) {
+    const std::string target = Path("target.txt");
+    Write(target, "old");
+    fs::create_symlink("target.txt", Path("link.txt"));
+    fs::create_symlink(Path("link.txt"), Path("link2.txt"));
+    SaveText(Path("link2.txt"), "new");
+    EXPECT_TRUE(fs::is_symlink(Path("link.txt")));
+    EXPECT_TRUE(fs::is_symlink(Path("link2.txt")));
+    EXPECT_EQ(Bytes(target), "new");
+    // A dangling link gets its target created.
+    fs::create_symlink("later.txt", Path("dangling.txt"));
+    SaveText(Path("dangling.txt"), "made");
+    EXPECT_TRUE(fs::is_symlink(Path("dangling.txt")));
+    EXPECT_EQ(Bytes(Path("later.txt")), "made");
+}
+
+TEST_F(TextFileTest, AFifoIsWrittenInPlaceNotReplaced) {
+    const std::string fifo = Path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink(fifo, Path("to_fifo"));
+    std::string received;
+    std::thread reader([&] { received = Bytes(fifo); });
+    SaveText(Path("to_fifo"), "through the pipe");
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(Path("to_fifo")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
 }
 
 TEST_F(TextFileTest, DeleteQuietlyIgnoresMissingFiles) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "app/run_log.h"
 #include "tests/report/results_json.h"
 
 namespace ostrel {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::time_t kDateOfResults = 1798081811;  // 2026-12-24T03:10:11Z
 
 std::vector<Run> Read(const std::string& text, std::vector<Diagnostic>& diagnostics) {
     return ReadBenchmarkJson("r.json", text, diagnostics);
@@ -24,7 +27,7 @@ TEST(BenchmarkJson, GivesARunPerRepetitionWithoutAggregates) {
         EXPECT_EQ(runs[r].source, "r.json, repetition " + std::to_string(r));
         EXPECT_EQ(runs[r].processorClass, "Blended_SSE2");
         EXPECT_EQ(runs[r].clockMhz, "2449.9");
-        EXPECT_EQ(runs[r].date, "2026-12-24T03:10:11+00:00");
+        EXPECT_EQ(runs[r].date, LogDateTimeText(kDateOfResults));
         ASSERT_EQ(runs[r].Results().size(), 2u);
         EXPECT_EQ(runs[r].Results()[0].name, "Move_RTL_IA32_1");
         EXPECT_EQ(runs[r].Results()[0].sums, std::vector<double>{1000.0 + 100 * r});
@@ -64,6 +67,51 @@ TEST(BenchmarkJson, OneRepetitionIsTheFileAloneAndErrorsAreFailures) {
     EXPECT_TRUE(runs[0].Results()[1].sums.empty());
 }
 
+// A candidate whose every repetition failed has no score, even where an older writer
+// put a median of 0 beside its error entries.
+TEST(BenchmarkJson, ACandidateWithoutASuccessfulRunIsFailed) {
+    json results = test::ResultsJson(
+        {{"Move_RTL_IA32_1", {1000, 1300, 1100}}, {"Move_ZEP_Pas_38", {0, 0, 0}}}, true);
+    for (json& entry : results["benchmarks"])
+        if (entry["name"] == "Move_ZEP_Pas_38/Sum") {
+            entry.erase("score");
+            entry["error_occurred"] = true;
+        }
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    ASSERT_EQ(runs.size(), 1u);
+    const RunResult* failed = runs[0].Find("Move_ZEP_Pas_38");
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->failed);
+    EXPECT_TRUE(failed->sums.empty());
+}
+
+// Read in one pass: a million entries take about a second, not minutes.
+TEST(BenchmarkJson, AMillionEntriesAreReadInOnePass) {
+    std::string text = "{\"context\": {}, \"benchmarks\": [";
+    for (int i = 0; i < 1'000'000; ++i) text += "{},";
+    text += "{\"name\": \"Move_X/Sum\", \"score\": 5}]}";
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(text, diagnostics);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].Results()[0].sums, std::vector<double>{5});
+    // The first hundred problems are listed, the rest counted.
+    EXPECT_EQ(diagnostics.size(), FileDiagnostics::kListed + 1);
+}
+
+// A long context text is not copied into every run's heading.
+TEST(BenchmarkJson, AContextTextTooLongIsShownAsUnknown) {
+    json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000, 1100}}}, false);
+    results["context"]["date"] = std::string(10'000, '9');
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[1].date, "");
+    EXPECT_EQ(runs[1].processorClass, "Blended_SSE2");
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_NE(diagnostics[0].message.find("longer than 64 bytes"), std::string::npos);
+}
+
 struct BadJson {
     std::string name;
     std::string text;
@@ -85,10 +133,11 @@ TEST_P(MalformedJson, IsReportedAndSkipped) {
     EXPECT_EQ(runs.size(), GetParam().runs);
 }
 
-std::string TooManyValues() {
-    std::string text = "{\"benchmarks\": [";
-    for (int i = 0; i < 4'000'000; ++i) text += "0,";
-    return text + "0]}";
+// "0,0,...,0": count values.
+std::string EntryOfValues(size_t count) {
+    std::string values = "0";
+    for (size_t i = 1; i < count; ++i) values += ",0";
+    return values;
 }
 
 std::string WithEntry(const json& entry) {
@@ -116,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"TooDeep",
                 "{\"benchmarks\": [" + std::string(100, '[') + std::string(100, ']') + "]}", 0,
                 "nested deeper", 0},
-        BadJson{"TooManyValues", TooManyValues(), 0, "more than 4000000 values", 0},
+        // Bounds on what one entry may hold keep the memory of any file small.
+        BadJson{"EntryOfTooManyValues", "{\"benchmarks\": [[" + EntryOfValues(100'001) + "]]}", 0,
+                "an entry of more than 100000 values", 0},
+        BadJson{"TextTooLong",
+                "{\"benchmarks\": [{\"name\": \"" + std::string(70'000, 'x') + "\"}]}", 0,
+                "a text longer than 64 KiB", 0},
         BadJson{"NotAnObject", "[1, 2]", 0, "no \"benchmarks\" array", 0},
         BadJson{"BenchmarksNotAnArray", "{\"context\": {}, \"benchmarks\": {}}", 0,
                 "no \"benchmarks\" array", 0},
@@ -136,6 +190,38 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         BadJson{"NoSums", "{\"context\": {}, \"benchmarks\": []}", 0, "no candidate sums", 0}),
     [](const testing::TestParamInfo<BadJson>& info) { return info.param.name; });
+
+struct DateCase {
+    const char* name;
+    std::string date;
+    std::string shown;
+};
+
+class JsonDate : public testing::TestWithParam<DateCase> {};
+
+// The date of a JSON file reads as a log's header writes it; one that is no ISO date
+// stays as it is.
+TEST_P(JsonDate, IsShownAsTheLogsWriteIt) {
+    json results = test::ResultsJson({{"Move_RTL_IA32_1", {1000}}}, false);
+    results["context"]["date"] = GetParam().date;
+    std::vector<Diagnostic> diagnostics;
+    const auto runs = Read(results.dump(), diagnostics);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].date, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BenchmarkJson, JsonDate,
+    testing::Values(
+        DateCase{"Utc", "2026-12-24T03:10:11Z", LogDateTimeText(kDateOfResults)},
+        DateCase{"Offset", "2026-12-24T05:10:11+02:00", LogDateTimeText(kDateOfResults)},
+        DateCase{"NegativeOffsetWithoutColon", "2026-12-23T23:40:11-0330",
+                 LogDateTimeText(kDateOfResults)},
+        DateCase{"Fraction", "2026-12-24T03:10:11.25+00:00", LogDateTimeText(kDateOfResults)},
+        DateCase{"NotADate", "yesterday", "yesterday"},
+        DateCase{"BadMonth", "2026-13-24T03:10:11Z", "2026-13-24T03:10:11Z"},
+        DateCase{"BadOffset", "2026-12-24T03:10:11+2", "2026-12-24T03:10:11+2"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel

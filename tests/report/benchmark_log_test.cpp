@@ -104,6 +104,39 @@ TEST(BenchmarkLog, ReadsFailedLinesAndValidationBlocks) {
     EXPECT_EQ(log.blocks[0].failed, std::vector<std::string>{"Move_ZEP_Pas_38"});
 }
 
+// Names a library may give (printable ASCII, up to 63 characters) that read like a
+// header: the program's own log holds them and reads back whole.
+TEST(BenchmarkLog, NamesThatLookLikeHeadersStayReportLines) {
+    const std::vector<std::string> names = {
+        "[x] Running \"y", "[1/2/3 4:5:6] Running \"o\" benchmark version 1 with compiler set",
+        "OS: \"x\". CPU :\"y / z\".", "[12/24/26 03:20:25] Running \"ostrel\" validation version 9",
+        "Move_RTL_IA32_1"};
+    test::TempFolder folder;
+    const std::string file = folder.File("Move_9.4.1_Benchmark_Yonah.txt");
+    test::RecordingView view;
+    for (size_t i = 0; i < names.size(); ++i) {
+        ASSERT_LE(names[i].size(), 63u);
+        view.report.push_back(names[i] + "\t" + std::to_string(i) +
+                              "\t100\t200\t300\t400\t50\t1050");
+        view.report.push_back(names[i] + "\tFailed");
+        view.report.push_back(names[i] + "\tPassed");
+    }
+    std::vector<std::string> logLines;
+    for (int block = 0; block < 2; ++block)
+        AppendLogBlock(file, "benchmark", test::TestEnvironment(), view, logLines,
+                       test::FixedClock);
+
+    std::vector<Diagnostic> diagnostics;
+    const BenchmarkLog log = ReadBenchmarkLog(file, FileText(file), diagnostics);
+    EXPECT_TRUE(diagnostics.empty()) << DiagnosticText(diagnostics.front());
+    ASSERT_EQ(log.blocks.size(), 2u);
+    for (const LogBlock& block : log.blocks) {
+        ASSERT_EQ(block.results.size(), names.size());
+        EXPECT_EQ(block.failed, names);
+        for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(block.results[i].name, names[i]);
+    }
+}
+
 // A hand-made log: one good block around the malformed part.
 const std::string kHeader1 =
     "[12/24/2026 3:10:11 AM] Running \"ostrel\" benchmark version 9.4.1 with compiler settings: "

@@ -184,14 +184,15 @@ TEST(ComparisonOutput, CsvAndJsonHoldTheSameCells) {
         "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Move_RTL_IA32_1,"
         "measured,1000,1,1,1,true,1,,,,,,,,,,,");
     EXPECT_EQ(csv[2],
-              "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\\xFFName,"
+              "1,\"a, \"\"quoted\"\".txt\",Blended_SSE2,2394.5,12/24/2026 3:10:11 AM,Bad\xFFName,"
               "measured,250,1,2,0.25,false,1,,,,,,,,,,,");
 
     const nlohmann::json json = nlohmann::json::parse(ComparisonJsonText(comparison));
     EXPECT_EQ(json["baseline"], "Move_RTL_IA32_1");
     EXPECT_EQ(json["runs"][0]["clock_mhz"], 2394.5);
     EXPECT_EQ(json["runs"][0]["source"], "a, \"quoted\".txt");
-    EXPECT_EQ(json["candidates"][1]["name"], "Bad\\xFFName");
+    // As read: only the terminal's table escapes; JSON replaces what is not UTF-8.
+    EXPECT_EQ(json["candidates"][1]["name"], "Bad\xEF\xBF\xBDName");
     const auto& cell = json["candidates"][1]["cells"][0];
     EXPECT_EQ(cell["status"], "measured");
     EXPECT_EQ(cell["sum"], 250);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "app/run_log.h"
 #include "report/benchmark_json.h"
 #include "report/json_writer.h"
 #include "tests/report/sample_run.h"
@@ -37,7 +38,7 @@ TEST(JsonRoundTrip, TheComparisonReadsTheWrittenSums) {
     const ostrel::Run& run = runs.front();
     EXPECT_EQ(run.processorClass, "Blended_SSE2");
     EXPECT_EQ(run.clockMhz, "2596.1");
-    EXPECT_EQ(run.date, data.context.date);
+    EXPECT_EQ(run.date, LogDateTimeText(1798081200));  // the sample's 2026-12-24T03:00:00+00:00
 
     // Three repetitions: their median; one run: its sum; a failed run: failed.
     std::vector<double> kyr;

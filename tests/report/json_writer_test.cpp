@@ -126,7 +126,33 @@ TEST(JsonWriter, FailedRunIsAnErrorEntryThatComparisonsSkip) {
     const json& last = document["benchmarks"].back();
     EXPECT_EQ(last["name"], "Move_ZEP_SSE3_1/Sum");
     EXPECT_EQ(last["error_occurred"], true);
-    EXPECT_FALSE(last.contains("real_time"));
+    EXPECT_EQ(last["error_message"], "Failed");
+    // The fields Google Benchmark writes for an error run, which its tools expect.
+    EXPECT_EQ(last["iterations"], 0);
+    EXPECT_EQ(last["real_time"], 0.0);
+    EXPECT_EQ(last["cpu_time"], 0.0);
+    EXPECT_EQ(last["time_unit"], "ns");
+}
+
+TEST(JsonWriter, AggregatesAreOverTheSuccessfulRunsOnly) {
+    RunData data;
+    for (int r = 0; r < 3; ++r) data.benchmarks.push_back(test::Run("Move_ZEP_SSE3_1", r, 1 + r));
+    data.benchmarks[1].failed = true;
+    data.benchmarks[1].failure = "Access violation at address 0000000000000010";
+    for (int r = 0; r < 2; ++r) data.benchmarks.push_back(test::Run("Move_KYR_MMX_10", r, 1));
+    for (BenchmarkRun& run : data.benchmarks)
+        if (run.candidate == "Move_KYR_MMX_10") run.failed = true;
+    const json document = Written(data);
+    EXPECT_EQ(Entry(document, "Move_ZEP_SSE3_1/Sum", 1)["error_message"],
+              "Access violation at address 0000000000000010");
+    const json& mean = Entry(document, "Move_ZEP_SSE3_1/Sum_mean", -1);
+    EXPECT_EQ(mean["iterations"], 2);
+    EXPECT_DOUBLE_EQ(mean["score"].get<double>(),
+                     static_cast<double>(data.benchmarks[0].sum + data.benchmarks[2].sum) / 2);
+    // A candidate that failed every run has no aggregates to be mistaken for a score of 0.
+    for (const json& entry : document["benchmarks"])
+        EXPECT_FALSE(entry["name"].get<std::string>().starts_with("Move_KYR_MMX_10/Sum_"))
+            << entry["name"];
 }
 
 TEST(JsonWriter, InvalidUtf8FromTheMachineDoesNotBreakTheFile) {
@@ -140,8 +166,14 @@ TEST(JsonWriter, CompareScriptComparesTwoRuns) {
     const fs::path folder =
         fs::temp_directory_path() / ("ostrel_compare_" + std::to_string(getpid()));
     fs::create_directories(folder);
-    WriteJson(test::SampleRun(1), (folder / "a.json").string());
-    WriteJson(test::SampleRun(2), (folder / "b.json").string());
+    // A failed run in each is an error entry the script must read.
+    for (const int scale : {1, 2}) {
+        RunData data = test::SampleRun(scale);
+        data.benchmarks.push_back(test::Run("Move_ZEP_SSE3_1", 0, 1));
+        data.benchmarks.back().failed = true;
+        data.benchmarks.back().failure = "Move did not return within 120 s";
+        WriteJson(data, (folder / (scale == 1 ? "a.json" : "b.json")).string());
+    }
     const std::string command = std::string(OSTREL_PYTHON3) + " " + OSTREL_COMPARE_PY +
                                 " benchmarks " + (folder / "a.json").string() + " " +
                                 (folder / "b.json").string() + " 2>&1";

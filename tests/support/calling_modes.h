@@ -22,4 +22,11 @@ inline uint32_t ReadMxcsrControlBits() {
     return mxcsr & 0xFFC0;
 }
 
+// Every x87 register tagged empty; the control word is loaded again after FNSTENV.
+inline bool X87StackEmpty() {
+    uint16_t environment[14] = {};
+    asm volatile("fnstenv %0\n\tfldcw %0" : "+m"(environment));
+    return environment[4] == 0xFFFF;
+}
+
 }  // namespace ostrel::test

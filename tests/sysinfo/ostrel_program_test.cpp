@@ -157,14 +157,17 @@ std::string DeadDisplay() {
 TEST(OstrelProgram, ADeadOrBogusDisplay) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
     const std::string dead = DeadDisplay();
+    const std::string hint =
+        " (the window needs a display; --validate, --bench, -B and -V run without one)\n";
     struct DisplayCase {
         std::string launcher, arguments, err;
     };
     const DisplayCase cases[] = {
-        {noDisplay + "DISPLAY=" + dead, "", "ostrel: cannot open the display " + dead + "\n"},
-        {noDisplay, "-display " + dead, "ostrel: cannot open the display " + dead + "\n"},
-        {noDisplay + "QT_QPA_PLATFORM=bogus", "", "ostrel: cannot open the display bogus\n"},
-        {noDisplay + "WAYLAND_DISPLAY=nowhere", "", "ostrel: cannot open the display nowhere\n"},
+        {noDisplay + "DISPLAY=" + dead, "", "ostrel: cannot open the display " + dead + hint},
+        {noDisplay, "-display " + dead, "ostrel: cannot open the display " + dead + hint},
+        {noDisplay + "QT_QPA_PLATFORM=bogus", "", "ostrel: cannot open the Qt platform bogus" + hint},
+        {noDisplay + "WAYLAND_DISPLAY=nowhere", "", "ostrel: cannot open the display nowhere" + hint},
+        {noDisplay, "", "ostrel: cannot open the display: DISPLAY is not set" + hint},
     };
     for (const DisplayCase& c : cases) {
         const ProgramRun run = RunOstrel(c.arguments, c.launcher);
@@ -179,7 +182,9 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
         RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=" + dead + " timeout 3");
     std::filesystem::remove_all(folder);
     EXPECT_EQ(batch.exitCode, 124) << batch.err;
-    EXPECT_EQ(batch.err, "");
+    // No window is seen: its progress goes to stderr, as the headless commands show theirs.
+    EXPECT_TRUE(batch.err.starts_with("Move_RTL_IA32_1 (1/19): Validate17 Running\n")) << batch.err;
+    EXPECT_EQ(batch.err.find("cannot open"), std::string::npos) << batch.err;
 }
 
 // A refused library is named on stderr and the window starts all the same; the

@@ -195,7 +195,7 @@ class BatchWithLibraries : public BatchMode {
     void SetUp() override {
         BatchMode::SetUp();
         ASSERT_TRUE(
-            LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY, OSTREL_FAULTY_LIBRARY}).empty());
+            LoadCandidateLibraries({OSTREL_EXAMPLE_LIBRARY, OSTREL_FAULTY_LIBRARY}).refused.empty());
         ASSERT_GT(CandidateCount(), kBuiltInCandidateCount + 1);
     }
     void TearDown() override {

@@ -43,8 +43,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"--file", "a.so"}, {"--file", "b=c.so"}},
                  {}},
         ReadCase{"ValueMissing", {"--file"}, {}, {}, {"option '--file' needs FILE"}},
-        // The value is taken as it is, even when it looks like an option.
-        ReadCase{"ValueLikeAnOption", {"--file", "--flag"}, {{"--file", "--flag"}}, {}},
+        // An option is never taken for the value before it; after "=" anything is.
+        ReadCase{"OptionIsNoValue",
+                 {"--file", "--flag"},
+                 {{"--flag", ""}},
+                 {},
+                 {"option '--file' needs FILE"}},
+        ReadCase{"ValueLikeAnOptionAfterEquals", {"--file=--flag"}, {{"--file", "--flag"}}, {}},
         ReadCase{"FlagWithAValueIsNoFlag", {"--flag=1"}, {}, {"--flag=1"}},
         ReadCase{"BatchSwitchesAreKnown",
                  {"-C", "/b", "-v", "C", "/CB", "--C", "-"},
@@ -122,12 +127,18 @@ TEST(InformationOptions, TheFirstGivenRunsAfterTheWarnings) {
     EXPECT_EQ(RunInformationOptions(ReadCommandLine({"-B", "--what"}), out, err), std::nullopt);
 }
 
-TEST(InformationOptions, HelpListsEveryLongOption) {
+TEST(InformationOptions, HelpListsEveryLongOptionApartFromItsHelp) {
     std::ostringstream out, err;
     ASSERT_EQ(RunInformationOptions(ReadCommandLine({"--help"}), out, err), 0);
-    for (const LongOption& option : LongOptions())
-        EXPECT_NE(out.str().find("  " + std::string(option.name)), std::string::npos)
-            << option.name;
+    for (const LongOption& option : LongOptions()) {
+        std::string name = "\n  " + std::string(option.name);
+        if (!option.value.empty()) name += " " + std::string(option.value);
+        const size_t at = out.str().find(name);
+        ASSERT_NE(at, std::string::npos) << option.name;
+        // Its help follows on a line of its own or after two blanks at least.
+        const std::string after = out.str().substr(at + name.size(), 2);
+        EXPECT_TRUE(after[0] == '\n' || after == "  ") << out.str();
+    }
 }
 
 using Texts = std::vector<std::string>;

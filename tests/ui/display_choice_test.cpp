@@ -68,11 +68,18 @@ TEST(PlatformChoice, FellBackOnlyWhenOffscreenWasNotWanted) {
     EXPECT_FALSE(FellBack(ChoosePlatform(ReadBatchSwitches({"/B"}), {}), "offscreen"));
 }
 
-TEST(PlatformChoice, TheMessageNamesTheDisplay) {
+TEST(PlatformChoice, TheMessageNamesTheDisplayOrThePlatform) {
     EXPECT_EQ(CannotOpenDisplayMessage(ChoosePlatform({}, {.displayOption = ":99"})),
               "cannot open the display :99");
+    EXPECT_EQ(CannotOpenDisplayMessage(ChoosePlatform({}, {.waylandDisplay = "w"})),
+              "cannot open the display w");
     EXPECT_EQ(CannotOpenDisplayMessage(ChoosePlatform({}, {})),
-              "cannot open the display: DISPLAY is not set (-B and -V run without one)");
+              "cannot open the display: DISPLAY is not set");
+    EXPECT_EQ(CannotOpenDisplayMessage(ChoosePlatform({}, {.qpaPlatform = "bogus"})),
+              "cannot open the Qt platform bogus");
+    EXPECT_EQ(WindowNeedsDisplayMessage(ChoosePlatform({}, {})),
+              "cannot open the display: DISPLAY is not set (the window needs a display; "
+              "--validate, --bench, -B and -V run without one)");
 }
 
 TEST(PlatformChoice, DisplayOptionOfTheCommandLine) {

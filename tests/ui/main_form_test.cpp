@@ -707,8 +707,9 @@ TEST_F(PrintedPage, TheReportReadsLikeTheScreen) {
             const PdfWord& word = words[at];
             EXPECT_EQ(word.text, fields[field].toStdString());
             EXPECT_NEAR(word.top, first.top, 0.5) << word.text;  // one line
-            if (field > 0)  // each field at its tab stop, in points as on the screen
+            if (field > 0) {  // each field at its tab stop, in points as on the screen
                 EXPECT_NEAR(word.left - first.left, stops[field - 1], 1.0) << word.text;
+            }
         }
     }
 }

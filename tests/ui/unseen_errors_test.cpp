@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/registry.h"
+#include "cli/progress_line.h"
 #include "platform/text_file.h"
 #include "tests/ui/qt_support.h"
 #include "tests/ui/work_folder.h"
@@ -25,9 +26,11 @@ class UnseenErrors : public testing::Test {
     void TearDown() override {
         folder_.reset();
     }
-    int Run(std::vector<std::string> parameters, std::ostream* unseenErrors) {
+    int Run(std::vector<std::string> parameters, std::ostream* unseenErrors,
+            ProgressLine* progress = nullptr) {
         RunSettings settings;
         settings.validation = test::ShortLimits();
+        settings.progress = progress;
         return ExecWindows(test::TestCaption(), test::TestState(), std::move(parameters),
                            std::move(settings), unseenErrors);
     }
@@ -54,6 +57,25 @@ TEST_F(UnseenErrors, ASuccessfulRunEndsWithZeroAndSaysNothing) {
     EXPECT_EQ(Run({"/V"}, &err), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(LoadLines(test::TestState().ValidationFileName).size(), 2u + CandidateCount() + 1u);
+}
+
+TEST_F(UnseenErrors, TheRunsProgressGoesToTheProgressLine) {
+    std::FILE* stream = std::tmpfile();
+    ProgressLine progress(stream, false);
+    std::ostringstream err;
+    EXPECT_EQ(Run({"/V"}, &err, &progress), 0);
+    std::rewind(stream);
+    std::string text;
+    for (int c = std::fgetc(stream); c != EOF; c = std::fgetc(stream)) text += static_cast<char>(c);
+    std::fclose(stream);
+    const std::string count = std::to_string(CandidateCount());
+    EXPECT_TRUE(text.starts_with("Move_RTL_IA32_1 (1/" + count + "): Validate17 Running\n")) << text;
+    const std::string last = Candidates().back().name + " (" + count + "/" + count + "): ";
+    EXPECT_NE(text.find(last + "Validating Array copy\n" + last + "Validating page edges\n" + last +
+                        "Finished\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -245,7 +245,9 @@ TEST_F(WindowDetails, DuringARunTheWindowLooksBusyAndTheIgnoredCommandsAreGrey) 
         const Look after = LookOf(form, kCommands);
         EXPECT_EQ(after.enabled.size(), kCommands.size()) << run.button;
         EXPECT_EQ(after.window, Qt::ArrowCursor) << run.button;
-        if (button.focusPolicy() != Qt::NoFocus) EXPECT_TRUE(button.hasFocus()) << run.button;
+        if (button.focusPolicy() != Qt::NoFocus) {
+            EXPECT_TRUE(button.hasFocus()) << run.button;
+        }
     }
 }
 

@@ -2,11 +2,14 @@
 // stays alive, the failure is reported, the modes are the process's own afterwards,
 // and a good candidate after it validates and benchmarks as usual.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -16,6 +19,9 @@
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "benchmark/benchmark_commands.h"
+#include "benchmark/sub_benchmarks.h"
+#include "cli/headless_bench.h"
+#include "cli/headless_validate.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
@@ -31,7 +37,8 @@ namespace fs = std::filesystem;
 using test::RecordingView;
 
 // A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault.
+// or the validation test that meets the fault. An empty validateMessage: the kind
+// passes validation (it breaks a duty inside timed spans only).
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
@@ -42,18 +49,19 @@ struct FaultyKind {
 const std::string kFault = "Access violation at address ...";
 const std::string kCallOverrun = "Move did not return within 1 s";
 const std::string kSpanOverrun = "Move did not return within 2 s";
+const std::string kSpanRegister = "Register not preserved in SubBenchmark5 ";
 
 const FaultyKind kKinds[] = {
     {"MmxDirty", MoveLeavingMmxDirty, kEmmsMissing, kEmmsMissing},
     {"DirectionFlag", MoveLeavingDirectionFlagSet, kDirectionFlagSet, kDirectionFlagSet},
-    {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17",
-     "Move wrote past the end of the block in #"},
+    {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
+     "Move wrote past the end of the block in # (3 bytes beyond)"},
     {"Rbp", MoveClobberingRbp, kRegistersNotPreserved, kRegistersNotPreserved},
     {"ControlWord", MoveChangingControlWord, kControlWordChanged, kControlWordChanged},
     {"Mxcsr", MoveChangingMxcsr, kMxcsrChanged, kMxcsrChanged},
     {"NeverReturns", NeverReturns, kCallOverrun, kCallOverrun},
-    // Gets through the probe; the benchmark's span is what hangs.
-    {"HangsAfterItsFirstCall", test::HangsAfterItsFirstCall, kCallOverrun, kSpanOverrun},
+    // Gets through its first call: the probe's next call hangs.
+    {"HangsAfterItsFirstCall", test::HangsAfterItsFirstCall, kCallOverrun, kCallOverrun},
     {"AccessViolation", test::CrashesAlways, kFault, kFault},
     {"IllegalInstruction", ExecutesIllegalInstruction, "Illegal instruction at address ...",
      "Illegal instruction at address ..."},
@@ -61,9 +69,26 @@ const FaultyKind kKinds[] = {
      "Floating point division by zero at address ..."},
     {"SmashedReturnAddress", SmashesItsReturnAddress, kFault, kFault},
     {"ZeroStackPointer", ZeroesTheStackPointer, kFault, kFault},
+    {"StackPointerMoved8", ReturnsWithStackMoved8, kStackPointerNotPreserved, kStackPointerNotPreserved},
+    {"StackPointerMoved72", ReturnsWithStackMoved72, kStackPointerNotPreserved, kStackPointerNotPreserved},
+    {"X87ValueLeft", MoveLeavingAnX87Value, kX87StackNotEmpty, kX87StackNotEmpty},
+    {"X87ExceptionPending", MoveLeavingAnX87ExceptionPending, kX87ExceptionPending, kX87ExceptionPending},
+    {"Aborts", CallsAbort, "Move aborted", "Move aborted"},
+    {"Breakpoint", HitsABreakpoint, "Move hit a breakpoint", "Move hit a breakpoint"},
+    {"SmashesZeros", SmashesZeros, kStackOverwritten, kStackOverwritten},
+    {"SmashesAPattern", SmashesAPattern, kStackOverwritten, kStackOverwritten},
+    {"SmashesRandomBytes", SmashesRandomBytes, kStackOverwritten, kStackOverwritten},
+    // Only for some arguments: the probes make every distinct call of a span.
+    {"RbxToOddDestinations", BreaksRbxToAnOddDestination, kRegistersNotPreserved, kRegistersNotPreserved},
+    // Only inside timed spans: the checks at each span's end.
+    {"R12InTimedSpans", BreaksR12InTimedSpans, "", kSpanRegister + "(R12)"},
+    {"CountGrowsInTimedSpans", GrowsTheCountInTimedSpans, "", kSpanRegister + "(RBP)"},
+    {"StackPointerMovedInTimedSpans", MovesTheStackInTimedSpans, "", kSpanRegister + "(RSP)"},
+    {"SmashesInTimedSpans", SmashesTheStackInTimedSpans, "", kStackOverwritten},
+    {"HangsInTimedSpans", HangsInTimedSpans, "", kSpanOverrun},
 };
 
-enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll };
+enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, ValidateJobs, Bench };
 
 const char* CommandName(Command command) {
     switch (command) {
@@ -71,7 +96,9 @@ const char* CommandName(Command command) {
         case Command::ValidateAll: return "ValidateAll";
         case Command::Benchmark: return "Benchmark";
         case Command::SubBenchmarkButton: return "SubBenchmarkButton";
-        default: return "BenchAll";
+        case Command::BenchAll: return "BenchAll";
+        case Command::ValidateJobs: return "ValidateJobs";
+        default: return "Bench";
     }
 }
 
@@ -98,10 +125,43 @@ std::string MessageOf(Run&& run) {
     return "";
 }
 
-void ExpectProcessModes() {
+sigset_t SignalMask() {
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return mask;
+}
+
+void ExpectProcessModes(const sigset_t& mask) {
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
     EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
     EXPECT_FALSE(test::DirectionFlagSet());
+    EXPECT_TRUE(test::X87StackEmpty());
+    const sigset_t now = SignalMask();
+    for (int signal = 1; signal < SIGRTMAX; ++signal)
+        EXPECT_EQ(sigismember(&now, signal), sigismember(&mask, signal)) << signal;
+}
+
+// The sub-benchmarks' counter, which arms the faults of the timed spans at every read.
+class ArmingCounter : public test::SteppingCounter {
+  public:
+    using SteppingCounter::SteppingCounter;
+    bool Count(int64_t& ticks) override {
+        timedSpanArmed = 1;
+        return SteppingCounter::Count(ticks);
+    }
+};
+
+// Where the two headless commands meet the faulty candidate: in the registry after the
+// nineteen, beside good ones.
+const std::string kFaultyName = "Move_FAULTY_1";
+const std::string kGoodAfterName = "Move_GOOD_1";
+
+// The lines of a headless command's stdout.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
 }
 
 size_t TabsIn(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
@@ -122,8 +182,10 @@ protected:
         tools.callTimeLimit = limits.callTimeLimit;
         tools.spanTimeLimit = std::chrono::seconds(2);
         test::ResetCallCount();
+        timedSpanArmed = 0;
     }
     ~FaultyCandidateTest() override {
+        RemoveAddedCandidates();
         fs::remove_all(folder);
         SelectMoveFunction(0);
     }
@@ -139,10 +201,29 @@ protected:
     fs::path folder;
     AppState state;
     ValidationLimits limits;
-    test::SteppingCounter counter{test::kTicksPerSecond, 1'000};
+    ArmingCounter counter{test::kTicksPerSecond, 1'000};
     BenchTools tools;
     RecordingView view;
+    const sigset_t mask = SignalMask();
 };
+
+// The next candidate's report line is that of a run without the faulty one.
+void ExpectCleanRunResults(const std::string& line, int index, const BenchTools& tools, const AppState& state) {
+    RecordingView cleanView;
+    test::SteppingCounter cleanCounter{test::kTicksPerSecond, 1'000};
+    BenchTools cleanTools = tools;
+    cleanTools.counter = &cleanCounter;
+    AppState cleanState = state;
+    SelectMoveFunction(index);
+    cleanView.selectorText = Candidates()[static_cast<size_t>(index)].name;
+    BenchmarkButtonClick(cleanView, cleanState, [] { return -1; }, cleanTools);
+    ASSERT_EQ(cleanView.report.size(), 1u);
+    const auto withFaulty = test::Fields(line);
+    const auto without = test::Fields(cleanView.report[0]);
+    ASSERT_EQ(withFaulty.size(), 8u) << line;
+    EXPECT_EQ(std::vector<std::string>(withFaulty.begin() + 2, withFaulty.end()),
+              std::vector<std::string>(without.begin() + 2, without.end()));
+}
 
 TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     const FaultyKind& kind = Kind();
@@ -157,8 +238,10 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
                 ValidateButtonClick(v, limits);
             });
             ASSERT_EQ(view.report.size(), static_cast<size_t>(CandidateCount()));
+            const bool passes = kind.validateMessage.empty();
             for (int i = 0; i < CandidateCount(); ++i)
-                EXPECT_EQ(view.report[i], std::string(Candidates()[i].name) + (i == kFaultyIndex ? "\tFailed" : "\tPassed"));
+                EXPECT_EQ(view.report[i], std::string(Candidates()[i].name) +
+                                              (i == kFaultyIndex && !passes ? "\tFailed" : "\tPassed"));
             break;
         }
         case Command::Benchmark:
@@ -180,25 +263,51 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             BenchmarkAllButtonClick(view, state, [] { return -1; }, tools);
             ASSERT_EQ(view.report.size(), static_cast<size_t>(CandidateCount()));
             EXPECT_EQ(view.report[kFaultyIndex], std::string(Candidates()[kFaultyIndex].name) + "\tFailed");
-            // The next candidate's results are those of a run without the faulty one.
-            RecordingView cleanView;
-            test::SteppingCounter cleanCounter{test::kTicksPerSecond, 1'000};
-            BenchTools cleanTools = tools;
-            cleanTools.counter = &cleanCounter;
-            AppState cleanState = state;
-            SelectMoveFunction(kFaultyIndex + 1);
-            cleanView.selectorText = std::string(Candidates()[kFaultyIndex + 1].name);
-            BenchmarkButtonClick(cleanView, cleanState, [] { return -1; }, cleanTools);
-            ASSERT_EQ(cleanView.report.size(), 1u);
-            EXPECT_EQ(test::Fields(view.report[kFaultyIndex + 1]).size(), 8u);
-            const auto withFaulty = test::Fields(view.report[kFaultyIndex + 1]);
-            const auto without = test::Fields(cleanView.report[0]);
-            EXPECT_EQ(std::vector<std::string>(withFaulty.begin() + 2, withFaulty.end()),
-                      std::vector<std::string>(without.begin() + 2, without.end()));
+            ExpectCleanRunResults(view.report[kFaultyIndex + 1], kFaultyIndex + 1, tools, state);
+            break;
+        }
+        case Command::ValidateJobs: {
+            AddCandidates({{kFaultyName, kind.routine}});
+            HeadlessOptions options;
+            options.names = {"Move_RTL_IA32_1", kFaultyName, "Move_KYR_SSE2_10"};
+            options.jobs = 4;
+            std::ostringstream out;
+            std::ostringstream err;
+            std::FILE* progressStream = std::tmpfile();
+            ProgressLine progress{progressStream, false};
+            const int code = ValidateCommand(options, state, out, err, progress,
+                                             limits);
+            std::fclose(progressStream);
+            const std::vector<std::string> lines = Lines(out.str());
+            const bool passes = kind.validateMessage.empty();
+            ASSERT_EQ(lines.size(), passes ? 3u : 4u) << out.str();
+            EXPECT_EQ(lines[0], "Move_RTL_IA32_1\tPassed");
+            EXPECT_EQ(lines[1], "Move_KYR_SSE2_10\tPassed");
+            EXPECT_EQ(lines[2], kFaultyName + (passes ? "\tPassed" : "\tFailed"));
+            if (!passes) ExpectMessage(lines[3], "  " + kind.validateMessage, "");
+            EXPECT_EQ(code, passes ? 0 : 1);
+            break;
+        }
+        case Command::Bench: {
+            AddCandidates({{kFaultyName, kind.routine}, {kGoodAfterName, Move_RTL_IA32_1}});
+            HeadlessOptions options;
+            options.names = {kFaultyName, kGoodAfterName};
+            std::ostringstream out;
+            std::ostringstream err;
+            std::FILE* progressStream = std::tmpfile();
+            ProgressLine progress{progressStream, false};
+            const int code = BenchCommand(options, state, out, err, progress, -1, tools);
+            std::fclose(progressStream);
+            const std::vector<std::string> lines = Lines(out.str());
+            ASSERT_EQ(lines.size(), 2u) << out.str();
+            EXPECT_EQ(lines[0], kFaultyName + "\tFailed");
+            EXPECT_EQ(code, 1);
+            ExpectCleanRunResults(lines[1], 0, tools, state);
             break;
         }
     }
-    ExpectProcessModes();
+    ExpectProcessModes(mask);
+    RemoveAddedCandidates();
 
     // A good candidate after it validates and benchmarks normally.
     SelectMoveFunction(0);
@@ -209,17 +318,94 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     BenchmarkButtonClick(after, state, [] { return -1; }, tools);
     ASSERT_EQ(after.report.size(), 1u);
     EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
-    ExpectProcessModes();
+    ExpectProcessModes(mask);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindEveryCommand, FaultyCandidateTest,
     testing::Combine(testing::ValuesIn(kKinds),
                      testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark,
-                                     Command::SubBenchmarkButton, Command::BenchAll)),
+                                     Command::SubBenchmarkButton, Command::BenchAll,
+                                     Command::ValidateJobs, Command::Bench)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
     });
+
+// Each sub-benchmark on its own: a duty broken inside its timed span only is found by
+// the checks at the span's end; one broken for some of the span's arguments only, by
+// the probes before it.
+struct SpanCase {
+    std::string name;
+    int subBenchmark;
+    MoveFunction routine;
+    int (*predicate)(const void*, void*, int32_t);  // for BreaksRbxWhenAsked
+    std::string message;
+};
+
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.name; }
+
+long double RunSubBenchmark(int number, MainView& view, const BenchTools& tools) {
+    switch (number) {
+        case 1: return SubBenchmark1(view, tools);
+        case 2: return SubBenchmark2(view, 64 * 1024, tools);
+        case 3: return SubBenchmark3(view, tools);
+        case 4: return SubBenchmark4(view, tools);
+        default: return SubBenchmark5(view, tools);
+    }
+}
+
+std::vector<SpanCase> SpanCases() {
+    std::vector<SpanCase> cases;
+    for (int n = 1; n <= 5; ++n) {
+        const std::string where = "SubBenchmark" + std::to_string(n);
+        const std::string registerMessage = "Register not preserved in " + where + " (";
+        cases.push_back({where + "_R12", n, BreaksR12InTimedSpans, nullptr, registerMessage + "R12)"});
+        cases.push_back({where + "_CountGrows", n, GrowsTheCountInTimedSpans, nullptr, registerMessage + "RBP)"});
+        // Sub-benchmark 2's walks arm the fault again at every move: the stack pointer
+        // climbs on the candidate stack until it meets the page above it.
+        cases.push_back({where + "_StackPointer", n, MovesTheStackInTimedSpans, nullptr,
+                         n == 2 ? kFault : registerMessage + "RSP)"});
+        cases.push_back({where + "_Smash", n, SmashesTheStackInTimedSpans, nullptr, kStackOverwritten});
+    }
+    // Arguments the first call of a size does not have.
+    const auto sub1 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>((reinterpret_cast<uintptr_t>(s) & 15) == 8 && (reinterpret_cast<uintptr_t>(d) & 15) == 1);
+    };
+    const auto sub3 = [](const void*, void*, int32_t count) { return static_cast<int>(count > 1'500'000); };
+    const auto sub4 = [](const void*, void* d, int32_t) { return static_cast<int>((reinterpret_cast<uintptr_t>(d) & 63) == 40); };
+    const auto sub5 = [](const void* s, void* d, int32_t) {
+        return static_cast<int>(static_cast<uint8_t*>(d) - static_cast<const uint8_t*>(s) == 300);
+    };
+    cases.push_back({"SubBenchmark1_SomeMisalignment", 1, BreaksRbxWhenAsked, sub1, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark3_CompetingCount", 3, BreaksRbxWhenAsked, sub3, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark4_SomeStartPosition", 4, BreaksRbxWhenAsked, sub4, kRegistersNotPreserved});
+    cases.push_back({"SubBenchmark5_SomeShift", 5, BreaksRbxWhenAsked, sub5, kRegistersNotPreserved});
+    return cases;
+}
+
+class SpanCheckTest : public testing::TestWithParam<SpanCase> {};
+
+TEST_P(SpanCheckTest, FindsTheBrokenDutyAndRestoresTheState) {
+    const sigset_t mask = SignalMask();
+    timedSpanArmed = 0;
+    breakPredicate = GetParam().predicate;
+    ArmingCounter counter{test::kTicksPerSecond, 1'000};
+    BenchTools tools;
+    tools.counter = &counter;
+    tools.repetitions = test::kShortRepetitions;
+    tools.callTimeLimit = std::chrono::seconds(1);
+    tools.spanTimeLimit = std::chrono::seconds(2);
+    RecordingView view;
+    CurrentMoveFunction = GetParam().routine;
+    ExpectMessage(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), GetParam().message, "");
+    ExpectProcessModes(mask);
+    // The same sub-benchmark of a good candidate afterwards.
+    SelectMoveFunction(0);
+    EXPECT_EQ(MessageOf([&] { RunSubBenchmark(GetParam().subBenchmark, view, tools); }), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySubBenchmark, SpanCheckTest, testing::ValuesIn(SpanCases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ostrel

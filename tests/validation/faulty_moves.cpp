@@ -5,6 +5,8 @@
 
 #include "candidates/candidates.h"
 
+extern "C" int (*breakPredicate)(const void*, void*, int32_t) = nullptr;
+
 namespace ostrel::test {
 
 CallRecord callRecord;
@@ -89,6 +91,22 @@ void WritesPastTheCount(const void* source, void* dest, int32_t count) {
 void WritesAFewBytesPast(const void* source, void* dest, int32_t count) {
     Move_RTL_IA32_1(source, dest, count);
     std::memset(static_cast<uint8_t*>(dest) + count, 0x33, 3);
+}
+
+void WritesFarPast(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    // Byte by byte upwards, as a loop with a wrong count would.
+    volatile uint8_t* past = static_cast<uint8_t*>(dest) + count;
+    if (count >= 0)
+        for (int i = 0; i < 64 * 1024; ++i) past[i] = 0x33;
+}
+
+void ChangesItsSource(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    if (count != kPageEdgeOnlyCount) return;
+    auto* changed = const_cast<uint8_t*>(static_cast<const uint8_t*>(source));
+    changed[0] ^= 0x40;
+    static_cast<uint8_t*>(dest)[0] = changed[0];
 }
 
 namespace {

@@ -8,6 +8,8 @@
 extern "C" {
 void ForwardByteCopy(const void* source, void* dest, int32_t count);
 void BackwardByteCopy(const void* source, void* dest, int32_t count);
+void ReadsOneBytePastTheSource(const void* source, void* dest, int32_t count);
+void ReadsOneByteBeforeTheSource(const void* source, void* dest, int32_t count);
 void BreaksRbxOnTrivialCount(const void* source, void* dest, int32_t count);
 void LeavesMmxDirtyOnTrivialCount(const void* source, void* dest, int32_t count);
 void BreaksEveryPreservedRegister(const void* source, void* dest, int32_t count);
@@ -25,6 +27,39 @@ void ExecutesIllegalInstruction(const void* source, void* dest, int32_t count);
 void DividesByZeroOnTheX87(const void* source, void* dest, int32_t count);
 void SmashesItsReturnAddress(const void* source, void* dest, int32_t count);
 void ZeroesTheStackPointer(const void* source, void* dest, int32_t count);
+// Correct moves that return with RSP moved up by 8 ... 72 bytes.
+void ReturnsWithStackMoved8(const void* source, void* dest, int32_t count);
+void ReturnsWithStackMoved40(const void* source, void* dest, int32_t count);
+void ReturnsWithStackMoved72(const void* source, void* dest, int32_t count);
+// Correct moves that leave one x87 value, or an unmasked x87 exception pending.
+void MoveLeavingAnX87Value(const void* source, void* dest, int32_t count);
+void MoveLeavingAnX87ExceptionPending(const void* source, void* dest, int32_t count);
+// abort(); int3.
+void CallsAbort(const void* source, void* dest, int32_t count);
+void HitsABreakpoint(const void* source, void* dest, int32_t count);
+// Correct moves that write smashBytes bytes (a multiple of 8, 8 to 128) over the stack
+// above their return address: zeros (smashFill 0), a pattern (1), random bytes (2).
+extern int32_t smashBytes;
+extern int32_t smashFill;
+void SmashesAboveItsReturnAddress(const void* source, void* dest, int32_t count);
+// The same with 64 zeros, 128 pattern bytes, random bytes over 8 ... 128 bytes.
+void SmashesZeros(const void* source, void* dest, int32_t count);
+void SmashesAPattern(const void* source, void* dest, int32_t count);
+void SmashesRandomBytes(const void* source, void* dest, int32_t count);
+// Correct moves that, at their first call after timedSpanArmed was set, add 1 to R12,
+// add 1 to RBP (the count), return with RSP 16 bytes up, smash the stack above their
+// return address, or never return.
+extern volatile uint8_t timedSpanArmed;
+void BreaksR12InTimedSpans(const void* source, void* dest, int32_t count);
+void GrowsTheCountInTimedSpans(const void* source, void* dest, int32_t count);
+void MovesTheStackInTimedSpans(const void* source, void* dest, int32_t count);
+void SmashesTheStackInTimedSpans(const void* source, void* dest, int32_t count);
+void HangsInTimedSpans(const void* source, void* dest, int32_t count);
+// A correct move that changes RBX when the destination address is odd.
+void BreaksRbxToAnOddDestination(const void* source, void* dest, int32_t count);
+// A correct move that changes RBX whenever breakPredicate says so.
+extern int (*breakPredicate)(const void* source, void* dest, int32_t count);
+void BreaksRbxWhenAsked(const void* source, void* dest, int32_t count);
 }
 
 namespace ostrel::test {
@@ -61,6 +96,11 @@ void WritesPastTheCount(const void* source, void* dest, int32_t count);
 void WrongByteInsideTheCount(const void* source, void* dest, int32_t count);
 // Writes three bytes past the count on every call.
 void WritesAFewBytesPast(const void* source, void* dest, int32_t count);
+// Writes 64 KiB past the count on every call, far beyond any slack.
+void WritesFarPast(const void* source, void* dest, int32_t count);
+// At kPageEdgeOnlyCount: changes the first byte of the source after the move, and
+// the destination's with it, so that a comparison of the two still holds.
+void ChangesItsSource(const void* source, void* dest, int32_t count);
 // Moves correctly at its first call after ResetCallCount, then never returns.
 void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count);
 void ResetCallCount();

@@ -19,6 +19,8 @@ inline ValidationLimits ShortLimits() {
     limits.bigOverlapCardinalElements = 4'000;
     limits.bigOverlapShiftSpan = 10;
     limits.arrayCopySize = 3'000;
+    limits.pageEdgeSmallCounts = 40;
+    limits.pageEdgeLargestPower = 1'024;
     // Far above the longest call here, even instrumented on a busy machine.
     limits.callTimeLimit = std::chrono::seconds(1);
     return limits;
@@ -31,6 +33,11 @@ inline constexpr int32_t kArrayCopyOnlyCount = 777;
 // A count near the end of the shortened array copy that no other test moves (odd,
 // between Validate18's and Validate19's ranges).
 inline constexpr int32_t kLateArrayCopyCount = 2'999;
+
+// Only the array copy, which compares the destination with the source as the move
+// left it, and the page-edge tests move this count: it is odd, above the byte
+// overlaps' 254 and outside every range of Validate17 to Validate21.
+inline constexpr int32_t kPageEdgeOnlyCount = 1'025;
 
 // Counts above this occur only in the big overlap tests and in separate copies.
 inline int32_t BigOverlapCountThreshold() { return 4 * ShortLimits().overlapCardinalRightElements; }

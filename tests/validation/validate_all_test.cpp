@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "app/registry.h"
+#include "platform/file_lock.h"
 #include "platform/text_file.h"
 #include "tests/support/recording_view.h"
 #include "tests/validation/faulty_moves.h"
@@ -154,7 +156,13 @@ TEST_F(ValidateAllTest, UnwritableLogKeepsTheOldFileAndRaises) {
 
     EXPECT_NE(message.find(state.ValidationFileName), std::string::npos) << message;
     EXPECT_EQ(Bytes(), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // Nothing left behind but the log and the lock file that guards it.
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder))
+        left.push_back(entry.path().filename());
+    std::sort(left.begin(), left.end());
+    const std::string log = fs::path(state.ValidationFileName).filename();
+    EXPECT_EQ(left, (std::vector<std::string>{log, LockFileName(log)}));
     EXPECT_EQ(view.report.size(), 2u * CandidateCount());
     EXPECT_EQ(view.captions[Control::ValidateAllButton], "Validate All");
 }

@@ -11,6 +11,7 @@
 #include "app/registry.h"
 #include "tests/support/recording_view.h"
 #include "tests/validation/faulty_moves.h"
+#include "validation/page_edge_tests.h"
 #include "validation/pooled_validation.h"
 
 namespace ostrel {
@@ -91,13 +92,15 @@ TEST_F(ValidationRunTest, CorrectCandidateFinishesWithTheFinalShape) {
                   "status: Validating overlapped Cardinal case rigth",
                   "status: Validating big overlapped Cardinal case left",
                   "status: Validating big overlapped Cardinal case rigth", "status: Validating Array copy",
-                  "status: Finished"}));
+                  "status: Validating page edges", "status: Finished"}));
     // Repaints: the start, each of Validate17 to 21, each size of Validate21, every
-    // shift of the Cardinal tests and every array size; never any other message handling.
+    // shift of the Cardinal tests, every array size and every page-edge count; never
+    // any other message handling.
     const int cardinalShifts = limits.overlapCardinalLeftElements / 2 + limits.overlapCardinalRightElements / 2 +
                                2 * (limits.bigOverlapShiftSpan + 1);
     const int validate21Sizes = limits.validate21.last - limits.validate21.first + 1;
-    EXPECT_EQ(view.repaints, 1 + 5 + validate21Sizes + cardinalShifts + limits.arrayCopySize);
+    const int pageEdgeCounts = static_cast<int>(PageEdgeCounts(limits).size());
+    EXPECT_EQ(view.repaints, 1 + 5 + validate21Sizes + cardinalShifts + limits.arrayCopySize + pageEdgeCounts);
     EXPECT_EQ(view.messageRounds, 0);
 
     // Each array size: progress, size text, repaint, then after the move the run time.
@@ -161,10 +164,20 @@ const FailureCase kFailures[] = {
     {"FailsEarlyAndLate", test::FailsEarlyAndLate, "Move does not pass Validate17", "Validate17 Running",
      kGreen, ""},
     // Into the slack around the destination, not into the heap.
-    {"WritesBeforeTheBlock", test::WritesTheByteBefore, "Move wrote before the start of the block in Validate17",
+    {"WritesBeforeTheBlock", test::WritesTheByteBefore, "Move wrote before the start of the block in Validate17 (1 byte before)",
      "Validate17 Running", kGreen, ""},
-    {"WritesPastTheBlock", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17",
+    {"WritesPastTheBlock", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
      "Validate17 Running", kGreen, ""},
+    // Through the slack to the inaccessible page beyond it.
+    {"WritesBeyondTheSlack", test::WritesFarPast, "Move wrote past the end of the block in Validate17 (...",
+     "Validate17 Running", kGreen, ""},
+    // What only a block against an inaccessible page shows.
+    {"ReadsPastTheSource", ReadsOneBytePastTheSource, "Move read past the end of the source (count 0, 1 byte beyond)",
+     "Validating page edges", kGreen, ""},
+    {"ReadsBeforeTheSource", ReadsOneByteBeforeTheSource,
+     "Move read before the start of the source (count 0, 1 byte before)", "Validating page edges", kGreen, ""},
+    {"ChangesItsSource", test::ChangesItsSource, "Move changed its source (count 1025)", "Validating page edges", kRed,
+     ""},
 };
 
 // The sequential run (0 workers), and the same battery in pieces on one and on many workers.

@@ -1,0 +1,148 @@
+#include "cli/headless_workloads.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/registry.h"
+#include "app/run_log.h"
+#include "cli/candidate_selection.h"
+#include "cli/console_view.h"
+#include "cli/data_files.h"
+#include "platform/escaped_text.h"
+#include "report/host_context.h"
+#include "report/workload_text.h"
+#include "workload/mix_catalog.h"
+
+namespace ostrel {
+
+namespace {
+
+struct Refused {
+    std::string message;
+};
+
+std::vector<workload::SizeMix> ChosenMixes(const HeadlessOptions& options,
+                                           const std::string& dataFolder, std::ostream& err) {
+    std::vector<Diagnostic> diagnostics;
+    std::vector<workload::SizeMix> shipped;
+    if (dataFolder.empty())
+        err << "ostrel: no data folder found; only mix files can be run\n";
+    else
+        shipped = workload::ReadShippedMixes(dataFolder, diagnostics);
+    for (const Diagnostic& diagnostic : diagnostics) err << DiagnosticText(diagnostic) << "\n";
+
+    std::vector<workload::SizeMix> chosen;
+    const bool defaults = options.mixes.empty();
+    const std::vector<std::string>& names = defaults ? workload::DefaultMixNames() : options.mixes;
+    for (const std::string& name : names) {
+        const auto found = std::find_if(shipped.begin(), shipped.end(),
+                                        [&](const workload::SizeMix& mix) { return mix.name == name; });
+        if (found != shipped.end()) {
+            if (std::none_of(chosen.begin(), chosen.end(),
+                             [&](const workload::SizeMix& mix) { return mix.name == name; }))
+                chosen.push_back(*found);
+        } else if (!defaults) {
+            std::string known;
+            for (const workload::SizeMix& mix : shipped) known += " " + mix.name;
+            throw Refused{"unknown mix '" + EscapedText(name) + "'; the mixes are:" + known};
+        }
+        // A default mix whose file was bad has been reported above.
+    }
+    for (const std::string& path : options.mixFiles) {
+        std::vector<Diagnostic> problems;
+        workload::SizeMix mix;
+        if (!workload::ReadMixFile(path, mix, problems)) {
+            std::string text;
+            for (const Diagnostic& problem : problems) text += (text.empty() ? "" : "\n") + DiagnosticText(problem);
+            throw Refused{"the mix file cannot be used: " + text};
+        }
+        if (!workload::UsableMixName(mix.name))
+            throw Refused{"the mix file '" + EscapedText(path) +
+                          "' has no usable name: letters, digits, '_', '-' and '.', up to 63, not 'Score'"};
+        if (std::any_of(chosen.begin(), chosen.end(),
+                        [&](const workload::SizeMix& other) { return other.name == mix.name; }))
+            throw Refused{"two mixes are named '" + mix.name + "'"};
+        chosen.push_back(std::move(mix));
+    }
+    return chosen;
+}
+
+std::vector<workload::Level> ChosenLevels(const HeadlessOptions& options,
+                                          const std::vector<workload::Level>& levels) {
+    if (options.levels.empty()) return levels;
+    std::vector<workload::Level> chosen;
+    for (const workload::Level& level : levels)
+        if (std::find(options.levels.begin(), options.levels.end(), level.name) != options.levels.end())
+            chosen.push_back(level);
+    for (const std::string& name : options.levels)
+        if (std::none_of(levels.begin(), levels.end(),
+                         [&](const workload::Level& level) { return level.name == name; }))
+            throw Refused{"unknown level '" + EscapedText(name) + "'; the levels are L1, L2, LLC and DRAM"};
+    return chosen;
+}
+
+}  // namespace
+
+int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,
+                     std::ostream& err, ProgressLine& progress, const std::string& dataFolder,
+                     BenchTools tools, const workload::WorkloadLimits& limits,
+                     std::vector<workload::Level> levels) {
+    const std::vector<int> indices = SelectCandidates(options.names);
+    workload::WorkloadPlan plan;
+    try {
+        plan.mixes = ChosenMixes(options, dataFolder, err);
+        plan.levels = ChosenLevels(options, levels);
+    } catch (const Refused& refused) {
+        err << "ostrel: " << refused.message << "\n";
+        return 2;
+    }
+    if (plan.mixes.empty()) {
+        err << "ostrel: no mix could be read\n";
+        return 1;
+    }
+    plan.seed = options.seed;
+    plan.repetitions = std::max(options.repetitions, 1);
+
+    std::string levelTexts;
+    for (const workload::Level& level : plan.levels)
+        levelTexts += (levelTexts.empty() ? "" : ", ") + level.name + " " + report::SizeText(level.bytes);
+    out << "Workloads: seed " << plan.seed << "; " << plan.mixes.size() << " mixes; levels "
+        << levelTexts << "\n";
+    out.flush();
+
+    std::vector<workload::WorkloadCandidate> candidates;
+    for (const int index : indices)
+        candidates.push_back({CandidateName(index), Candidates()[static_cast<size_t>(index)].routine});
+    report::RunData data;
+    if (!options.jsonPath.empty() || !options.csvPath.empty())
+        data.context = report::HostRunContext(state.Environment);
+    data.workloadSeed = plan.seed;
+    data.workloads = workload::RunWorkloads(
+        plan, candidates, tools, limits, [&](const std::string& text, int64_t done, int64_t total) {
+            if (!text.empty())
+                progress.Show(text + " (" + std::to_string(done + 1) + "/" + std::to_string(total) + ")");
+        });
+    progress.Finish();
+
+    out << "\n";
+    for (const std::string& line : report::WorkloadTableLines(data.workloads)) out << line << "\n";
+    out.flush();
+
+    bool written = true;
+    try {
+        ConsoleView log;
+        for (const std::string& line : report::WorkloadLogLines(data.workloads, plan.seed))
+            log.AddReportLine(line);
+        AppendLogBlock(state.WorkloadsFileName, "workload", state.Environment, log, state.LogLines,
+                       tools.clock);
+    } catch (const std::exception& error) {
+        err << "ostrel: " << error.what() << "\n";
+        written = false;
+    }
+    written = WriteDataFiles(data, options, out, err) && written;
+    const bool anyFailed = std::any_of(data.workloads.begin(), data.workloads.end(),
+                                       [](const report::WorkloadRun& run) { return run.failed; });
+    return !anyFailed && written ? 0 : 1;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,65 @@
+#include "cli/output_files.h"
+
+#include <sys/stat.h>
+
+#include <exception>
+#include <filesystem>
+
+#include "platform/escaped_text.h"
+#include "platform/text_file.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::string_view kStandardOutput = "-";
+
+std::filesystem::path Resolved(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute.lexically_normal() : resolved;
+}
+
+}  // namespace
+
+bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
+                 std::ostream& err) {
+    if (path == kStandardOutput) {
+        out << text;
+        return static_cast<bool>(out);  // a lost write is told when the command ends
+    }
+    try {
+        SaveText(path, text);
+        return true;
+    } catch (const std::exception& error) {
+        err << "ostrel: " << EscapedText(error.what()) << "\n";
+        return false;
+    }
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+    if (first == kStandardOutput || second == kStandardOutput) return first == second;
+    struct stat a {
+    }, b{};
+    const bool firstExists = stat(first.c_str(), &a) == 0;
+    const bool secondExists = stat(second.c_str(), &b) == 0;
+    if (firstExists && secondExists) return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    if (firstExists != secondExists) return false;
+    return Resolved(first) == Resolved(second);
+}
+
+std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
+                                       const std::vector<NamedFile>& others) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        for (size_t j = 0; j < i; ++j)
+            if (SameFile(outputs[j].path, outputs[i].path))
+                return "'" + outputs[j].what + "' and '" + outputs[i].what + "' name the same file";
+        for (const NamedFile& other : others)
+            if (SameFile(outputs[i].path, other.path))
+                return "'" + outputs[i].path + "' is " + other.what + "; it is not overwritten";
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+#include "report/number_text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+// std::to_chars formats without looking at the locale.
+template <typename... Format>
+std::string Chars(auto value, Format... format) {
+    char text[512];
+    const auto result = std::to_chars(text, text + sizeof text, value, format...);
+    return std::string(text, result.ptr);
+}
+
+}  // namespace
+
+std::string FixedDecimals(double value, int decimals) {
+    if (std::isfinite(value) && std::fabs(value) >= 1e15) return ShortestText(value);
+    return Chars(value, std::chars_format::fixed, decimals);
+}
+
+std::string ShortestText(double value) {
+    return Chars(value);
+}
+
+std::string SignificantText(long double value) {
+    return Chars(value, std::chars_format::general, 15);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,199 @@
+#include "report/scaling_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iomanip>
+#include <sstream>
+
+#include "platform/escaped_text.h"
+#include "report/csv_field.h"
+#include "report/json_writer.h"
+#include "report/text_table.h"
+
+namespace ostrel::report {
+
+namespace {
+
+using scaling::LevelReport;
+using scaling::ScalingPoint;
+using scaling::ScalingReport;
+using scaling::ScalingRow;
+using Json = nlohmann::ordered_json;
+
+constexpr double kGiga = 1e9;
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : "?";
+}
+
+std::string Bytes(size_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " B";
+}
+
+const ScalingPoint* PointAt(const std::vector<ScalingPoint>& points, int threads) {
+    for (const ScalingPoint& point : points)
+        if (point.threads == threads) return &point;
+    return nullptr;
+}
+
+std::string Cell(const ScalingPoint* point, const LevelReport& level, bool withShare) {
+    if (point == nullptr) return "-";
+    if (point->failed) return "Failed";
+    std::string text = Fixed(point->TotalBytesPerSecond() / kGiga, 2);
+    if (withShare) {
+        const auto share = ScalingReport::ShareOfLimit(level, *point);
+        text += share ? " (" + Fixed(*share * 100, 0) + " %)" : " (-)";
+    }
+    return text;
+}
+
+std::string ThreadsHeading(int threads) {
+    return std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+}
+
+}  // namespace
+
+std::string ScalingText(const ScalingReport& report) {
+    std::ostringstream out;
+    out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
+           "pinned to a processor of its own and moving fixed blocks within its own buffers\n"
+           "for " << Fixed(report.durationSeconds, 2)
+        << " s; in brackets the share of the machine's copy limit (the fastest example\n"
+           "move at the same level and thread count).\n";
+    for (const LevelReport& level : report.levels) {
+        const ScalingPoint* first = level.copyLimit.empty() ? nullptr : &level.copyLimit.front();
+        out << "\n" << scaling::LevelName(level.level);
+        if (first != nullptr)
+            out << " (1 thread: 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
+                << Bytes(first->plan.block) << ")";
+        out << "\n";
+        std::vector<std::vector<std::string>> table;
+        std::vector<std::string> heading{"Move"};
+        for (const int threads : report.threadCounts) heading.push_back(ThreadsHeading(threads));
+        table.push_back(heading);
+        for (const ScalingRow& row : level.candidates) {
+            std::vector<std::string> cells{EscapedText(row.name)};
+            for (const int threads : report.threadCounts) cells.push_back(Cell(PointAt(row.points, threads), level, true));
+            table.push_back(cells);
+        }
+        std::vector<std::string> limit{"copy limit"};
+        for (size_t t = 0; t < report.threadCounts.size(); ++t)
+            limit.push_back(t < level.copyLimit.size()
+                                ? Fixed(level.copyLimit[t].TotalBytesPerSecond() / kGiga, 2) + " " +
+                                      level.copyLimitMove[t]
+                                : "-");
+        table.push_back(limit);
+        for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly}) {
+            std::vector<std::string> cells{kernel->name};
+            for (const int threads : report.threadCounts) cells.push_back(Cell(PointAt(kernel->points, threads), level, false));
+            table.push_back(cells);
+        }
+        for (const std::string& line : TextTable(table, {2, 2, true})) out << line << "\n";
+        for (const ScalingRow& row : level.candidates)
+            if (row.failed) out << EscapedText(row.name) << ": " << EscapedText(row.message) << "\n";
+    }
+    return out.str();
+}
+
+namespace {
+
+Json Entry(const std::string& move, const LevelReport& level, const ScalingPoint& point, int family,
+           int instance, const std::string& role) {
+    const std::string name = move + "/Scaling/" + std::string(scaling::LevelName(level.level)) +
+                             "/threads:" + std::to_string(point.threads);
+    Json entry = {{"name", name},
+                  {"family_index", family},
+                  {"per_family_instance_index", instance},
+                  {"run_name", name},
+                  {"run_type", "iteration"},
+                  {"repetitions", 1},
+                  {"repetition_index", 0},
+                  {"threads", point.threads}};
+    if (point.failed) {
+        entry["error_occurred"] = true;
+        entry["error_message"] = point.message;
+        entry["iterations"] = 0;
+        entry["real_time"] = 0;
+        entry["cpu_time"] = 0;
+        entry["time_unit"] = "ns";
+        return entry;
+    }
+    const int64_t calls = point.Calls();
+    double seconds = 0;
+    for (const auto& thread : point.perThread) seconds += thread.seconds;
+    // Per call, as one thread sees it: its time over its calls, averaged.
+    const double time = calls > 0 ? seconds * 1e9 / static_cast<double>(calls) : 0;
+    entry["iterations"] = calls;
+    entry["real_time"] = time;
+    entry["cpu_time"] = time;
+    entry["time_unit"] = "ns";
+    entry["bytes_per_second"] = point.TotalBytesPerSecond();
+    entry["bytes_per_second_per_thread"] = point.MeanBytesPerSecondPerThread();
+    entry["slowest_thread_share"] = point.SlowestShare();
+    entry["fastest_thread_share"] = point.FastestShare();
+    if (const auto share = ScalingReport::ShareOfLimit(level, point)) entry["share_of_copy_limit"] = *share;
+    entry["buffer_bytes"] = point.plan.bufferBytes;
+    entry["block_bytes"] = point.plan.block;
+    entry["sizes"] = "fixed";
+    entry["role"] = role;
+    return entry;
+}
+
+template <class Visit>
+void ForEachPoint(const ScalingReport& report, Visit&& visit) {
+    for (const LevelReport& level : report.levels) {
+        for (size_t t = 0; t < level.copyLimit.size(); ++t)
+            visit(level, "copy limit", level.copyLimit[t], "copy limit", level.copyLimitMove[t]);
+        for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly})
+            for (const ScalingPoint& point : kernel->points)
+                visit(level, kernel->name, point, kernel->name, std::string());
+        for (const ScalingRow& row : level.candidates)
+            for (const ScalingPoint& point : row.points) visit(level, row.name, point, "candidate", std::string());
+    }
+}
+
+}  // namespace
+
+std::string ScalingJson(const ScalingReport& report, const RunContext& context) {
+    Json benchmarks = Json::array();
+    std::map<std::string, int> families;
+    std::map<std::string, int> instances;
+    ForEachPoint(report, [&](const LevelReport& level, const std::string& move, const ScalingPoint& point,
+                             const std::string& role, const std::string& copy) {
+        const int family = families.try_emplace(move, static_cast<int>(families.size())).first->second;
+        benchmarks.push_back(Entry(move, level, point, family, instances[move]++, role));
+        if (!copy.empty()) benchmarks.back()["copy"] = copy;
+    });
+    Json root = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
+    root["context"]["scaling_seconds_per_figure"] = report.durationSeconds;
+    return root.dump(2) + "\n";
+}
+
+std::string ScalingCsv(const ScalingReport& report) {
+    std::ostringstream out;
+    out << "move,role,copy,level,threads,status,bytes_per_second,bytes_per_second_per_thread,"
+           "slowest_thread_share,fastest_thread_share,share_of_copy_limit,buffer_bytes,block_bytes,"
+           "message\n";
+    ForEachPoint(report, [&](const LevelReport& level, const std::string& move, const ScalingPoint& point,
+                             const std::string& role, const std::string& copy) {
+        out << CsvField(move) << "," << CsvField(role) << "," << CsvField(copy) << ","
+            << scaling::LevelName(level.level) << ","
+            << point.threads << "," << (point.failed ? "Failed" : "Measured") << ",";
+        if (point.failed) {
+            out << ",,,,,," << "," << CsvField(point.message) << "\n";
+            return;
+        }
+        const auto share = ScalingReport::ShareOfLimit(level, point);
+        out << Fixed(point.TotalBytesPerSecond(), 0) << "," << Fixed(point.MeanBytesPerSecondPerThread(), 0)
+            << "," << Fixed(point.SlowestShare(), 4) << "," << Fixed(point.FastestShare(), 4) << ","
+            << (share ? Fixed(*share, 4) : "") << "," << point.plan.bufferBytes << "," << point.plan.block
+            << ",\n";
+    });
+    return out.str();
+}
+
+}  // namespace ostrel::report

@@ -1,0 +1,92 @@
+#include "scaling/scaling_session.h"
+
+#include "scaling/reference_kernels.h"
+
+namespace ostrel::scaling {
+
+namespace {
+
+class Session {
+  public:
+    Session(const ScalingPlan& plan, const ScalingProgress& progress, const ScalingCancel& cancel)
+        : plan_(plan), progress_(progress), cancel_(cancel) {
+        const size_t perLevel = ExampleCopies().size() + 2 + plan.candidates.size();
+        total_ = perLevel * plan.levels.size() * plan.threadCounts.size();
+    }
+
+    bool Cancelled() const { return cancel_ && cancel_(); }
+
+    // A move at every thread count, up to its first failure.
+    ScalingRow Row(const NamedMove& move, Level level) {
+        ScalingRow row{move.name, {}, false, {}};
+        for (const int threads : plan_.threadCounts) {
+            if (Cancelled()) break;
+            if (progress_) progress_(move.name, level, threads, done_, total_);
+            ScalingPoint point = MeasureScaling(move.move, level, threads, plan_.setup);
+            ++done_;
+            if (point.failed) {
+                row.failed = true;
+                row.message = point.message;
+                done_ += plan_.threadCounts.size() - row.points.size() - 1;
+                row.points.push_back(std::move(point));
+                break;
+            }
+            row.points.push_back(std::move(point));
+        }
+        return row;
+    }
+
+    LevelReport MeasureLevel(Level level) {
+        LevelReport report;
+        report.level = level;
+        std::vector<ScalingRow> copies;
+        for (const ReferenceMove& copy : ExampleCopies()) copies.push_back(Row({copy.name, copy.move}, level));
+        for (size_t t = 0; t < plan_.threadCounts.size(); ++t) {
+            const ScalingRow* best = nullptr;
+            for (const ScalingRow& copy : copies) {
+                if (t >= copy.points.size() || copy.points[t].failed) continue;
+                if (best == nullptr ||
+                    copy.points[t].TotalBytesPerSecond() > best->points[t].TotalBytesPerSecond())
+                    best = &copy;
+            }
+            if (best == nullptr) break;
+            report.copyLimit.push_back(best->points[t]);
+            report.copyLimitMove.push_back(best->name);
+        }
+        report.readOnly = Row({"read-only", ReadOnlyKernel}, level);
+        report.writeOnly = Row({"write-only", WriteOnlyKernel}, level);
+        for (const NamedMove& candidate : plan_.candidates) report.candidates.push_back(Row(candidate, level));
+        return report;
+    }
+
+  private:
+    const ScalingPlan& plan_;
+    const ScalingProgress& progress_;
+    const ScalingCancel& cancel_;
+    size_t done_ = 0;
+    size_t total_ = 0;
+};
+
+}  // namespace
+
+std::vector<int> DefaultThreadCounts(int processors) {
+    std::vector<int> counts;
+    for (int n = 1; n < processors; n *= 2) counts.push_back(n);
+    counts.push_back(std::max(processors, 1));
+    return counts;
+}
+
+ScalingReport RunScaling(const ScalingPlan& plan, const ScalingProgress& progress,
+                         const ScalingCancel& cancel) {
+    ScalingReport report;
+    report.threadCounts = plan.threadCounts;
+    report.durationSeconds = std::chrono::duration<double>(plan.setup.duration).count();
+    Session session(plan, progress, cancel);
+    for (const Level level : plan.levels) {
+        if (session.Cancelled()) break;
+        report.levels.push_back(session.MeasureLevel(level));
+    }
+    return report;
+}
+
+}  // namespace ostrel::scaling

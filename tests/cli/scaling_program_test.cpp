@@ -1,0 +1,92 @@
+// ostrel --scaling run as a user runs it, on a machine without a display: the table,
+// the data files and the chart, and the usage errors before any work.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "tests/report/log_files.h"
+
+namespace ostrel {
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+ProgramRun RunOstrel(const test::TempFolder& folder, const std::string& arguments) {
+    const std::string outFile = folder.File("out.txt");
+    const std::string command = "cd " + folder.File("") + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
+                                std::string(OSTREL_EXECUTABLE) + " " + arguments + " >" + outFile + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    ProgramRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream out(outFile);
+    run.out.assign(std::istreambuf_iterator<char>(out), {});
+    return run;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ScalingProgram, TableDataAndChart) {
+    test::TempFolder folder;
+    const ProgramRun run = RunOstrel(folder,
+                                     "--scaling Move_KYR_SSE2_10 --level L1 --threads 1,2 --duration 20 "
+                                     "--json s.json --csv s.csv --plot s.png");
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_NE(run.out.find("\nL1 (1 thread: 2 x "), std::string::npos) << run.out;
+    const size_t heading = run.out.find("\nMove ");
+    ASSERT_NE(heading, std::string::npos) << run.out;
+    const std::string headingLine = run.out.substr(heading + 1, run.out.find('\n', heading + 1) - heading - 1);
+    EXPECT_NE(headingLine.find(" 1 thread  "), std::string::npos) << headingLine;
+    EXPECT_TRUE(headingLine.ends_with(" 2 threads")) << headingLine;
+    EXPECT_NE(run.out.find("\nMove_KYR_SSE2_10 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\ncopy limit "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nread-only "), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("LLC"), std::string::npos) << run.out;
+
+    const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
+    ASSERT_TRUE(json.contains("context"));
+    bool found = false;
+    for (const auto& entry : json["benchmarks"]) {
+        if (entry["name"] != "Move_KYR_SSE2_10/Scaling/L1/threads:2") continue;
+        found = true;
+        EXPECT_EQ(entry["threads"], 2);
+        EXPECT_GT(entry["bytes_per_second"].get<double>(), 0);
+        EXPECT_GT(entry["iterations"].get<int64_t>(), 0);
+        EXPECT_EQ(entry["time_unit"], "ns");
+        EXPECT_NEAR(entry["slowest_thread_share"].get<double>() + entry["fastest_thread_share"].get<double>(), 1,
+                    1e-9);
+    }
+    EXPECT_TRUE(found);
+
+    const std::string csv = Read(folder.File("s.csv"));
+    EXPECT_TRUE(csv.starts_with("move,role,copy,level,threads,status,bytes_per_second,")) << csv;
+    EXPECT_NE(csv.find("\nMove_KYR_SSE2_10,candidate,,L1,2,Measured,"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("\ncopy limit,copy limit,"), std::string::npos) << csv;
+
+    const std::string png = Read(folder.File("s.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
+TEST(ScalingProgram, UsageErrorsBeforeAnyWork) {
+    test::TempFolder folder;
+    for (const char* arguments :
+         {"--scaling --threads 0", "--scaling --threads 1,x", "--scaling --threads 100000", "--scaling --level L4",
+          "--scaling --duration 0", "--scaling NoSuchMove", "--scaling --bench", "--scaling --json",
+          "--scaling --json --level L1", "--scaling --frobnicate"}) {
+        const ProgramRun run = RunOstrel(folder, arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments;
+        EXPECT_EQ(run.out, "") << arguments;
+    }
+}
+
+}  // namespace
+}  // namespace ostrel

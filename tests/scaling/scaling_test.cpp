@@ -1,0 +1,203 @@
+// Many threads moving at once: where they are placed, what each moves, how a fault in
+// one of them is reported, and that the machine's own figures come first.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "platform/processors.h"
+#include "platform/x87.h"
+#include "scaling/levels.h"
+#include "scaling/reference_kernels.h"
+#include "scaling/scaling_run.h"
+#include "scaling/scaling_session.h"
+#include "scaling/topology.h"
+#include "tests/support/calling_modes.h"
+
+extern "C" {
+void ScalingBreaksR12Late(const void*, void*, int32_t);
+void ScalingCrashesLate(const void*, void*, int32_t);
+void ScalingMovesStackLate(const void*, void*, int32_t);
+void ResetScalingFaultCalls();
+}
+
+namespace ostrel::scaling {
+namespace {
+
+namespace fs = std::filesystem;
+
+void GoodMove(const void* source, void* dest, int32_t count) {
+    if (count > 0) std::memmove(dest, source, static_cast<size_t>(count));
+}
+
+void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file) << text << "\n";
+}
+
+// Two last-level caches of two cores of two hardware threads: processors 0-3 and 4-7
+// share a cache, n and n+2 are one core's two threads.
+fs::path FakeTopology() {
+    const fs::path root = fs::temp_directory_path() / ("ostrel_topology_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    for (int cpu = 0; cpu < 8; ++cpu) {
+        const fs::path folder = root / ("cpu" + std::to_string(cpu));
+        const int domainStart = cpu < 4 ? 0 : 4;
+        const int core = cpu % 2 + (cpu < 4 ? 0 : 2);
+        const int first = domainStart + cpu % 2;
+        Write(folder / "topology/physical_package_id", "0");
+        Write(folder / "topology/core_id", std::to_string(core));
+        Write(folder / "topology/thread_siblings_list",
+              std::to_string(first) + "," + std::to_string(first + 2));
+        Write(folder / "cache/index0/level", "1");
+        Write(folder / "cache/index0/shared_cpu_list", std::to_string(first) + "," + std::to_string(first + 2));
+        Write(folder / "cache/index1/level", "3");
+        Write(folder / "cache/index1/shared_cpu_list", std::to_string(domainStart) + "-" + std::to_string(domainStart + 3));
+    }
+    return root;
+}
+
+TEST(ScalingTopology, CoresBeforeSecondThreadsAndCachesInTurn) {
+    const fs::path root = FakeTopology();
+    const std::vector<ProcessorPlace> places = ReadPlaces({0, 1, 2, 3, 4, 5, 6, 7}, root.string());
+    ASSERT_EQ(places.size(), 8u);
+    EXPECT_EQ(places[6].cacheDomain, 4);
+    EXPECT_EQ(places[6].siblingRank, 1);
+    EXPECT_EQ(places[1].siblingRank, 0);
+    EXPECT_EQ(SpreadOrder(places), (std::vector<int>{0, 4, 1, 5, 2, 6, 3, 7}));
+    EXPECT_EQ(SpreadOrder(ReadPlaces({1, 2, 3, 5}, root.string())), (std::vector<int>{1, 5, 2, 3}));
+    // Without the kernel's files: every processor a core and a cache of its own.
+    EXPECT_EQ(SpreadOrder(ReadPlaces({3, 1}, (root / "missing").string())), (std::vector<int>{1, 3}));
+    fs::remove_all(root);
+}
+
+TEST(ScalingLevels, WhatEachThreadMoves) {
+    constexpr size_t KiB = 1024, MiB = 1024 * KiB;
+    const CacheSizes caches{32 * KiB, 1 * MiB, 32 * MiB, 1};
+    struct Case {
+        Level level;
+        int threads, perDomain;
+        size_t buffer, block;
+    } const cases[] = {
+        {Level::L1, 1, 1, 8 * KiB, 4 * KiB},
+        {Level::L1, 16, 16, 8 * KiB, 4 * KiB},  // per thread: every core has its own L1
+        {Level::L2, 4, 4, 256 * KiB, 64 * KiB},
+        {Level::LLC, 1, 1, 8 * MiB, 1 * MiB},
+        {Level::LLC, 16, 16, 512 * KiB, 256 * KiB},  // the cache's share; moves of half a buffer
+        {Level::DRAM, 1, 1, 33 * MiB, 1 * MiB},   // beyond the L3 and the thread's L2
+        {Level::DRAM, 16, 16, 3 * MiB, 1 * MiB},  // and beyond sixteen L2s
+    };
+    for (const Case& c : cases) {
+        const LevelPlan plan = PlanLevel(c.level, c.threads, c.perDomain, caches);
+        EXPECT_EQ(plan.bufferBytes, c.buffer) << LevelName(c.level) << " " << c.threads;
+        EXPECT_EQ(plan.block, c.block) << LevelName(c.level) << " " << c.threads;
+    }
+    // DRAM stays beyond every last-level cache together.
+    EXPECT_EQ(PlanLevel(Level::DRAM, 1, 1, {32 * KiB, 1 * MiB, 64 * MiB, 2}).bufferBytes, 129 * MiB);
+    for (const Level level : kLevels) EXPECT_EQ(LevelNamed(LevelName(level)), level);
+    EXPECT_EQ(LevelNamed("l1"), std::nullopt);
+}
+
+ScalingSetup SmallSetup() {
+    ScalingSetup setup;
+    setup.processors = SpreadOrder(ReadPlaces(AllowedProcessors()));
+    setup.caches = HostCacheSizes();
+    setup.duration = std::chrono::milliseconds(40);
+    return setup;
+}
+
+TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
+    const ScalingSetup setup = SmallSetup();
+    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
+    const ScalingPoint point = MeasureScaling(GoodMove, Level::L2, threads, setup);
+    ASSERT_FALSE(point.failed) << point.message;
+    ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+    std::set<int> processors;
+    for (const ThreadFigures& thread : point.perThread) {
+        processors.insert(thread.processor);
+        EXPECT_GT(thread.bytes, 0);
+        EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
+        EXPECT_GE(thread.seconds, 0.03);
+    }
+    EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
+    EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
+    EXPECT_LE(point.SlowestShare(), point.FastestShare());
+    EXPECT_NEAR(point.SlowestShare() + (threads == 2 ? point.FastestShare() : 0), 1.0, 1e-9);
+}
+
+struct FaultCase {
+    const char* name;
+    MoveFunction move;
+    std::string message;  // its start
+};
+
+class ScalingFault : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(ScalingFault, FailsThePointAndLeavesTheStateClean) {
+    const ScalingSetup setup = SmallSetup();
+    ResetScalingFaultCalls();
+    const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
+                                              std::min<int>(3, static_cast<int>(setup.processors.size())), setup);
+    ASSERT_TRUE(point.failed);
+    EXPECT_TRUE(point.message.starts_with(GetParam().message)) << point.message;
+    EXPECT_EQ(CallThenModesStatus(GoodMove), 0);
+    const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, 1, setup);
+    EXPECT_FALSE(after.failed) << after.message;
+    EXPECT_GT(after.TotalBytesPerSecond(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LateInTheTimedBatches, ScalingFault,
+    testing::Values(FaultCase{"R12", ScalingBreaksR12Late, "Register not preserved in Scaling (R12)"},
+                    FaultCase{"Crash", ScalingCrashesLate, "Access violation at address "},
+                    FaultCase{"StackPointer", ScalingMovesStackLate, "Stack pointer not preserved in Scaling"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScalingKernels, ReadOnlyReadsAndWriteOnlyWritesExactlyTheCount) {
+    std::vector<uint8_t> source(300, 7), dest(300, 0);
+    for (const int32_t count : {0, 1, 31, 32, 127, 128, 129, 255}) {
+        std::fill(dest.begin(), dest.end(), 0);
+        ReadOnlyKernel(source.data(), dest.data(), count);
+        EXPECT_EQ(std::count(dest.begin(), dest.end(), 0), 300) << count;
+        WriteOnlyKernel(source.data(), dest.data(), count);
+        EXPECT_EQ(std::count(dest.begin(), dest.begin() + count, 0x5A), count) << count;
+        EXPECT_EQ(std::count(dest.begin() + count, dest.end(), 0), 300 - count) << count;
+    }
+    EXPECT_FALSE(ExampleCopies().empty());
+    EXPECT_EQ(ExampleCopies().back().name, "memmove");
+}
+
+TEST(ScalingSession, TheMachineFirstThenEveryCandidateUpToItsFailure) {
+    ScalingPlan plan;
+    plan.setup = SmallSetup();
+    plan.setup.duration = std::chrono::milliseconds(20);
+    plan.levels = {Level::L1};
+    plan.threadCounts = {1, std::min<int>(2, static_cast<int>(plan.setup.processors.size()))};
+    plan.candidates = {{"crashes", ScalingCrashesLate}, {"good", GoodMove}};
+    ResetScalingFaultCalls();
+    std::vector<std::string> measured;
+    const ScalingReport report = RunScaling(plan, [&](const std::string& name, Level, int, size_t, size_t) {
+        measured.push_back(name);
+    });
+    ASSERT_EQ(report.levels.size(), 1u);
+    const LevelReport& level = report.levels[0];
+    ASSERT_EQ(level.copyLimit.size(), 2u);
+    EXPECT_GT(level.copyLimit[1].TotalBytesPerSecond(), 0);
+    EXPECT_FALSE(level.readOnly.failed);
+    EXPECT_FALSE(level.writeOnly.failed);
+    ASSERT_EQ(level.candidates.size(), 2u);
+    EXPECT_TRUE(level.candidates[0].failed);
+    EXPECT_EQ(level.candidates[0].points.size(), 1u);  // stopped at its first failure
+    EXPECT_FALSE(level.candidates[1].failed);
+    ASSERT_EQ(level.candidates[1].points.size(), 2u);
+    EXPECT_TRUE(ScalingReport::ShareOfLimit(level, level.candidates[1].points[0]).has_value());
+    EXPECT_EQ(measured.back(), "good");
+    EXPECT_EQ(std::count(measured.begin(), measured.end(), "crashes"), 1);
+    EXPECT_EQ(DefaultThreadCounts(15), (std::vector<int>{1, 2, 4, 8, 15}));
+    EXPECT_EQ(DefaultThreadCounts(1), (std::vector<int>{1}));
+}
+
+}  // namespace
+}  // namespace ostrel::scaling

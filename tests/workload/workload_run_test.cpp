@@ -1,0 +1,156 @@
+#include "workload/workload_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/registry.h"
+#include "tests/benchmark/stepping_counter.h"
+#include "tests/validation/faulty_moves.h"
+#include "tests/workload/short_workloads.h"
+
+namespace ostrel::workload {
+namespace {
+
+SizeMix Mix(const std::string& name, std::vector<Weighted> sizes, double overlap = 0) {
+    SizeMix mix;
+    mix.name = name;
+    mix.sizes = std::move(sizes);
+    mix.overlapProbability = overlap;
+    return mix;
+}
+
+WorkloadPlan SmallPlan() {
+    WorkloadPlan plan;
+    plan.mixes = {Mix("Small", {{1, 0.3}, {7, 0.3}, {33, 0.4}}, 0.5),
+                  Mix("Large", {{100, 0.5}, {2000, 0.5}})};
+    plan.levels = test::ShortLevels();
+    return plan;
+}
+
+BenchTools Tools() {
+    BenchTools tools;
+    tools.pinToProcessor = false;
+    return tools;
+}
+
+TEST(Workloads, EachMixAndLevelGetsItsFiguresAndEachLevelTheGeometricMean) {
+    WorkloadPlan plan = SmallPlan();
+    plan.repetitions = 2;
+    std::vector<std::string> progress;
+    const std::vector<report::WorkloadRun> runs = RunWorkloads(
+        plan, {{"glibc", Candidates()[0].routine}}, Tools(), test::ShortWorkloadLimits(),
+        [&](const std::string& text, int64_t done, int64_t total) {
+            EXPECT_EQ(total, 8);
+            EXPECT_EQ(done, static_cast<int64_t>(progress.size()));
+            progress.push_back(text);
+        });
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(progress.size(), 9u);
+    EXPECT_EQ(progress[0], "glibc Small L1");
+    EXPECT_EQ(progress.back(), "");
+    for (int r = 0; r < 2; ++r) {
+        const report::WorkloadRun& run = runs[static_cast<size_t>(r)];
+        EXPECT_EQ(run.repetition, r);
+        EXPECT_FALSE(run.failed) << run.message;
+        ASSERT_EQ(run.results.size(), 4u);
+        for (const report::WorkloadResult& result : run.results) {
+            EXPECT_GT(result.calls, 0);
+            EXPECT_EQ(result.calls % 256, 0) << "whole passes over the sequence";
+            EXPECT_GT(result.nsPerCall, 0);
+            EXPECT_GT(result.harnessNsPerCall, 0);
+            EXPECT_NEAR(result.bytesPerSecond, result.bytes / result.seconds, 1e-6 * result.bytesPerSecond);
+            EXPECT_NEAR(result.nsPerCall, result.seconds * 1e9 / result.calls, 1e-9 * result.nsPerCall);
+        }
+        EXPECT_EQ(run.results[0].level, "L1");
+        EXPECT_EQ(run.results[0].levelBytes, 8 << 10);
+        ASSERT_EQ(run.scores.size(), 2u);
+        EXPECT_EQ(run.scores[1].level, "L2");
+        const double mean = std::sqrt(run.results[2].bytesPerSecond * run.results[3].bytesPerSecond);
+        EXPECT_NEAR(run.scores[1].bytesPerSecond, mean, 1e-12 * mean);
+    }
+}
+
+TEST(Workloads, FiguresComeFromTheCounterOverStableSpans) {
+    // Every span lasts one read of this counter: 2 ms, stable at once.
+    test::SteppingCounter counter(1'000'000'000, 2'000'000);
+    BenchTools tools = Tools();
+    tools.counter = &counter;
+    WorkloadPlan plan;
+    plan.mixes = {Mix("Eight", {{8, 1}})};
+    plan.levels = {{"L1", 4096}};
+    // Caps far off, so that stability alone ends the spans on a busy machine too.
+    WorkloadLimits limits = test::ShortWorkloadLimits();
+    limits.timeCap = limits.harnessTimeCap = std::chrono::seconds(60);
+    const auto runs = RunWorkloads(plan, {{"glibc", Candidates()[0].routine}}, tools, limits);
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].results.size(), 1u);
+    const report::WorkloadResult& result = runs[0].results[0];
+    EXPECT_EQ(result.calls, 256);  // one pass of the shortest sequence
+    EXPECT_EQ(result.bytes, 256 * 8);
+    EXPECT_DOUBLE_EQ(result.seconds, 0.002);
+    EXPECT_DOUBLE_EQ(result.nsPerCall, 2e6 / 256);
+    EXPECT_DOUBLE_EQ(result.harnessNsPerCall, 2e6 / 256);
+    EXPECT_DOUBLE_EQ(result.bytesPerSecond, 256 * 8 / 0.002);
+    EXPECT_EQ(counter.spans.size(), 6u);  // three of the harness, three of the candidate
+}
+
+TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
+    const struct {
+        MoveFunction move;
+        const char* message;
+    } cases[] = {
+        {test::DropsLastByte, "Move gave a wrong result in Workload Small/L1, call "},
+        {MoveClobberingRbp, "RBX, RBP, R12, R13, R14 or R15 register not preserved"},
+        {MoveLeavingDirectionFlagSet, "Direction flag not cleared"},
+        {test::CrashesAlways, "Access violation at address "},
+        {test::HangsAfterItsFirstCall, "Move did not return within "},
+    };
+    BenchTools tools = Tools();
+    tools.callTimeLimit = std::chrono::milliseconds(300);
+    for (const auto& c : cases) {
+        test::ResetCallCount();
+        const std::vector<report::WorkloadRun> runs =
+            RunWorkloads(SmallPlan(), {{"faulty", c.move}, {"glibc", Candidates()[0].routine}}, tools,
+                         test::ShortWorkloadLimits());
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(runs[0].failed) << c.message;
+        EXPECT_TRUE(runs[0].message.starts_with(c.message)) << runs[0].message;
+        EXPECT_TRUE(runs[0].results.empty());
+        ASSERT_EQ(runs[0].scores.size(), 2u);  // the levels it failed at, for the data files
+        EXPECT_FALSE(runs[1].failed) << runs[1].message;
+        EXPECT_EQ(runs[1].results.size(), 4u);
+    }
+}
+
+TEST(Workloads, AWriteOutsideTheBufferFailsTheCandidate) {
+    // One-byte calls in a buffer of 260 bytes: with this seed, some call's destination
+    // lies within three bytes of the end.
+    WorkloadPlan plan;
+    plan.mixes = {Mix("Edge", {{1, 1}})};
+    plan.levels = {{"L1", 260}};
+    const auto runs = RunWorkloads(plan, {{"past", test::WritesAFewBytesPast}}, Tools(),
+                                   test::ShortWorkloadLimits());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].failed);
+    EXPECT_EQ(runs[0].message.find("Move wrote past the end of the block in Workload Edge/L1"), 0u)
+        << runs[0].message;
+}
+
+TEST(Workloads, GeometricMean) {
+    EXPECT_DOUBLE_EQ(GeometricMean({2, 8}), 4);
+    EXPECT_DOUBLE_EQ(GeometricMean({5}), 5);
+    EXPECT_EQ(GeometricMean({}), 0);
+    EXPECT_EQ(GeometricMean({3, 0}), 0);
+}
+
+TEST(Workloads, TheRealLimits) {
+    const WorkloadLimits limits;
+    EXPECT_EQ(limits.shortestSpan, std::chrono::milliseconds(10));
+    EXPECT_EQ(limits.tolerance, 0.01);
+    EXPECT_EQ(limits.stableSpans, 3);
+    EXPECT_EQ(limits.shortestSequence, 4096u);
+}
+
+}  // namespace
+}  // namespace ostrel::workload

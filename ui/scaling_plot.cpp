@@ -1,0 +1,98 @@
+#include "ui/scaling_plot.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QFile>
+#include <algorithm>
+#include <memory>
+
+#include "platform/escaped_text.h"
+#include "ui/comparison_plot.h"
+#include "ui/line_panels.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr int kWidth = 1600;
+constexpr int kHeight = 1000;
+constexpr double kGiga = 1e9;
+
+// One line of a panel; named in the legend only the first time.
+void AddLine(QCustomPlot& plot, QCPAxisRect* axes, QCPLegend* legend, const std::vector<scaling::ScalingPoint>& points,
+             const QString& name, const QPen& pen, bool inLegend, double& top) {
+    auto* graph = plot.addGraph(axes->axis(QCPAxis::atBottom), axes->axis(QCPAxis::atLeft));
+    graph->setPen(pen);
+    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen.color(), pen.color(), 6));
+    for (const scaling::ScalingPoint& point : points) {
+        if (point.failed) continue;
+        graph->addData(point.threads, point.TotalBytesPerSecond() / kGiga);
+        top = std::max(top, point.TotalBytesPerSecond() / kGiga);
+    }
+    graph->setName(name);
+    graph->removeFromLegend(plot.legend);
+    if (inLegend) legend->addItem(new QCPPlottableLegendItem(legend, graph));
+}
+
+void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
+    QFont font = QApplication::font();
+    font.setPixelSize(14);
+    QFont bold = font;
+    bold.setBold(true);
+    const auto [panels, legend] =
+        LayOutLinePanels(plot, "GB/s of all threads moving at once, by level", bold, font);
+    legend->setWrap(4);
+
+    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+    for (const int threads : report.threadCounts) ticker->addTick(threads, QString::number(threads));
+    const int columns = report.levels.size() > 1 ? 2 : 1;
+    for (size_t i = 0; i < report.levels.size(); ++i) {
+        const scaling::LevelReport& level = report.levels[i];
+        auto* cell = new QCPLayoutGrid;
+        panels->addElement(static_cast<int>(i) / columns, static_cast<int>(i) % columns, cell);
+        cell->addElement(0, 0, new QCPTextElement(&plot, QString::fromUtf8(scaling::LevelName(level.level).data(),
+                                                                           scaling::LevelName(level.level).size()),
+                                                  bold));
+        auto* axes = new QCPAxisRect(&plot);
+        cell->addElement(1, 0, axes);
+        cell->setRowStretchFactor(0, 0.001);
+        QCPAxis* x = axes->axis(QCPAxis::atBottom);
+        QCPAxis* y = axes->axis(QCPAxis::atLeft);
+        x->setTicker(ticker);
+        x->setLabel("threads");
+        y->setLabel("GB/s");
+        for (QCPAxis* axis : {x, y}) {
+            axis->setTickLabelFont(font);
+            axis->setLabelFont(font);
+        }
+        const bool first = i == 0;
+        double top = 0;
+        AddLine(plot, axes, legend, level.copyLimit, "copy limit (fastest example move)",
+                QPen(QColor(60, 60, 60), 3, Qt::DashLine), first, top);
+        AddLine(plot, axes, legend, level.readOnly.points, "read-only kernel", QPen(QColor(150, 150, 150), 1.5, Qt::DotLine),
+                first, top);
+        AddLine(plot, axes, legend, level.writeOnly.points, "write-only kernel",
+                QPen(QColor(150, 150, 150), 1.5, Qt::DashDotLine), first, top);
+        for (size_t c = 0; c < level.candidates.size(); ++c)
+            AddLine(plot, axes, legend, level.candidates[c].points,
+                    QString::fromStdString(EscapedText(level.candidates[c].name)), QPen(CandidateColour(c), 2), first, top);
+        const double last = report.threadCounts.empty() ? 1 : report.threadCounts.back();
+        x->setRange(0.5, last + 0.5);
+        y->setRange(0, top > 0 ? top * 1.1 : 1);
+    }
+}
+
+}  // namespace
+
+std::string PlotScalingPng(const scaling::ScalingReport& report, const std::string& path) {
+    const auto application = OffscreenApplication();
+    QCustomPlot plot;
+    Draw(plot, report);
+    plot.resize(kWidth, kHeight);
+    plot.replot();
+    if (!plot.toPixmap(kWidth, kHeight).save(QFile::decodeName(path.c_str()), "PNG")) return "cannot write " + path;
+    return {};
+}
+
+}  // namespace ostrel
