@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +13,12 @@
 #include "cli/headless_bench.h"
 #include "cli/headless_options.h"
 #include "cli/headless_validate.h"
-#include "cli/output_files.h"
-#include "platform/escaped_text.h"
 #include "cli/headless_workloads.h"
 #include "cli/mix_choice.h"
+#include "cli/output_files.h"
 #include "platform/data_folder.h"
+#include "platform/escaped_text.h"
+#include "validation/validation_workers.h"
 
 namespace ostrel {
 
@@ -28,7 +30,6 @@ struct UsageError {
     std::string message;
 };
 
-constexpr int kMaxJobs = 4096;
 constexpr int kMaxRepetitions = 1000;
 
 int PositiveNumber(std::string_view option, std::string_view text, int maximum) {
@@ -114,7 +115,7 @@ Parsed Parse(int argc, char** argv) {
         if (name == "--candidates") {
             // Loaded into the registry before the command runs.
         } else if (name == "--jobs") {
-            parsed.options.jobs = PositiveNumber(name, value, kMaxJobs);
+            parsed.options.jobs = PositiveNumber(name, value, kMaxValidationWorkers);
             sawJobs = true;
         } else if (name == "--repetitions") {
             parsed.options.repetitions = PositiveNumber(name, value, kMaxRepetitions);
@@ -157,6 +158,14 @@ bool NamesACommand(int argc, char** argv) {
 }
 
 }  // namespace
+
+int JobsValue(std::string_view text) {
+    try {
+        return PositiveNumber("--jobs", text, kMaxValidationWorkers);
+    } catch (const UsageError& error) {
+        throw std::invalid_argument(error.message);
+    }
+}
 
 std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!NamesACommand(argc, argv)) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace ostrel {
 
@@ -12,5 +13,9 @@ namespace ostrel {
 // exit code (2 for a usage error or an unknown candidate); nothing otherwise.
 // Needs the module initialisations done; uses no window system.
 std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+// The value of --jobs, a whole number from 1 to 4096; raises std::invalid_argument
+// with the usage message otherwise.
+int JobsValue(std::string_view text);
 
 }  // namespace ostrel

@@ -1,12 +1,6 @@
 #include "cli/headless_validate.h"
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 #include "app/registry.h"
 #include "cli/candidate_selection.h"
@@ -15,10 +9,9 @@
 #include "cli/interruption.h"
 #include "platform/escaped_text.h"
 #include "platform/processors.h"
-#include "platform/x87.h"
 #include "report/host_context.h"
 #include "report/run_recorder.h"
-#include "validation/validation_run.h"
+#include "validation/validation_pool.h"
 
 namespace ostrel {
 
@@ -26,123 +19,51 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
-class ParallelValidation {
-  public:
-    ParallelValidation(const std::vector<int>& indices, const CandidateValidation& validate,
-                       int workers)
-        : indices_(indices),
-          validate_(validate),
-          outcomes_(indices.size()),
-          running_(indices.size()) {
-        working_ = workers;
+std::string ProgressText(const ValidationPool& pool, const std::vector<int>& indices, size_t done) {
+    const int workers = pool.Workers();
+    std::string text = "Validating on " + std::to_string(workers) +
+                       (workers == 1 ? " thread: " : " threads: ") + std::to_string(done) + "/" +
+                       std::to_string(indices.size()) + " done";
+    const char* separator = ", running ";
+    for (size_t i = 0; i < indices.size(); ++i) {
+        if (pool.State(i).piecesRunning == 0) continue;
+        text += separator + CandidateName(indices[i]);
+        separator = " ";
     }
-
-    void Work() {
-        InitProcessFpu();
-        for (size_t position = next_++; position < indices_.size() && !cancelled_;
-             position = next_++) {
-            SetRunning(position, true);
-            SelectMoveFunction(indices_[position]);
-            ConsoleView view;
-            view.SelectSelectorItem(indices_[position]);
-            std::optional<ValidationOutcome> outcome;
-            try {
-                outcome = ValidateCandidate(view, validate_);
-            } catch (const RunCancelled&) {
-                cancelled_ = true;  // the candidate gets no verdict
-            }
-            const std::lock_guard lock(mutex_);
-            running_[position] = false;
-            outcomes_[position] = std::move(outcome);
-            changed_.notify_one();
-            if (cancelled_) break;
-        }
-        const std::lock_guard lock(mutex_);
-        --working_;
-        changed_.notify_one();
-    }
-
-    // On the calling thread until every outcome has been told, or, when the run was
-    // cancelled, those before the first candidate without one; then RunCancelled.
-    void TellInOrder(const OutcomeInOrder& inOrder, ProgressLine* progress, int jobs) {
-        size_t told = 0;
-        std::unique_lock lock(mutex_);
-        while (told < indices_.size()) {
-            if (cancelled_ && working_ == 0) {
-                while (told < indices_.size() && outcomes_[told]) {
-                    const ValidationOutcome outcome = *outcomes_[told++];
-                    lock.unlock();
-                    inOrder(told - 1, outcome);
-                    lock.lock();
-                }
-                throw RunCancelled{};
-            }
-            changed_.wait_for(lock, kProgressInterval);
-            while (told < indices_.size() && outcomes_[told]) {
-                const ValidationOutcome outcome = *outcomes_[told];
-                lock.unlock();
-                inOrder(told, outcome);
-                lock.lock();
-                ++told;
-            }
-            if (progress != nullptr && told < indices_.size()) progress->Show(ProgressText(jobs));
-        }
-    }
-
-  private:
-    void SetRunning(size_t position, bool running) {
-        const std::lock_guard lock(mutex_);
-        running_[position] = running;
-    }
-
-    // Under the lock.
-    std::string ProgressText(int jobs) const {
-        const auto done = std::count_if(outcomes_.begin(), outcomes_.end(),
-                                        [](const auto& o) { return o.has_value(); });
-        std::string text = "Validating on " + std::to_string(jobs) +
-                           (jobs == 1 ? " thread: " : " threads: ") + std::to_string(done) + "/" +
-                           std::to_string(indices_.size()) + " done";
-        const char* separator = ", running ";
-        for (size_t i = 0; i < running_.size(); ++i) {
-            if (!running_[i]) continue;
-            text += separator + CandidateName(indices_[i]);
-            separator = " ";
-        }
-        return text;
-    }
-
-    const std::vector<int>& indices_;
-    const CandidateValidation& validate_;
-    std::atomic<size_t> next_{0};
-    std::atomic<bool> cancelled_{false};
-    int working_ = 0;  // workers not yet ended; set before they start
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::optional<ValidationOutcome>> outcomes_;
-    std::vector<bool> running_;
-};
+    return text;
+}
 
 }  // namespace
 
-void ValidateInParallel(const std::vector<int>& indices, int jobs,
-                        const CandidateValidation& validate, const OutcomeInOrder& inOrder,
-                        ProgressLine* progress) {
+void ValidateInParallel(const std::vector<int>& indices, int jobs, const ValidationLimits& limits,
+                        const OutcomeInOrder& inOrder, ProgressLine* progress) {
     if (indices.empty()) return;
-    const int threads = std::clamp(jobs, 1, static_cast<int>(indices.size()));
-    ParallelValidation run(indices, validate, threads);
-    std::vector<std::jthread> workers;
-    for (int i = 0; i < threads; ++i) workers.emplace_back([&run] { run.Work(); });
-    run.TellInOrder(inOrder, progress, threads);
+    std::vector<MoveFunction> moves;
+    for (const int index : indices) moves.push_back(Candidates()[static_cast<size_t>(index)].routine);
+    const ValidationPool pool(moves, limits, jobs, [] { return InterruptingSignal() != 0; });
+    for (size_t told = 0; told < indices.size();) {
+        const uint64_t seen = pool.Changes();
+        for (ValidationPool::CandidateState state = pool.State(told); state.done;) {
+            ValidationOutcome outcome;
+            outcome.passed = !state.failure;
+            if (state.failure) outcome.message = state.failure->message;
+            outcome.seconds = state.seconds;
+            inOrder(told, outcome);
+            if (++told == indices.size()) return;
+            state = pool.State(told);
+        }
+        // A signal: the candidates decided so far are told; the pool stops as it goes.
+        EndRunIfInterrupted();
+        if (progress != nullptr) progress->Show(ProgressText(pool, indices, told));
+        pool.WaitForChange(seen, kProgressInterval);
+    }
 }
 
 int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostream& out,
                     std::ostream& err, ProgressLine& progress,
-                    const CandidateValidation& validate) {
+                    const ValidationLimits& limits) {
     const std::vector<int> indices = SelectCandidates(options.names);
     const int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(AllowedProcessors().size());
-    const CandidateValidation battery =
-        validate ? validate
-                 : CandidateValidation([](MainView& view) { ValidateButtonClick(view); });
 
     ConsoleView view;
     report::RunRecorder recorder;
@@ -153,7 +74,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     const InterruptionScope interruptible;
     try {
         ValidateInParallel(
-            indices, jobs, battery,
+            indices, jobs, limits,
             [&](size_t position, const ValidationOutcome& outcome) {
                 const std::string name = CandidateName(indices[position]);
                 const std::string line = ValidationReportLine(name, outcome.passed);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Validation of one candidate in the window (under Xvfb) against the same run
 # through a view that does nothing. Arguments go to perf/window_validation:
-#   [NAME] [rounds] [--short]      (default: Move_RTL_IA32_1, 3 rounds, full battery)
+#   [NAME] [rounds] [--short] [--workers N]   (default: Move_RTL_IA32_1, 3 rounds, full battery)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh >&2

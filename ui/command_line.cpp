@@ -40,7 +40,8 @@ constexpr LongOption kLongOptions[] = {
                         "programs at the working-set levels L1, L2, LLC and DRAM, without a window"},
     {"--scaling", "", "measure the named candidates (all when none) with 1 ... all processors\n"
                       "moving at once, per cache level, beside the machine's own limit"},
-    {"--jobs", "N", "the worker threads of --validate"},
+    {"--jobs", "N", "the worker threads of --validate, and of the window's Validate\n"
+                    "and Validate all (-V); 1 runs each battery as one sequence"},
     {"--repetitions", "N", "the runs of each candidate's --bench or --workloads"},
     {"--mix", "MIX[,MIX...]", "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
                               "and fleetbench's Memmove_Fleet); --scaling: one mix to draw the\n"
@@ -73,7 +74,7 @@ const LongOption* FindOption(std::span<const LongOption> options, std::string_vi
 }
 
 void PrintHelp(std::ostream& out) {
-    out << "Usage: " << kProgram << " [-C] [-B | -V] [--candidates FILE.so[,FILE.so...]]\n"
+    out << "Usage: " << kProgram << " [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
         << "       " << kProgram << " --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"

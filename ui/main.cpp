@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string_view>
 
 #include "app/candidate_library.h"
@@ -51,8 +52,18 @@ int main(int argc, char** argv) {
         return ostrel::ExitCodeAfterFlushing(*exitCode);
     if (const auto exitCode = ostrel::RunHeadlessCommand(argc, argv, std::cout, std::cerr))
         return ostrel::ExitCodeAfterFlushing(*exitCode);
+    // --jobs beside the window: the workers of its validations (ostrel -V --jobs 4).
+    int validationWorkers = 0;
+    if (const auto jobs = commandLine.Value("--jobs")) {
+        try {
+            validationWorkers = ostrel::JobsValue(*jobs);
+        } catch (const std::invalid_argument& error) {
+            std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\nTry 'ostrel --help' for more information.\n";
+            return 2;
+        }
+    }
     try {
-        return ostrel::RunWindows(argc, argv, loadErrors);
+        return ostrel::RunWindows(argc, argv, loadErrors, validationWorkers);
     } catch (const std::exception& error) {
         std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\n";
         return 1;

@@ -164,6 +164,8 @@ class TMainForm : public QWidget, public MainView {
 
     // The item index of the options window's "Sort Report By", -1 for none.
     int SortReportByItemIndex() const;
+    // The workers of Validate and Validate all: --jobs, else the options window's setting.
+    int ValidationWorkers() const;
 
     // An edit and the text it is to show at the next paint.
     struct EditField {

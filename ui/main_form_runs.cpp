@@ -9,8 +9,9 @@
 #include "ui/main_form.h"
 #include "ui/options_form.h"
 #include "ui/validation_input_lock.h"
+#include "validation/pooled_validation.h"
 #include "validation/validate_all.h"
-#include "validation/validation_run.h"
+#include "validation/validation_workers.h"
 
 namespace ostrel {
 
@@ -63,7 +64,7 @@ void TMainForm::ValidateButtonClick() {
     std::exception_ptr failure;
     const ValidationOutcome outcome = ValidateCandidate(*this, [&](MainView& view) {
         try {
-            ostrel::ValidateButtonClick(view, settings_.validation);
+            ValidateOnWorkers(view, settings_.validation, ValidationWorkers());
         } catch (...) {
             failure = std::current_exception();
             throw;
@@ -76,10 +77,15 @@ void TMainForm::ValidateButtonClick() {
 void TMainForm::ValidateAllButtonClick() {
     const ValidationInputLock lock = LockInputForValidation();
     const FinishedProgress finished(settings_.progress);
-    ostrel::ValidateAllButtonClick(
-        *this, state_, [this](MainView& view) { ostrel::ValidateButtonClick(view, settings_.validation); },
+    ValidateAllOnWorkers(
+        *this, state_, settings_.validation, ValidationWorkers(),
         [this](const std::string& name, const ValidationOutcome& outcome) { recorder_.AddValidation(name, outcome); },
         [this](int index) { ShowCandidateProgress(index); });
+}
+
+int TMainForm::ValidationWorkers() const {
+    if (settings_.validationWorkers > 0) return settings_.validationWorkers;
+    return ValidationWorkerCount(options_ != nullptr ? options_->ValidationWorkers() : 0);
 }
 
 void TMainForm::BenchmarkButtonClick() {

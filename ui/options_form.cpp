@@ -1,10 +1,12 @@
 #include "ui/options_form.h"
 
+#include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
 #include "ui/designed_look.h"
+#include "validation/validation_workers.h"
 
 namespace ostrel {
 
@@ -33,6 +35,17 @@ TOptionsForm::TOptionsForm(QWidget* parent, std::function<void()> sortReport,
         if (checked) SortReportByRadioGroupClick();
     });
 
+    // Beside the designed controls, in the room right of the group.
+    auto* workersLabel = new QLabel("Validation workers:", this);
+    workersLabel->setGeometry(280, 40, 124, 17);
+    ValidationWorkersSpinEdit = new QSpinBox(this);
+    ValidationWorkersSpinEdit->setObjectName("ValidationWorkersSpinEdit");
+    ValidationWorkersSpinEdit->setGeometry(280, 58, 124, 22);
+    ValidationWorkersSpinEdit->setRange(0, kMaxValidationWorkers);
+    ValidationWorkersSpinEdit->setSpecialValueText("All processors");
+    ValidationWorkersSpinEdit->setToolTip("The threads Validate and Validate all run on; 1 runs the battery as one sequence");
+    workersLabel->setBuddy(ValidationWorkersSpinEdit);
+
     CloseBitBtn = MakeCloseButton(this);
     CloseBitBtn->setGeometry(328, 224, 75, 25);
     connect(CloseBitBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -55,12 +68,20 @@ void TOptionsForm::SelectSortReportBy(int itemIndex) {
     sortItems_->setExclusive(true);
 }
 
+int TOptionsForm::ValidationWorkers() const {
+    return ValidationWorkersSpinEdit->value();
+}
+
 void TOptionsForm::LoadOptions(const std::string& fileName) {
     SelectSortReportBy(ReadSortReportBy(fileName));
+    ValidationWorkersSpinEdit->setValue(ReadValidationWorkers(fileName));
 }
 
 void TOptionsForm::SaveOptions(const std::string& fileName) {
     WriteSortReportBy(fileName, SortReportByItemIndex());
+    // Only a changed value is written: an untouched file stays as the designed program leaves it.
+    if (ValidationWorkers() != ReadValidationWorkers(fileName))
+        WriteValidationWorkers(fileName, ValidationWorkers());
 }
 
 void TOptionsForm::SortReportByRadioGroupClick() {

@@ -1,9 +1,11 @@
 #pragma once
-// TOptionsForm: the report's sort column, kept in the settings file.
+// TOptionsForm: the report's sort column and the validation's workers, kept in
+// the settings file.
 #include <QButtonGroup>
 #include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <functional>
 #include <string>
 
@@ -23,6 +25,9 @@ class TOptionsForm : public QDialog {
     int SortReportByItemIndex() const;
     void SelectSortReportBy(int itemIndex);
 
+    // The workers setting: 0 for one per processor (validation/validation_workers.h).
+    int ValidationWorkers() const;
+
     void LoadOptions(const std::string& fileName);
     void SaveOptions(const std::string& fileName);
 
@@ -37,6 +42,7 @@ class TOptionsForm : public QDialog {
 
     QGroupBox* SortReportByRadioGroup;
     QButtonGroup* sortItems_;
+    QSpinBox* ValidationWorkersSpinEdit;
     QPushButton* CloseBitBtn;
     std::function<void()> sortReport_;
     std::function<void(const std::string&)> showError_;

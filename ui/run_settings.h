@@ -15,6 +15,8 @@ class ProgressLine;
 
 struct RunSettings {
     ValidationLimits validation;
+    // The validations' workers (--jobs); 0: as the options window says.
+    int validationWorkers = 0;
     BenchTools bench;
     workload::WorkloadLimits workloads;
     std::vector<workload::Level> workloadLevels;  // empty: this machine's

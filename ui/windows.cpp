@@ -112,7 +112,8 @@ OpenedApplication OpenApplication(int& argc, char** argv, const BatchSwitches& s
     return opened;
 }
 
-int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors) {
+int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors,
+               int validationWorkers) {
     // Qt takes its own options out of argv; the batch switches are read first.
     const std::vector<std::string> parameters(argv + 1, argv + argc);
     const BatchSwitches switches = ReadBatchSwitches(parameters);
@@ -127,6 +128,7 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
     // Where nobody sees the window, its errors and progress go to stderr.
     const bool unseen = opened.platform == "offscreen";
     RunSettings settings;
+    settings.validationWorkers = validationWorkers;
     if (unseen) settings.progress = &ProgressLine::Standard();
     return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, std::move(settings),
                        unseen ? &std::cerr : nullptr, loadErrors);

@@ -50,7 +50,9 @@ OpenedApplication OpenApplication(int& argc, char** argv, const BatchSwitches& s
 // The windows' part of the program, after the module initialisations and the
 // candidate libraries: the Qt platform, the application, the warnings for
 // unknown arguments, the windows and the event loop. Returns the exit code;
-// raises when the window's display cannot be opened.
-int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors);
+// raises when the window's display cannot be opened. validationWorkers: as
+// RunSettings has it.
+int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors,
+               int validationWorkers = 0);
 
 }  // namespace ostrel

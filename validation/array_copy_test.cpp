@@ -51,6 +51,11 @@ void ValidateTrivialCases(RunBuffers& buffers, const ValidationLimits& limits) {
 
 void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
                        std::chrono::steady_clock::time_point runStart) {
+    ValidateArrayCopy(view, buffers, limits, runStart, {1, limits.arrayCopySize});
+}
+
+void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
+                       std::chrono::steady_clock::time_point runStart, CountRange sizes) {
     uint8_t* const source = buffers.source.data();
     uint8_t* const dest = buffers.dest.data();
     const auto checked = static_cast<size_t>(limits.arrayCopySize);
@@ -59,7 +64,7 @@ void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimi
     buffers.SetUse("ValidateArrayCopy");
 
     view.SetProgressMax(limits.arrayCopySize);
-    for (int32_t size = 1; size <= limits.arrayCopySize; ++size) {
+    for (int32_t size = sizes.first; size <= sizes.last; ++size) {
         const auto n = static_cast<size_t>(size);
         view.SetProgressPosition(size);
         view.SetEditText(Control::ArraySizeLabeledEdit, std::to_string(size));

@@ -32,4 +32,9 @@ void ValidateTrivialCases(RunBuffers& buffers, const ValidationLimits& limits);
 void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
                        std::chrono::steady_clock::time_point runStart);
 
+// The same over part of the sizes only. Started on buffers that are zero from
+// sizes.first on, it judges every size as the whole test does.
+void ValidateArrayCopy(MainView& view, RunBuffers& buffers, const ValidationLimits& limits,
+                       std::chrono::steady_clock::time_point runStart, CountRange sizes);
+
 }  // namespace ostrel

@@ -35,6 +35,12 @@ struct ValidationLimits {
     // to it; at most kRunBufferSize.
     int32_t arrayCopySize = 1'100'000;
 
+    // How a pooled run splits the work: the array copy into this many ranges of
+    // about equal work, an overlap test into parts of about this many elements
+    // refilled (calls times N).
+    int32_t arrayCopyPieces = 512;
+    int64_t overlapElementsPerPiece = 200'000'000;
+
     // Page edges: every count from 0 to this, then each power of two above it up to
     // pageEdgeLargestPower, one less and one more.
     int32_t pageEdgeSmallCounts = 256;

@@ -110,7 +110,7 @@ private:
 };
 
 template <class Element>
-bool RunOverlapTest(MainView& view, const Shape& shape, const ValidationLimits& limits) {
+bool RunOverlapTest(MainView& view, const Shape& shape, const ValidationLimits& limits, CountRange shifts) {
     constexpr bool kRepaintEachShift = sizeof(Element) == 4;
     const int32_t lastShift = shape.elements / 2;
     view.SetProgressMax(lastShift);
@@ -121,7 +121,7 @@ bool RunOverlapTest(MainView& view, const Shape& shape, const ValidationLimits& 
 
     OverlapArray<Element> x(shape.elements, shape.name);
     bool passed = true;
-    for (int32_t s = shape.firstShift; s <= lastShift && passed; ++s) {
+    for (int32_t s = shifts.first; s <= shifts.last && passed; ++s) {
         passed = shape.direction == Direction::Left ? LeftShiftPasses(x, shape, s, limits.callTimeLimit)
                                                     : RightShiftPasses(x, shape, s, limits.callTimeLimit);
         view.SetProgressPosition(s);
@@ -139,30 +139,64 @@ Shape Big(const char* name, Direction direction, const ValidationLimits& limits)
     return {name, direction, n, n / 2 - limits.bigOverlapShiftSpan, true};
 }
 
+Shape ShapeOf(OverlapTest test, const ValidationLimits& limits) {
+    switch (test) {
+        case OverlapTest::ByteLeft:
+            return Small("ValidateOverlappedByteLeft", Direction::Left, limits.overlapByteElements);
+        case OverlapTest::ByteRight:
+            return Small("ValidateOverlappedByteRight", Direction::Right, limits.overlapByteElements);
+        case OverlapTest::CardinalLeft:
+            return Small("ValidateOverlappedCardinalLeft", Direction::Left, limits.overlapCardinalLeftElements);
+        case OverlapTest::CardinalRight:
+            return Small("ValidateOverlappedCardinalRight", Direction::Right, limits.overlapCardinalRightElements);
+        case OverlapTest::BigCardinalLeft:
+            return Big("ValidateBigOverlappedCardinalLeft", Direction::Left, limits);
+        case OverlapTest::BigCardinalRight:
+            break;
+    }
+    return Big("ValidateBigOverlappedCardinalRight", Direction::Right, limits);
+}
+
 }  // namespace
 
 bool ValidateOverlappedByteLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint8_t>(view, Small("ValidateOverlappedByteLeft", Direction::Left, limits.overlapByteElements), limits);
+    return ValidateOverlapShifts(view, OverlapTest::ByteLeft, OverlapShifts(OverlapTest::ByteLeft, limits), limits);
 }
 
 bool ValidateOverlappedByteRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint8_t>(view, Small("ValidateOverlappedByteRight", Direction::Right, limits.overlapByteElements), limits);
+    return ValidateOverlapShifts(view, OverlapTest::ByteRight, OverlapShifts(OverlapTest::ByteRight, limits), limits);
 }
 
 bool ValidateOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Small("ValidateOverlappedCardinalLeft", Direction::Left, limits.overlapCardinalLeftElements), limits);
+    return ValidateOverlapShifts(view, OverlapTest::CardinalLeft, OverlapShifts(OverlapTest::CardinalLeft, limits), limits);
 }
 
 bool ValidateOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Small("ValidateOverlappedCardinalRight", Direction::Right, limits.overlapCardinalRightElements), limits);
+    return ValidateOverlapShifts(view, OverlapTest::CardinalRight, OverlapShifts(OverlapTest::CardinalRight, limits), limits);
 }
 
 bool ValidateBigOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Big("ValidateBigOverlappedCardinalLeft", Direction::Left, limits), limits);
+    return ValidateOverlapShifts(view, OverlapTest::BigCardinalLeft, OverlapShifts(OverlapTest::BigCardinalLeft, limits), limits);
 }
 
 bool ValidateBigOverlappedCardinalRight(MainView& view, const ValidationLimits& limits) {
-    return RunOverlapTest<uint32_t>(view, Big("ValidateBigOverlappedCardinalRight", Direction::Right, limits), limits);
+    return ValidateOverlapShifts(view, OverlapTest::BigCardinalRight, OverlapShifts(OverlapTest::BigCardinalRight, limits), limits);
+}
+
+CountRange OverlapShifts(OverlapTest test, const ValidationLimits& limits) {
+    const Shape shape = ShapeOf(test, limits);
+    return {shape.firstShift, shape.elements / 2};
+}
+
+int32_t OverlapElements(OverlapTest test, const ValidationLimits& limits) {
+    return ShapeOf(test, limits).elements;
+}
+
+bool ValidateOverlapShifts(MainView& view, OverlapTest test, CountRange shifts, const ValidationLimits& limits) {
+    const Shape shape = ShapeOf(test, limits);
+    if (test == OverlapTest::ByteLeft || test == OverlapTest::ByteRight)
+        return RunOverlapTest<uint8_t>(view, shape, limits, shifts);
+    return RunOverlapTest<uint32_t>(view, shape, limits, shifts);
 }
 
 }  // namespace ostrel

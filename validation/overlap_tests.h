@@ -15,4 +15,15 @@ bool ValidateOverlappedCardinalRight(MainView& view, const ValidationLimits& lim
 bool ValidateBigOverlappedCardinalLeft(MainView& view, const ValidationLimits& limits = {});
 bool ValidateBigOverlappedCardinalRight(MainView& view, const ValidationLimits& limits = {});
 
+// The six tests by their place in the battery, for running part of one.
+enum class OverlapTest { ByteLeft, ByteRight, CardinalLeft, CardinalRight, BigCardinalLeft, BigCardinalRight };
+
+// The shifts the test runs, first to last.
+CountRange OverlapShifts(OverlapTest test, const ValidationLimits& limits);
+// The number of elements N of the test's array.
+int32_t OverlapElements(OverlapTest test, const ValidationLimits& limits);
+
+// The test over part of its shifts (inside OverlapShifts), the progress bar as the whole test drives it.
+bool ValidateOverlapShifts(MainView& view, OverlapTest test, CountRange shifts, const ValidationLimits& limits);
+
 }  // namespace ostrel

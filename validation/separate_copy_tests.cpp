@@ -37,22 +37,26 @@ bool Validate19(const ValidationLimits& limits) { return ValidateGrowingCopies("
 bool Validate20(const ValidationLimits& limits) { return ValidateGrowingCopies("Validate20", limits.validate20, limits); }
 
 bool Validate21(const ValidationLimits& limits) {
-    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size) {
-        const size_t length = static_cast<size_t>(size) + kValidate21Offsets - 1;
-        SlackedBlock source(length, "Validate21", SlackedBlock::Uninitialised{});
-        SlackedBlock dest(length, "Validate21", SlackedBlock::Uninitialised{});
-        const auto value = static_cast<uint8_t>(length);
-        for (int32_t s = 0; s < kValidate21Offsets; ++s) {
-            for (int32_t d = 0; d < kValidate21Offsets; ++d) {
-                std::memset(source.data(), 0, length);
-                std::memset(dest.data(), 0, length);
-                std::memset(source.data() + s, value, static_cast<size_t>(size));
-                CallCurrentMove(source.data() + s, dest.data() + d, size, limits.callTimeLimit);
-                source.CheckSlack("Validate21");
-                dest.CheckSlack("Validate21");
-                if (std::memcmp(dest.data() + d, source.data() + s, static_cast<size_t>(size)) != 0)
-                    return false;
-            }
+    for (int32_t size = limits.validate21.first; size <= limits.validate21.last; ++size)
+        if (!Validate21Offsets(size, {0, kValidate21Offsets - 1}, limits)) return false;
+    return true;
+}
+
+bool Validate21Offsets(int32_t size, CountRange sourceOffsets, const ValidationLimits& limits) {
+    const size_t length = static_cast<size_t>(size) + kValidate21Offsets - 1;
+    SlackedBlock source(length, "Validate21", SlackedBlock::Uninitialised{});
+    SlackedBlock dest(length, "Validate21", SlackedBlock::Uninitialised{});
+    const auto value = static_cast<uint8_t>(length);
+    for (int32_t s = sourceOffsets.first; s <= sourceOffsets.last; ++s) {
+        for (int32_t d = 0; d < kValidate21Offsets; ++d) {
+            std::memset(source.data(), 0, length);
+            std::memset(dest.data(), 0, length);
+            std::memset(source.data() + s, value, static_cast<size_t>(size));
+            CallCurrentMove(source.data() + s, dest.data() + d, size, limits.callTimeLimit);
+            source.CheckSlack("Validate21");
+            dest.CheckSlack("Validate21");
+            if (std::memcmp(dest.data() + d, source.data() + s, static_cast<size_t>(size)) != 0)
+                return false;
         }
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"MissingMixFile", {"--workloads", "--mix-file", "/nonexistent/m.csv"},
                   "the mix file cannot be used: /nonexistent/m.csv: "}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+// The window's validations take --jobs too (ostrel -V --jobs 4), read the same way.
+TEST(HeadlessCommand, JobsForTheWindowAreReadAsForValidate) {
+    EXPECT_EQ(JobsValue("4"), 4);
+    EXPECT_EQ(JobsValue("4096"), 4096);
+    for (const char* bad : {"0", "4097", "4x", ""}) {
+        try {
+            JobsValue(bad);
+            ADD_FAILURE() << bad;
+        } catch (const std::invalid_argument& error) {
+            EXPECT_EQ(std::string(error.what()), std::string("'--jobs' wants a whole number from 1 to 4096, not '") + bad + "'");
+        }
+    }
+}
 
 // The log is named after this machine's processor class.
 TEST(HeadlessCommand, AnOutputThatIsTheLogIsRefusedBeforeAnyWork) {

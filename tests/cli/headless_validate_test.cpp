@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,20 +24,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The shortened battery, with some candidates replaced by faulty moves: the
-// replacement is made on the validating thread's own selection.
-void ShortValidationWithFaults(MainView& view) {
-    static const std::map<MoveFunction, MoveFunction> faulty = {
-        {Move_KYR_PAS_10, test::CrashesInArrayCopy},
-        {Move_ZEP_IA32_5, test::WrongByteInsideTheCount},
-        {Move_ZEP_SSE2_3, BreaksRbxOnTrivialCount},
-        {Move_ZEP_Pas_37, test::CrashesAlways},
-        {Move_ZEP_Pas_38, LeavesMmxDirtyOnTrivialCount},
-    };
-    if (const auto found = faulty.find(CurrentMoveFunction); found != faulty.end())
-        CurrentMoveFunction = found->second;
-    ValidateButtonClick(view, test::ShortLimits());
-}
+// Faulty moves after the nineteen, as a candidate library adds them.
+class FaultyCandidates {
+  public:
+    FaultyCandidates() {
+        AddCandidates({{"Move_T_CrashInArrayCopy", test::CrashesInArrayCopy},
+                       {"Move_T_WrongByte", test::WrongByteInsideTheCount},
+                       {"Move_T_BreaksRbx", BreaksRbxOnTrivialCount},
+                       {"Move_T_CrashesAlways", test::CrashesAlways},
+                       {"Move_T_MmxDirty", LeavesMmxDirtyOnTrivialCount}});
+    }
+    ~FaultyCandidates() { RemoveAddedCandidates(); }
+};
 
 std::vector<int> AllIndices() {
     std::vector<int> indices;
@@ -46,23 +46,22 @@ std::vector<int> AllIndices() {
 std::vector<std::pair<std::string, std::string>> InParallel(int jobs) {
     const std::vector<int> indices = AllIndices();
     std::vector<std::pair<std::string, std::string>> told;
-    ValidateInParallel(
-        indices, jobs, ShortValidationWithFaults, [&](size_t position, const ValidationOutcome& o) {
-            EXPECT_EQ(position, told.size());
-            told.emplace_back(
-                ValidationReportLine(std::string(Candidates()[position].name), o.passed), o.message);
-        });
+    ValidateInParallel(indices, jobs, test::ShortLimits(), [&](size_t position, const ValidationOutcome& o) {
+        EXPECT_EQ(position, told.size());
+        told.emplace_back(ValidationReportLine(std::string(Candidates()[position].name), o.passed), o.message);
+    });
     return told;
 }
 
 TEST(ParallelValidation, SameLinesAsValidateAllOnAnyNumberOfThreads) {
+    const FaultyCandidates faulty;
     test::RecordingView view;
     AppState state;
     state.ValidationFileName =
         (fs::temp_directory_path() / ("ostrel_parallel_" + std::to_string(getpid()))).string();
     std::vector<std::string> messages;
     ValidateAllButtonClick(
-        view, state, ShortValidationWithFaults,
+        view, state, [](MainView& v) { ValidateButtonClick(v, test::ShortLimits()); },
         [&](const std::string&, const ValidationOutcome& o) { messages.push_back(o.message); });
     fs::remove(state.ValidationFileName);
     SelectMoveFunction(0);
@@ -75,8 +74,9 @@ TEST(ParallelValidation, SameLinesAsValidateAllOnAnyNumberOfThreads) {
     }
     EXPECT_EQ(InParallel(7), sequential);
     EXPECT_EQ(InParallel(64), sequential);
-    EXPECT_EQ(sequential[2].first, "Move_KYR_PAS_10\tFailed");
-    EXPECT_EQ(sequential[12].second, "RBX, RBP, R12, R13, R14 or R15 register not preserved");
+    EXPECT_EQ(sequential[19].first, "Move_T_CrashInArrayCopy\tFailed");
+    EXPECT_EQ(sequential[20].second, "Move failed array copy test 777");
+    EXPECT_EQ(sequential[21].second, "RBX, RBP, R12, R13, R14 or R15 register not preserved");
     // The calling thread's selection is its own.
     EXPECT_EQ(CurrentMoveFunction, Move_RTL_IA32_1);
 }
@@ -105,25 +105,26 @@ class ValidateCommandTest : public testing::Test {
 
 TEST_F(ValidateCommandTest, LinesInRegistryOrderWithTheMessageLogBlockAndExitCode) {
     HeadlessOptions options;
-    options.names = {"Move_KYR_PAS_10", "Move_RTL_IA32_1", "Move_KYR_PAS_10"};
+    const FaultyCandidates faulty;
+    options.names = {"Move_T_CrashInArrayCopy", "Move_RTL_IA32_1", "Move_T_CrashInArrayCopy"};
     options.jobs = 2;
     options.jsonPath = (folder / "v.json").string();
-    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, ShortValidationWithFaults), 1);
-    EXPECT_EQ(out.str().substr(0, 55),
-              "Move_RTL_IA32_1\tPassed\nMove_KYR_PAS_10\tFailed\n  Access ");
+    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 1);
+    const std::string start = "Move_RTL_IA32_1\tPassed\nMove_T_CrashInArrayCopy\tFailed\n  Access ";
+    EXPECT_EQ(out.str().substr(0, start.size()), start);
 
     const std::vector<std::string> log = LoadLines(state.ValidationFileName);
     ASSERT_EQ(log.size(), 5u);
     EXPECT_NE(log[0].find("] Running \"ostrel\" validation version 9.4.1"), std::string::npos);
     EXPECT_EQ(log[2], "Move_RTL_IA32_1\tPassed");
-    EXPECT_EQ(log[3], "Move_KYR_PAS_10\tFailed");
+    EXPECT_EQ(log[3], "Move_T_CrashInArrayCopy\tFailed");
     EXPECT_EQ(log[4], "");
 
     std::ifstream json(options.jsonPath);
     const auto document = nlohmann::json::parse(json);
     ASSERT_EQ(document["validation"].size(), 2u);
     EXPECT_EQ(document["validation"][0]["passed"], true);
-    EXPECT_EQ(document["validation"][1]["name"], "Move_KYR_PAS_10");
+    EXPECT_EQ(document["validation"][1]["name"], "Move_T_CrashInArrayCopy");
     EXPECT_EQ(document["validation"][1]["message"].get<std::string>().rfind("Access violation", 0),
               0u);
     EXPECT_TRUE(document["benchmarks"].empty());
@@ -132,7 +133,7 @@ TEST_F(ValidateCommandTest, LinesInRegistryOrderWithTheMessageLogBlockAndExitCod
 TEST_F(ValidateCommandTest, AllPassedIsExitCodeZero) {
     HeadlessOptions options;
     options.names = {"Move_RTL_IA32_1", "Move_KYR_SSE2_10"};
-    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, ShortValidationWithFaults), 0);
+    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 0);
     EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tPassed\nMove_KYR_SSE2_10\tPassed\n");
 }
 
@@ -140,33 +141,35 @@ TEST_F(ValidateCommandTest, AFileThatCannotBeWrittenIsReportedAndFails) {
     HeadlessOptions options;
     options.names = {"Move_RTL_IA32_1"};
     options.csvPath = (folder / "missing" / "v.csv").string();
-    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, ShortValidationWithFaults), 1);
+    EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 1);
     EXPECT_NE(err.str().find("missing/v.csv"), std::string::npos) << err.str();
     EXPECT_TRUE(FileExists(state.ValidationFileName));
 }
 
+// The signal a candidate raises on its first call.
+std::atomic<int> raisedSignal{0};
+void RaisesSignal(const void* source, void* dest, int32_t count) {
+    if (const int signal = raisedSignal.exchange(0)) std::raise(signal);
+    std::memmove(dest, source, static_cast<size_t>(count));
+}
+void MovesWell(const void* source, void* dest, int32_t count) { std::memmove(dest, source, static_cast<size_t>(count)); }
+
 // A signal during the third candidate: the two before it stay printed, the third gets
 // no verdict, no log block or data file is written, and the exit code is the shell's.
 TEST_F(ValidateCommandTest, ASignalEndsTheRunAtItsNextSafePoint) {
+    const FaultyCandidates faulty;
+    AddCandidates({{"Move_T_RaisesSignal", RaisesSignal}, {"Move_T_MovesWell", MovesWell}});
     for (const int signal : {SIGINT, SIGTERM}) {
         out.str("");
         HeadlessOptions options;
-        options.names = {"Move_RTL_IA32_1", "Move_KYR_PAS_10", "Move_KYR_SSE2_10",
-                         "Move_ZEP_SSE_1"};
+        options.names = {"Move_RTL_IA32_1", "Move_T_WrongByte", "Move_T_RaisesSignal", "Move_T_MovesWell"};
         options.jobs = 1;
         options.jsonPath = (folder / "v.json").string();
-        const auto interrupted = [signal](MainView& view) {
-            if (CurrentMoveFunction == Move_KYR_SSE2_10) {
-                std::raise(signal);
-                view.RepaintNow();
-                ADD_FAILURE() << "the run went on past its safe point";
-            }
-            ShortValidationWithFaults(view);
-        };
-        EXPECT_EQ(ValidateCommand(options, state, out, err, progress, interrupted), 128 + signal);
-        EXPECT_EQ(out.str().rfind("Move_RTL_IA32_1\tPassed\nMove_KYR_PAS_10\tFailed\n  ", 0), 0u)
-            << out.str();
-        EXPECT_EQ(out.str().find("Move_KYR_SSE2_10"), std::string::npos) << out.str();
+        raisedSignal = signal;
+        EXPECT_EQ(ValidateCommand(options, state, out, err, progress, test::ShortLimits()), 128 + signal);
+        EXPECT_EQ(out.str().rfind("Move_RTL_IA32_1\tPassed\nMove_T_WrongByte\tFailed\n  ", 0), 0u) << out.str();
+        EXPECT_EQ(out.str().find("Move_T_RaisesSignal"), std::string::npos) << out.str();
+        EXPECT_EQ(out.str().find("Move_T_MovesWell"), std::string::npos) << out.str();
         EXPECT_FALSE(fs::exists(state.ValidationFileName));
         EXPECT_FALSE(fs::exists(options.jsonPath));
     }

@@ -11,7 +11,9 @@
 
 #include "tests/ui/qt_support.h"
 #include "tests/ui/scoped_env.h"
+#include "platform/processors.h"
 #include "tests/support/case_names.h"
+#include "validation/validation_workers.h"
 
 namespace ostrel {
 namespace {
@@ -154,6 +156,26 @@ TEST_F(OptionsWindow, AnUnwritableFileIsReportedAndTheWindowStillCloses) {
     EXPECT_FALSE(form->isVisible());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "Unable to write to " + file_.string());
+}
+
+TEST_F(OptionsWindow, TheValidationWorkersAreKeptBesideTheDesignedControls) {
+    WriteSettings("[Window]\r\nLeft=3\r\n\r\n[Options]\r\nSortReportByRadioGroup=2\r\n");
+    auto form = MakeForm();
+    auto* workers = form->findChild<QSpinBox*>("ValidationWorkersSpinEdit");
+    ASSERT_NE(workers, nullptr);
+    for (QWidget* designed : {static_cast<QWidget*>(form->findChild<QGroupBox*>("SortReportByRadioGroup")),
+                              static_cast<QWidget*>(form->findChild<QPushButton*>("CloseBitBtn"))})
+        EXPECT_FALSE(workers->geometry().intersects(designed->geometry()));
+    EXPECT_TRUE(form->rect().contains(workers->geometry()));
+    // Unset: one per processor.
+    EXPECT_EQ(form->ValidationWorkers(), 0);
+    EXPECT_EQ(workers->text(), "All processors");
+    ShowAndClose(*form, [&] { workers->setValue(3); });
+    EXPECT_EQ(Settings(),
+              "[Window]\r\nLeft=3\r\n\r\n[Options]\r\nSortReportByRadioGroup=2\r\nValidationWorkers=3\r\n");
+    EXPECT_EQ(MakeForm()->ValidationWorkers(), 3);
+    EXPECT_EQ(ValidationWorkerCount(3), 3);
+    EXPECT_EQ(ValidationWorkerCount(0), static_cast<int>(AllowedProcessors().size()));
 }
 
 TEST_F(OptionsWindow, TheCloseBoxAndEscapeSaveToo) {

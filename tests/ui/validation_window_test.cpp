@@ -56,7 +56,8 @@ bool InOrder(const std::vector<std::string>& seen, const std::vector<std::string
     return true;
 }
 
-class ValidationWindow : public testing::Test {
+// On one worker (the battery as one sequence) and on a pool of four.
+class ValidationWindow : public testing::TestWithParam<int> {
   protected:
     static void SetUpTestSuite() { test::TestApplication(); }
 
@@ -69,6 +70,7 @@ class ValidationWindow : public testing::Test {
     TMainForm& Open(const ValidationLimits& limits) {
         RunSettings settings;
         settings.validation = limits;
+        settings.validationWorkers = GetParam();
         windows_ = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
                                              std::vector<std::string>{}, std::move(settings));
         windows_->main.show();
@@ -92,7 +94,7 @@ class ValidationWindow : public testing::Test {
     std::unique_ptr<Windows> windows_;
 };
 
-TEST_F(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
+TEST_P(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
     TMainForm& form = Open(test::ShortLimits());
     auto& status = Find<QStatusBar>("StatusBar1");
     auto& selector = Find<QComboBox>("FunctionSelectComboBox");
@@ -125,7 +127,7 @@ TEST_F(ValidationWindow, EveryStepAndEveryCandidateReachesTheScreen) {
         << testing::PrintToString(statusPaints.painted);
 }
 
-TEST_F(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
+TEST_P(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
     TMainForm& form = Open(test::ShortLimits());
     auto& size = Find<QLineEdit>("ArraySizeLabeledEdit");
     PaintRecorder sizePaints(size, [&] { return size.text().toStdString(); });
@@ -135,13 +137,16 @@ TEST_F(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // 3,000 sizes: the first is news, the rest only count along (plus one
     // forced paint a second for the run time beside it).
-    EXPECT_LE(sizePaints.painted.size(), static_cast<size_t>(seconds * 61) + 3 + seconds);
+    // On a pool the status texts come between the sizes, each news painted at once
+    // with the sizes done by then.
+    const size_t statusPaints = GetParam() > 1 ? 13 : 0;
+    EXPECT_LE(sizePaints.painted.size(), static_cast<size_t>(seconds * 61) + 3 + seconds + statusPaints);
     EXPECT_EQ(sizePaints.painted.back(), "3000");
     EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
     EXPECT_EQ(form.ReportLineCount(), 0);
 }
 
-TEST_F(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
+TEST_P(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
     TMainForm& form = Open(test::ShortLimits());
     QTabBar& tabs = *Find<QTabWidget>("PageControl").tabBar();
     QLineEdit& average = Find<QLineEdit>("NoOfMBytesPerSecAverageEdit");
@@ -169,7 +174,7 @@ TEST_F(ValidationWindow, DuringARunOnlyTheTabsAndClosingTakeInput) {
     EXPECT_EQ(Find<QTabWidget>("PageControl").currentIndex(), 0);
 }
 
-TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
+TEST_P(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
     test::ModalWatcher watcher;
     TMainForm& form = Open(LongArrayCopy());
     int linesAtTheClose = -1;
@@ -186,7 +191,7 @@ TEST_F(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
     EXPECT_TRUE(watcher.boxes.empty());
 }
 
-TEST_F(ValidationWindow, TheCloseButtonEndsAValidation) {
+TEST_P(ValidationWindow, TheCloseButtonEndsAValidation) {
     TMainForm& form = Open(LongArrayCopy());
     QTimer::singleShot(
         200, &form, [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
@@ -194,6 +199,8 @@ TEST_F(ValidationWindow, TheCloseButtonEndsAValidation) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_NE(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
 }
+
+INSTANTIATE_TEST_SUITE_P(Workers, ValidationWindow, testing::Values(1, 4));
 
 }  // namespace
 }  // namespace ostrel

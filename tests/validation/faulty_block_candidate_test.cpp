@@ -254,7 +254,7 @@ protected:
                 options.jobs = 4;
                 std::ostringstream out, err;
                 const int code = ValidateCommand(options, state, out, err, progress,
-                                                 [&](MainView& v) { ValidateButtonClick(v, limits); });
+                                                 limits);
                 const std::vector<std::string> lines = Lines(out.str());
                 ASSERT_EQ(lines.size(), faulty != nullptr ? 6u : 4u) << out.str();
                 for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].ends_with("\tPassed")) << lines[i];

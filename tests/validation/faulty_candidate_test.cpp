@@ -276,7 +276,7 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             std::FILE* progressStream = std::tmpfile();
             ProgressLine progress{progressStream, false};
             const int code = ValidateCommand(options, state, out, err, progress,
-                                             [&](MainView& v) { ValidateButtonClick(v, limits); });
+                                             limits);
             std::fclose(progressStream);
             const std::vector<std::string> lines = Lines(out.str());
             const bool passes = kind.validateMessage.empty();

@@ -73,6 +73,16 @@ void CrashesInArrayCopy(const void* source, void* dest, int32_t count) {
     Move_RTL_IA32_1(source, dest, count);
 }
 
+void CrashesLateInArrayCopy(const void* source, void* dest, int32_t count) {
+    if (count == kLateArrayCopyCount) Crash();
+    Move_RTL_IA32_1(source, dest, count);
+}
+
+void FailsEarlyAndLate(const void* source, void* dest, int32_t count) {
+    if (count == kLateArrayCopyCount) Crash();
+    Move_RTL_IA32_1(source, dest, count == 100 ? count - 1 : count);
+}
+
 void WritesPastTheCount(const void* source, void* dest, int32_t count) {
     Move_RTL_IA32_1(source, dest, count);
     if (count == kArrayCopyOnlyCount) static_cast<uint8_t*>(dest)[count + 3] = 1;

@@ -87,6 +87,10 @@ void WritesTheByteBefore(const void* source, void* dest, int32_t count);
 // Write to an unmapped address: always, or at kArrayCopyOnlyCount.
 void CrashesAlways(const void* source, void* dest, int32_t count);
 void CrashesInArrayCopy(const void* source, void* dest, int32_t count);
+// Writes to an unmapped address at kLateArrayCopyCount.
+void CrashesLateInArrayCopy(const void* source, void* dest, int32_t count);
+// Leaves the last byte uncopied at count 100 (Validate17) and crashes at kLateArrayCopyCount.
+void FailsEarlyAndLate(const void* source, void* dest, int32_t count);
 // At kArrayCopyOnlyCount: writes 1 three bytes past the count, or inverts byte 3.
 void WritesPastTheCount(const void* source, void* dest, int32_t count);
 void WrongByteInsideTheCount(const void* source, void* dest, int32_t count);

@@ -30,6 +30,10 @@ inline ValidationLimits ShortLimits() {
 // byte overlaps' 254 and outside every range of Validate17 to Validate21.
 inline constexpr int32_t kArrayCopyOnlyCount = 777;
 
+// A count near the end of the shortened array copy that no other test moves (odd,
+// between Validate18's and Validate19's ranges).
+inline constexpr int32_t kLateArrayCopyCount = 2'999;
+
 // Only the array copy, which compares the destination with the source as the move
 // left it, and the page-edge tests move this count: it is odd, above the byte
 // overlaps' 254 and outside every range of Validate17 to Validate21.

@@ -12,6 +12,7 @@
 #include "tests/support/recording_view.h"
 #include "tests/validation/faulty_moves.h"
 #include "validation/page_edge_tests.h"
+#include "validation/pooled_validation.h"
 
 namespace ostrel {
 namespace {
@@ -42,11 +43,17 @@ protected:
         view.SetStatusText("Validating Array copy");
     }
 
-    // The message of the exception that ended the run, "" when it passed.
-    std::string Run(MoveFunction candidate) {
+    // The message of the exception that ended the run, "" when it passed. With
+    // workers, the run on a pool of that many.
+    std::string Run(MoveFunction candidate, int workers = 0) {
         CurrentMoveFunction = candidate;
         try {
-            ValidateButtonClick(view, ShortLimits());
+            if (workers == 0) {
+                ValidateButtonClick(view, ShortLimits());
+            } else {
+                const ValidationPool pool({candidate}, ShortLimits(), workers);
+                ShowPooledValidation(view, pool, 0);
+            }
         } catch (const std::exception& e) {
             return e.what();
         }
@@ -123,6 +130,7 @@ struct FailureCase {
     std::string status;
     Rgb colour;
     std::string errorText;
+    int32_t failedSize = 0;  // the array copy's size where it fails, or 0
 };
 
 std::string FaultStart() { return "Access violation at address ..."; }
@@ -144,11 +152,17 @@ const FailureCase kFailures[] = {
      "Validating overlapped Byte case rigth", kRed, ""},
     {"ForwardForBigCounts", test::ForwardForBigCounts, "Move does not handle overlapped Cardinal case rigth",
      "Validating big overlapped Cardinal case rigth", kRed, ""},
-    {"CrashInArrayCopy", test::CrashesInArrayCopy, FaultStart(), "Validating Array copy", kGreen, ""},
+    {"CrashInArrayCopy", test::CrashesInArrayCopy, FaultStart(), "Validating Array copy", kGreen, "",
+     kArrayCopyOnlyCount},
     {"WritesPastTheCount", test::WritesPastTheCount, "Move failed array copy test", "Validating Array copy",
-     kRed, "::780;0<>1"},
+     kRed, "::780;0<>1", kArrayCopyOnlyCount},
     {"WrongByteInside", test::WrongByteInsideTheCount, "Move failed array copy test 777",
-     "Validating Array copy", kRed, "::3;4<>251"},
+     "Validating Array copy", kRed, "::3;4<>251", kArrayCopyOnlyCount},
+    {"CrashLateInArrayCopy", test::CrashesLateInArrayCopy, FaultStart(), "Validating Array copy", kGreen, "",
+     test::kLateArrayCopyCount},
+    // The late fault lies behind the early failure: it is never the verdict.
+    {"FailsEarlyAndLate", test::FailsEarlyAndLate, "Move does not pass Validate17", "Validate17 Running",
+     kGreen, ""},
     // Into the slack around the destination, not into the heap.
     {"WritesBeforeTheBlock", test::WritesTheByteBefore, "Move wrote before the start of the block in Validate17 (1 byte before)",
      "Validate17 Running", kGreen, ""},
@@ -166,11 +180,13 @@ const FailureCase kFailures[] = {
      ""},
 };
 
-class ValidationFailureTest : public ValidationRunTest, public testing::WithParamInterface<FailureCase> {};
+// The sequential run (0 workers), and the same battery in pieces on one and on many workers.
+class ValidationFailureTest : public ValidationRunTest,
+                              public testing::WithParamInterface<std::tuple<FailureCase, int>> {};
 
 TEST_P(ValidationFailureTest, FirstFailureEndsTheRunWithItsMessage) {
-    const FailureCase& failure = GetParam();
-    const std::string message = Run(failure.candidate);
+    const auto& [failure, workers] = GetParam();
+    const std::string message = Run(failure.candidate, workers);
     if (failure.message.ends_with("...")) {
         const std::string start = failure.message.substr(0, failure.message.size() - 3);
         EXPECT_EQ(message.substr(0, start.size()), start) << message;
@@ -180,27 +196,34 @@ TEST_P(ValidationFailureTest, FirstFailureEndsTheRunWithItsMessage) {
     EXPECT_EQ(view.status, failure.status);
     EXPECT_EQ(view.errorColour, failure.colour);
     EXPECT_EQ(view.EditText(Control::ErrorEdit), failure.errorText);
-    if (failure.status == "Validating Array copy") {
-        EXPECT_EQ(view.progressPosition, kArrayCopyOnlyCount);
-        EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), std::to_string(kArrayCopyOnlyCount));
+    if (failure.failedSize != 0) {
+        EXPECT_EQ(view.progressPosition, failure.failedSize);
+        EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), std::to_string(failure.failedSize));
     }
     // Nothing of the program is harmed: the next run passes.
-    EXPECT_EQ(Run(Move_RTL_IA32_1), "");
+    EXPECT_EQ(Run(Move_RTL_IA32_1, workers), "");
     EXPECT_EQ(view.status, "Finished");
 }
 
-INSTANTIATE_TEST_SUITE_P(Candidates, ValidationFailureTest, testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Candidates, ValidationFailureTest,
+                         testing::Combine(testing::ValuesIn(kFailures), testing::Values(0, 1, 6)),
+                         [](const auto& info) {
+                             const int workers = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) +
+                                    (workers == 0 ? "" : "_OnWorkers" + std::to_string(workers));
+                         });
 
 TEST_F(ValidationRunTest, OverlapFailureLeavesTheProgressAtTheFailedShift) {
-    EXPECT_EQ(Run(test::ForwardOnly), "Move does not handle overlapped Byte case rigth");
-    EXPECT_EQ(view.progressPosition, 1);
-    EXPECT_EQ(view.progressMax, 127);
+    for (const int workers : {0, 6}) {
+        EXPECT_EQ(Run(test::ForwardOnly, workers), "Move does not handle overlapped Byte case rigth");
+        EXPECT_EQ(view.progressPosition, 1);
+        EXPECT_EQ(view.progressMax, 127);
 
-    EXPECT_EQ(Run(test::ForwardForBigCounts), "Move does not handle overlapped Cardinal case rigth");
-    const ValidationLimits limits = ShortLimits();
-    EXPECT_EQ(view.progressPosition, limits.bigOverlapCardinalElements / 2 - limits.bigOverlapShiftSpan);
-    EXPECT_EQ(view.progressMin, 0);
+        EXPECT_EQ(Run(test::ForwardForBigCounts, workers), "Move does not handle overlapped Cardinal case rigth");
+        const ValidationLimits limits = ShortLimits();
+        EXPECT_EQ(view.progressPosition, limits.bigOverlapCardinalElements / 2 - limits.bigOverlapShiftSpan);
+        EXPECT_EQ(view.progressMin, 0);
+    }
 }
 
 }  // namespace
