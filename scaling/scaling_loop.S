@@ -7,6 +7,8 @@
  * The stack pointer is kept per thread as well, so a candidate that moved it is found
  * and undone. */
 
+#include "platform/loop_frame.inc"
+
     .section .tbss,"awT",@nobits
     .p2align 3
 scaling_stack_pointer:
@@ -18,26 +20,7 @@ scaling_stack_pointer:
     .type   RunScalingBatch, @function
 RunScalingBatch:
     .cfi_startproc
-    push    %rbx
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbx, 0
-    push    %rbp
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbp, 0
-    push    %r12
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r12, 0
-    push    %r13
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r13, 0
-    push    %r14
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r14, 0
-    push    %r15
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r15, 0
-    sub     $24, %rsp
-    .cfi_adjust_cfa_offset 24
+    LOOP_ENTER
     mov     %rdi, 0(%rsp)
     mov     24(%rdi), %rax
     mov     %rax, 8(%rsp)
@@ -92,21 +75,7 @@ RunScalingBatch:
     or      $8, %eax
 9:  mov     %r13, 40(%rdi)
 
-    add     $24, %rsp
-    .cfi_adjust_cfa_offset -24
-    pop     %r15
-    .cfi_adjust_cfa_offset -8
-    pop     %r14
-    .cfi_adjust_cfa_offset -8
-    pop     %r13
-    .cfi_adjust_cfa_offset -8
-    pop     %r12
-    .cfi_adjust_cfa_offset -8
-    pop     %rbp
-    .cfi_adjust_cfa_offset -8
-    pop     %rbx
-    .cfi_adjust_cfa_offset -8
-    ret
+    LOOP_LEAVE
     .cfi_endproc
     .size   RunScalingBatch, .-RunScalingBatch
 
@@ -115,26 +84,7 @@ RunScalingBatch:
     .type   RunSequenceBatch, @function
 RunSequenceBatch:
     .cfi_startproc
-    push    %rbx
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbx, 0
-    push    %rbp
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbp, 0
-    push    %r12
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r12, 0
-    push    %r13
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r13, 0
-    push    %r14
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r14, 0
-    push    %r15
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r15, 0
-    sub     $24, %rsp
-    .cfi_adjust_cfa_offset 24
+    LOOP_ENTER
     mov     %rdi, 0(%rsp)
     mov     %rsp, %fs:scaling_stack_pointer@tpoff
     mov     0(%rdi), %rbx
@@ -196,21 +146,7 @@ RunSequenceBatch:
     sar     $4, %rcx
     mov     %rcx, 32(%rdi)
 
-    add     $24, %rsp
-    .cfi_adjust_cfa_offset -24
-    pop     %r15
-    .cfi_adjust_cfa_offset -8
-    pop     %r14
-    .cfi_adjust_cfa_offset -8
-    pop     %r13
-    .cfi_adjust_cfa_offset -8
-    pop     %r12
-    .cfi_adjust_cfa_offset -8
-    pop     %rbp
-    .cfi_adjust_cfa_offset -8
-    pop     %rbx
-    .cfi_adjust_cfa_offset -8
-    ret
+    LOOP_LEAVE
     .cfi_endproc
     .size   RunSequenceBatch, .-RunSequenceBatch
 

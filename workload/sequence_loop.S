@@ -5,6 +5,8 @@
  * Inside the span nothing is read but the prepared calls, one after the other.
  * Returns the two counts in RAX (start) and RDX (end).
  */
+#include "platform/loop_frame.inc"
+
     .text
 
 /* SpanCounts TimeSequence(counter, move, base, calls, callCount, rounds)
@@ -15,26 +17,7 @@
     .type   TimeSequence, @function
 TimeSequence:
     .cfi_startproc
-    push    %rbx
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbx, 0
-    push    %rbp
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset rbp, 0
-    push    %r12
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r12, 0
-    push    %r13
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r13, 0
-    push    %r14
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r14, 0
-    push    %r15
-    .cfi_adjust_cfa_offset 8
-    .cfi_rel_offset r15, 0
-    sub     $24, %rsp                 /* 0: the counter, 8: the start count; RSP 16-aligned */
-    .cfi_adjust_cfa_offset 24
+    LOOP_ENTER                        /* 0: the counter, 8: the start count */
     mov     %rdi, 0(%rsp)
     mov     %rsi, %rbx
     mov     %rdx, %rbp
@@ -70,21 +53,7 @@ TimeSequence:
     call    TimedLoopReadCount
     mov     %rax, %rdx
     mov     8(%rsp), %rax
-    add     $24, %rsp
-    .cfi_adjust_cfa_offset -24
-    pop     %r15
-    .cfi_adjust_cfa_offset -8
-    pop     %r14
-    .cfi_adjust_cfa_offset -8
-    pop     %r13
-    .cfi_adjust_cfa_offset -8
-    pop     %r12
-    .cfi_adjust_cfa_offset -8
-    pop     %rbp
-    .cfi_adjust_cfa_offset -8
-    pop     %rbx
-    .cfi_adjust_cfa_offset -8
-    ret
+    LOOP_LEAVE
     .cfi_endproc
     .size   TimeSequence, .-TimeSequence
 
