@@ -9,6 +9,25 @@
 
 #include "platform/loop_frame.inc"
 
+/* The start of both loops' checks, at label 2 where a moved stack pointer jumps:
+ * EAX the status, the stack pointer back (64 when it had moved), RDI the batch,
+ * the move in RBX (1) and the first pointer in RBP (2). */
+.macro BATCH_CHECK_START
+    xor     %eax, %eax
+    mov     %fs:scaling_stack_pointer@tpoff, %rcx
+    cmp     %rcx, %rsp
+    je      10f
+    or      $64, %eax
+    mov     %rcx, %rsp
+10: mov     0(%rsp), %rdi
+    cmp     0(%rdi), %rbx
+    je      4f
+    or      $1, %eax
+4:  cmp     8(%rdi), %rbp
+    je      5f
+    or      $2, %eax
+.endm
+
     .section .tbss,"awT",@nobits
     .p2align 3
 scaling_stack_pointer:
@@ -48,19 +67,7 @@ RunScalingBatch:
 
     /* The checks: every register against what the loop put there. A moved stack
      * pointer ends the loop at once, before the frame is read through it. */
-2:  xor     %eax, %eax
-    mov     %fs:scaling_stack_pointer@tpoff, %rcx
-    cmp     %rcx, %rsp
-    je      10f
-    or      $64, %eax
-    mov     %rcx, %rsp
-10: mov     0(%rsp), %rdi
-    cmp     0(%rdi), %rbx
-    je      4f
-    or      $1, %eax
-4:  cmp     8(%rdi), %rbp
-    je      5f
-    or      $2, %eax
+2:  BATCH_CHECK_START
 5:  cmp     16(%rdi), %r12
     je      6f
     or      $4, %eax
@@ -115,19 +122,7 @@ RunSequenceBatch:
 3:  dec     %r15
     jnz     1b
 
-2:  xor     %eax, %eax
-    mov     %fs:scaling_stack_pointer@tpoff, %rcx
-    cmp     %rcx, %rsp
-    je      10f
-    or      $64, %eax
-    mov     %rcx, %rsp
-10: mov     0(%rsp), %rdi
-    cmp     0(%rdi), %rbx
-    je      4f
-    or      $1, %eax
-4:  cmp     8(%rdi), %rbp
-    je      5f
-    or      $2, %eax
+2:  BATCH_CHECK_START
 5:  cmp     16(%rdi), %r14
     je      6f
     or      $16, %eax

@@ -51,10 +51,7 @@ TEST(FixedText, UsesTheGivenDecimalSeparator) {
 // Qt sets the process's locale from the environment; the text must not follow it.
 TEST(FixedText, IgnoresTheProcessLocale) {
     ASSERT_TRUE(test::GenerateLocale("de_DE.UTF-8", "de_DE"));
-    struct CommaLocale {
-        CommaLocale() { std::setlocale(LC_ALL, "de_DE.UTF-8"); }
-        ~CommaLocale() { std::setlocale(LC_ALL, "C"); }
-    } comma;
+    const test::ProcessLocale comma("de_DE.UTF-8");
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     ASSERT_STREQ(probe, "1,5");

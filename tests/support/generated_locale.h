@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,5 +47,14 @@ inline bool GenerateLocale(const std::string& name, const std::string& source,
     setenv("LOCPATH", folder.c_str(), 1);
     return true;
 }
+
+// The process's locale set to name while it lives, then back to "C".
+class ProcessLocale {
+  public:
+    explicit ProcessLocale(const char* name) { std::setlocale(LC_ALL, name); }
+    ~ProcessLocale() { std::setlocale(LC_ALL, "C"); }
+    ProcessLocale(const ProcessLocale&) = delete;
+    ProcessLocale& operator=(const ProcessLocale&) = delete;
+};
 
 }  // namespace ostrel::test

@@ -27,6 +27,7 @@
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
 #include "tests/support/recording_view.h"
+#include "tests/validation/fault_matrix.h"
 #include "tests/validation/faulty_moves.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
@@ -36,20 +37,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RecordingView;
+using test::ExpectMessage;
+using test::FaultyKind;
+using test::kCallOverrun;
+using test::kFault;
+using test::kFaultyIndex;
+using test::kSpanOverrun;
+using test::Lines;
+using test::MessageOf;
+using test::TabsIn;
 
-// A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault. No benchmark message: the benchmarks
-// take it as a good candidate (it does nothing they can see).
-struct FaultyKind {
-    const char* name;
-    MoveFunction routine;
-    std::string validateMessage;
-    std::string benchmarkMessage;
-};
-
-const std::string kFault = "Access violation at address ...";
-const std::string kCallOverrun = "Move did not return within 1 s";
-const std::string kSpanOverrun = "Move did not return within 2 s";
 
 const FaultyKind kKinds[] = {
     {"WritesBeyondTheSlack", test::WritesFarPast, "Move wrote past the end of the block in Validate17 (...",
@@ -85,44 +82,11 @@ constexpr const char* kFaultyName = "Move_FAULTY_TEST_1";
 const std::vector<std::string> kHeadlessNames = {"Move_RTL_IA32_1", "Move_KYR_SSE2_10", "Move_ZEP_SSE3_1",
                                                  "Move_QX_IA32_1", kFaultyName};
 
-// The printed lines of a headless command.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The index the faulty candidate takes the place of in Validate all and Bench All.
-constexpr int kFaultyIndex = 3;
-
-void ExpectMessage(const std::string& message, std::string expected, const std::string& where) {
-    if (const auto hash = expected.find('#'); hash != std::string::npos) expected.replace(hash, 1, where);
-    if (expected.ends_with("...")) {
-        const std::string start = expected.substr(0, expected.size() - 3);
-        EXPECT_EQ(message.substr(0, start.size()), start) << message;
-    } else {
-        EXPECT_EQ(message, expected);
-    }
-}
-
-template <class Run>
-std::string MessageOf(Run&& run) {
-    try {
-        run();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 void ExpectProcessModes() {
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
     EXPECT_EQ(test::ReadMxcsrControlBits(), kDefaultMxcsr);
     EXPECT_FALSE(test::DirectionFlagSet());
 }
-
-size_t TabsIn(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
 
 // The commands, each with the candidate of kFaultyIndex (or the added kFaultyName
 // of the headless commands) replaced by a faulty one, or with good candidates only.

@@ -26,6 +26,7 @@
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
 #include "tests/support/recording_view.h"
+#include "tests/validation/fault_matrix.h"
 #include "tests/validation/faulty_moves.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
@@ -35,20 +36,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::RecordingView;
+using test::ExpectMessage;
+using test::FaultyKind;
+using test::kCallOverrun;
+using test::kFault;
+using test::kFaultyIndex;
+using test::kSpanOverrun;
+using test::Lines;
+using test::MessageOf;
+using test::TabsIn;
 
-// A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault. An empty validateMessage: the kind
-// passes validation (it breaks a duty inside timed spans only).
-struct FaultyKind {
-    const char* name;
-    MoveFunction routine;
-    std::string validateMessage;
-    std::string benchmarkMessage;
-};
-
-const std::string kFault = "Access violation at address ...";
-const std::string kCallOverrun = "Move did not return within 1 s";
-const std::string kSpanOverrun = "Move did not return within 2 s";
 const std::string kSpanRegister = "Register not preserved in SubBenchmark5 ";
 
 const FaultyKind kKinds[] = {
@@ -102,29 +99,6 @@ const char* CommandName(Command command) {
     }
 }
 
-// The index the faulty candidate takes the place of in Validate all and Bench All.
-constexpr int kFaultyIndex = 3;
-
-void ExpectMessage(const std::string& message, std::string expected, const std::string& where) {
-    if (const auto hash = expected.find('#'); hash != std::string::npos) expected.replace(hash, 1, where);
-    if (expected.ends_with("...")) {
-        const std::string start = expected.substr(0, expected.size() - 3);
-        EXPECT_EQ(message.substr(0, start.size()), start) << message;
-    } else {
-        EXPECT_EQ(message, expected);
-    }
-}
-
-template <class Run>
-std::string MessageOf(Run&& run) {
-    try {
-        run();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "";
-}
-
 sigset_t SignalMask() {
     sigset_t mask;
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
@@ -155,16 +129,6 @@ class ArmingCounter : public test::SteppingCounter {
 // nineteen, beside good ones.
 const std::string kFaultyName = "Move_FAULTY_1";
 const std::string kGoodAfterName = "Move_GOOD_1";
-
-// The lines of a headless command's stdout.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-size_t TabsIn(const std::string& line) { return static_cast<size_t>(std::count(line.begin(), line.end(), '\t')); }
 
 class FaultyCandidateTest : public testing::TestWithParam<std::tuple<FaultyKind, Command>> {
 protected:

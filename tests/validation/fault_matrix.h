@@ -1,0 +1,67 @@
+#pragma once
+// What the two tables of faulty candidates share: a kind and its expected messages,
+// and the ways the commands' outcomes are read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <exception>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "candidates/candidates.h"
+
+namespace ostrel::test {
+
+// A message, or its start when it ends in "...". "#" stands for the sub-benchmark
+// or the validation test that meets the fault. An empty validateMessage: the kind
+// passes validation; an empty benchmarkMessage: the benchmarks take it as a good
+// candidate (it breaks nothing they can see).
+struct FaultyKind {
+    const char* name;
+    MoveFunction routine;
+    std::string validateMessage;
+    std::string benchmarkMessage;
+};
+
+inline const std::string kFault = "Access violation at address ...";
+inline const std::string kCallOverrun = "Move did not return within 1 s";
+inline const std::string kSpanOverrun = "Move did not return within 2 s";
+
+// The index the faulty candidate takes the place of in Validate all and Bench All.
+inline constexpr int kFaultyIndex = 3;
+
+inline void ExpectMessage(const std::string& message, std::string expected, const std::string& where) {
+    if (const auto hash = expected.find('#'); hash != std::string::npos) expected.replace(hash, 1, where);
+    if (expected.ends_with("...")) {
+        const std::string start = expected.substr(0, expected.size() - 3);
+        EXPECT_EQ(message.substr(0, start.size()), start) << message;
+    } else {
+        EXPECT_EQ(message, expected);
+    }
+}
+
+// What run raised, empty when it raised nothing.
+template <class Run>
+std::string MessageOf(Run&& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// The lines of a headless command's stdout.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+inline size_t TabsIn(const std::string& line) {
+    return static_cast<size_t>(std::count(line.begin(), line.end(), '\t'));
+}
+
+}  // namespace ostrel::test
