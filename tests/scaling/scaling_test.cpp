@@ -119,7 +119,10 @@ ScalingSetup SmallSetup() {
 }
 
 TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
-    const ScalingSetup setup = SmallSetup();
+    // Long enough that a thread woken some milliseconds late by a busy machine still
+    // shows it moved for most of the time.
+    ScalingSetup setup = SmallSetup();
+    setup.duration = std::chrono::milliseconds(200);
     const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
     const ScalingPoint point = MeasureScaling(GoodMove, Level::L2, threads, setup);
     ASSERT_FALSE(point.failed) << point.message;
@@ -129,7 +132,7 @@ TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
         processors.insert(thread.processor);
         EXPECT_GT(thread.bytes, 0);
         EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
-        EXPECT_GE(thread.seconds, 0.03);
+        EXPECT_GE(thread.seconds, 0.15);
     }
     EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
     EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
@@ -182,7 +185,9 @@ ScalingSetup MixSetup() {
 }
 
 TEST(ScalingMix, EveryThreadMakesTheCallsOfTheSequence) {
-    const ScalingSetup setup = MixSetup();
+    // Long enough for a thread woken late, as above.
+    ScalingSetup setup = MixSetup();
+    setup.duration = std::chrono::milliseconds(200);
     const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
     const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
     ASSERT_FALSE(point.failed) << point.message;
@@ -190,7 +195,7 @@ TEST(ScalingMix, EveryThreadMakesTheCallsOfTheSequence) {
     ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
     for (const ThreadFigures& thread : point.perThread) {
         EXPECT_GT(thread.calls, 4096);  // more than one round of the sequence
-        EXPECT_GE(thread.seconds, 0.03);
+        EXPECT_GE(thread.seconds, 0.15);
         // Bytes of the mix's sizes: their mean lies between the smallest and the largest.
         EXPECT_GT(thread.bytes, 16 * thread.calls);
         EXPECT_LT(thread.bytes, 2048 * thread.calls);
