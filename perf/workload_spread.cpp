@@ -12,6 +12,7 @@
 #include "app/candidate_library.h"
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/usage.h"
 #include "platform/data_folder.h"
 #include "workload/mix_catalog.h"
 #include "workload/workload_run.h"
@@ -28,7 +29,13 @@ double Seconds(Clock::duration duration) {
 
 }  // namespace
 
+constexpr std::string_view kUsage =
+    "usage: workload_spread [--library FILE.so] NAME...\n"
+    "Times the named candidates over the default mixes at every level, run after run, and\n"
+    "prints how far the figures spread.\n";
+
 int main(int argc, char** argv) {
+    if (ostrel::perf::AsksForHelp(argc, argv)) return ostrel::perf::PrintUsage(kUsage, true);
     StartProgram();
     std::vector<std::string> names;
     for (int i = 1; i < argc; ++i) {
@@ -50,10 +57,7 @@ int main(int argc, char** argv) {
         }
         candidates.push_back({found->name, found->routine});
     }
-    if (candidates.empty()) {
-        std::fprintf(stderr, "usage: workload_spread [--library FILE.so] NAME...\n");
-        return 2;
-    }
+    if (candidates.empty()) return ostrel::perf::PrintUsage(kUsage, false);
     std::vector<Diagnostic> diagnostics;
     workload::WorkloadPlan plan;
     for (workload::SizeMix& mix : workload::ReadShippedMixes(DataFolder(), diagnostics))

@@ -32,7 +32,7 @@ void TMainForm::WorkloadsButtonClick() {
     }
     plan.levels = settings_.workloadLevels.empty() ? workload::HostLevels() : settings_.workloadLevels;
     notes.push_back("Seed " + std::to_string(plan.seed) + ", " + std::to_string(plan.mixes.size()) +
-                    " mixes.");
+                    (plan.mixes.size() == 1 ? " mix." : " mixes."));
 
     SetStatusText("Running Workloads");
     SetProgressMin(0);
