@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "app/candidate_library.h"
 #include "app/startup.h"
@@ -9,10 +10,12 @@
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
 #include "cli/information.h"
+#include "cli/interruption.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
 #include "platform/data_folder.h"
 #include "platform/escaped_text.h"
+#include "ui/batch_switches.h"
 #include "ui/comparison_plot.h"
 #include "ui/scaling_plot.h"
 #include "ui/size_plot.h"
@@ -20,14 +23,19 @@
 
 int main(int argc, char** argv) {
     using ostrel::Command;
-    ostrel::StartProgram();
-    ostrel::KeepStandardOutputErrors();
     ostrel::CommandLine line;
     try {
         line = ostrel::ReadCommandLine({argv + 1, argv + argc});
     } catch (const ostrel::UsageError& error) {
         return ostrel::ReportUsageError(error, error.command, std::cerr);
     }
+    // Every run that ends by itself stops at its next safe point on SIGINT or SIGTERM,
+    // from before the start-up's measurements on; the window in use ends as it always has.
+    std::optional<ostrel::InterruptionScope> interruptible;
+    if (line.command != Command::Window || ostrel::ReadBatchSwitches({argv + 1, argv + argc}).EndsProgram())
+        interruptible.emplace();
+    ostrel::StartProgram();
+    ostrel::KeepStandardOutputErrors();
     if (line.command == Command::Compare && !line.help)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunCompareCommand(
             line, std::cout, std::cerr, ostrel::PlotComparisonPng, ostrel::PlotSizesPng));
@@ -51,7 +59,8 @@ int main(int argc, char** argv) {
     // --jobs beside the window: the workers of its validations (ostrel -V --jobs 4).
     const int validationWorkers = line.Has("--jobs") ? std::stoi(*line.Value("--jobs")) : 0;
     try {
-        return ostrel::RunWindows(argc, argv, loadErrors, validationWorkers);
+        const int exitCode = ostrel::RunWindows(argc, argv, loadErrors, validationWorkers);
+        return ostrel::InterruptingSignal() != 0 ? ostrel::InterruptedExitCode() : exitCode;
     } catch (const std::exception& error) {
         std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\n";
         return 1;
