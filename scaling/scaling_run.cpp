@@ -50,15 +50,17 @@ struct Shared {
     MoveFunction move;
     Level level;
     LevelPlan plan;
+    const ScalingSetup& setup;
     const SizeSource& sizes;
     std::latch ready;
+    std::latch moved;  // every thread has made its minimum of timed calls, or has ended
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::string failure;  // the first one
 
-    Shared(MoveFunction m, Level l, LevelPlan p, const SizeSource& s, int threads)
-        : move(m), level(l), plan(p), sizes(s), ready(threads) {}
+    Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& s, int threads)
+        : move(m), level(l), plan(p), setup(s), sizes(s.sizes), ready(threads), moved(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -179,17 +181,19 @@ template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
     figures.processor = processor;
+    const ScalingClock& clock = shared.setup.clock;
     bool arrived = false;
+    bool movedEnough = false;
     try {
         RestrictThreadTo({processor});
         Batches batches(shared);
         // How many calls make a batch of about the target time.
         const int64_t calibration = batches.CalibrationCalls();
         batches.SetCalls(calibration);
-        const auto before = Clock::now();
+        const auto before = clock();
         batches.Run();
         const double perCall =
-            std::chrono::duration<double>(Clock::now() - before).count() / static_cast<double>(calibration);
+            std::chrono::duration<double>(clock() - before).count() / static_cast<double>(calibration);
         batches.SetCalls(std::clamp<int64_t>(
             static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-9)),
             1, kMaxCallsPerBatch));
@@ -197,20 +201,25 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
         shared.ready.count_down();
         arrived = true;
         shared.go.wait(false);
-        const auto start = Clock::now();
+        const auto start = clock();
         Moved moved;
         while (!shared.stop.load(std::memory_order_relaxed)) {
             const Moved batch = batches.Run();
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
+            if (!movedEnough && moved.calls >= shared.setup.minimumCalls) {
+                movedEnough = true;
+                shared.moved.count_down();
+            }
         }
-        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        figures.seconds = std::chrono::duration<double>(clock() - start).count();
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
     if (!arrived) shared.ready.count_down();
+    if (!movedEnough) shared.moved.count_down();
 }
 
 }  // namespace
@@ -267,7 +276,7 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
 
     if (setup.sizes.mix) point.mixBufferBytes = MixBufferBytes(point.plan, *setup.sizes.mix);
 
-    Shared shared(move, level, point.plan, setup.sizes, threads);
+    Shared shared(move, level, point.plan, setup, threads);
     {
         std::vector<std::jthread> workers;
         workers.reserve(static_cast<size_t>(threads));
@@ -279,9 +288,10 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
         shared.ready.wait();
         shared.go = true;
         shared.go.notify_all();
-        const auto end = Clock::now() + setup.duration;
-        while (!shared.stop.load() && Clock::now() < end)
-            std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+        const auto end = setup.clock() + setup.duration;
+        for (auto now = setup.clock(); !shared.stop.load() && now < end; now = setup.clock())
+            std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
+        shared.moved.wait();
         shared.stop = true;
     }
     if (!shared.failure.empty()) {
