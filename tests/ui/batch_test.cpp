@@ -168,7 +168,9 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
 
 TEST_F(BatchMode, ClosingTheWindowDuringTheRunEndsItWithoutALog) {
     test::ModalWatcher watcher;
-    QTimer::singleShot(300, [this] { windows_->main.close(); });
+    // Once the first candidate has its line.
+    test::WhenTrue([this] { return windows_ && windows_->main.ReportLineCount() > 0; },
+                   [this] { windows_->main.close(); });
     TMainForm& form = Start({"/B"});
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));

@@ -90,6 +90,9 @@ class ValidationWindow : public testing::TestWithParam<int> {
         return limits;
     }
 
+    // The step to act in: the array copy, the battery's longest.
+    bool ArrayCopyRuns() { return Find<QStatusBar>("StatusBar1").currentMessage() == "Validating Array copy"; }
+
     std::optional<test::WorkFolder> folder_;
     std::unique_ptr<Windows> windows_;
 };
@@ -178,10 +181,11 @@ TEST_P(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
     test::ModalWatcher watcher;
     TMainForm& form = Open(LongArrayCopy());
     int linesAtTheClose = -1;
-    QTimer::singleShot(300, &form, [&] {
-        linesAtTheClose = form.ReportLineCount();
-        form.close();
-    });
+    test::WhenTrue([&] { return ArrayCopyRuns(); },
+                   [&] {
+                       linesAtTheClose = form.ReportLineCount();
+                       form.close();
+                   });
     Find<QPushButton>("ValidateAllButton").click();
     EXPECT_FALSE(form.isVisible());
     // The candidate under validation was the last one: no other got its line.
@@ -193,8 +197,8 @@ TEST_P(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
 
 TEST_P(ValidationWindow, TheCloseButtonEndsAValidation) {
     TMainForm& form = Open(LongArrayCopy());
-    QTimer::singleShot(
-        200, &form, [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
+    test::WhenTrue([&] { return ArrayCopyRuns(); },
+                   [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
     Find<QPushButton>("ValidateButton").click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_NE(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
