@@ -143,6 +143,8 @@ TEST_P(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
     // On a pool the status texts come between the sizes, each news painted at once
     // with the sizes done by then.
     const size_t statusPaints = GetParam() > 1 ? 13 : 0;
+    // The pace itself is the real thing here, so the real clock: a bound in paints per
+    // second of the run holds however slowly a busy machine runs it.
     EXPECT_LE(sizePaints.painted.size(), static_cast<size_t>(seconds * 61) + 3 + seconds + statusPaints);
     EXPECT_EQ(sizePaints.painted.back(), "3000");
     EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
