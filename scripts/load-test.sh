@@ -63,14 +63,14 @@ for cpus in "${cpu_sets[@]}"; do
         start_load "$n" "${pin[@]}"
         for run in default instrumented; do
             start=$(date +%s)
-            log=build/load-test-$run.log
+            log=build/load-test-$cpus-$run.log
             if "${pin[@]}" bash -c "source scripts/test_runs.sh && run_$run $((2 * n))" >"$log" 2>&1; then
                 verdict=passed
             else
                 verdict=FAILED
                 failures=$((failures + 1))
                 sed -n '/The following tests FAILED/,$p' "$log"
-                cp "$log" "build/load-test-$run-$cpus-$round.log"
+                cp "$log" "build/load-test-$cpus-$run-round$round.log"
             fi
             echo "load-test: round $round/$rounds on $n processors ($cpus): $run tests $verdict" \
                  "in $(($(date +%s) - start)) s ($(grep -Eo '[0-9]+% tests passed.*' "$log" | tail -1))," \
