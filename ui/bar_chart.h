@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Chart1: bar series on a logarithmic size axis. A QCPBars has one brush, so a
 // series is a group of QCPBars, one per colour its points use.

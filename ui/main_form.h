@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // TMainForm: the program's main window, and the MainView through which
 // validation and benchmarking reach it.

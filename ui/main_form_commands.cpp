@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's own commands: save, print, copy, options, copy-on-click,
 // closing, the batch start, and the guard every command runs through.
 #include <QApplication>

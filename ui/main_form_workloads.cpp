@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Workloads page's command: the selected candidate over the default mixes and levels.
 #include <algorithm>
 

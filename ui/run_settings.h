@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sizes and tools the window's validation and benchmark commands run with:
 // the real ones by default; tests and helper programs shorten them.

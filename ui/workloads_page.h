@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The "Workloads" page: a button that runs the selected candidate over the default mixes
 // and levels, a grouped bar chart of its MB/s (a group per mix, a bar per level, on a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a temporary prefix and uses it as a user would: the program,
 # the candidate header through pkg-config, the manual page against --help, the desktop
 # entry, the icons and the shell completion.

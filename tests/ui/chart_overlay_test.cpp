@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The other candidates' runs over the chart: off as designed, on with the check box.
 #include "ui/chart_overlay.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -282,10 +284,16 @@ TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
     }
 }
 
+// The layout tests run again where only DejaVu is installed, as on a plain desktop
+// (tests/ui/CMakeLists.txt), which names the font the window then falls back to.
 TEST_F(MainWindow, TheFontIsTheDesignedEightPointSans) {
     const QFont font = Find("RunTimeEdit").font();
-    EXPECT_EQ(font.pixelSize(), 11);
-    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+    const char* fallback = std::getenv("OSTREL_TEST_FONT_FAMILY");
+    EXPECT_EQ(QFontInfo(font).family(), fallback != nullptr ? fallback : "Liberation Sans");
+    if (fallback == nullptr) EXPECT_EQ(font.pixelSize(), 11);
+    // A wider fallback is made smaller, never larger.
+    EXPECT_LE(font.pixelSize(), 11);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance("NoOfMBytesPerSecAverage"), 139);
 }
 
 TEST_F(MainWindow, ReportTabStopsLineUpTheColumns) {

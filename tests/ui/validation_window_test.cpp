@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Validation in the window: what reaches the screen while it runs, what input
 // it still takes, and closing the window in the middle of it.
 #include <gtest/gtest.h>

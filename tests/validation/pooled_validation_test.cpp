@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The battery in pieces on a pool of workers: the pieces cover it, the window is
 // told what the sequential run tells it, and a stop ends the run at once.
 #include "validation/pooled_validation.h"
