@@ -144,6 +144,7 @@ class TMainForm : public QWidget, public MainView {
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
     void SpellAsItem();
+    void FitSelectorList();
     void SetReportTabStops();
     void ShowReportFromItsNames();
     // The report's text option with its tab stops for a device of this resolution,

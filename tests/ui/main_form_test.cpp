@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -127,6 +128,7 @@ class MainWindow : public testing::Test {
 
     void TearDown() override {
         windows.reset();
+        RemoveAddedCandidates();
         fs::current_path(previous_);
         config_.reset();
         fs::remove_all(base_);
@@ -294,6 +296,29 @@ TEST_F(MainWindow, TheFontIsTheDesignedEightPointSans) {
     // A wider fallback is made smaller, never larger.
     EXPECT_LE(font.pixelSize(), 11);
     EXPECT_LE(QFontMetrics(font).horizontalAdvance("NoOfMBytesPerSecAverage"), 139);
+}
+
+// Two long names that differ only in the middle stay apart in the open list.
+TEST_F(MainWindow, TheSelectorsListIsAsWideAsItsLongestName) {
+    windows.reset();
+    const std::string names[] = {"Move_LONG_LOADED_NAME_AAA_WITH_A_TAIL_12345",
+                                 "Move_LONG_LOADED_NAME_BBB_WITH_A_TAIL_12345"};
+    AddCandidates({{names[0], Move_RTL_PAS_1}, {names[1], Move_RTL_PAS_1}});
+    windows = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
+                                        std::vector<std::string>{});
+    form = &windows->main;
+    form->show();
+    Selector().showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView& list = *Selector().view();
+    for (const std::string& name : names) {
+        const int item = Selector().findText(QString::fromStdString(name));
+        ASSERT_GE(item, 0) << name;
+        const QModelIndex index = list.model()->index(item, 0);
+        EXPECT_GE(list.viewport()->width(), list.sizeHintForIndex(index).width()) << name;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), name);
+    }
+    Selector().hidePopup();
 }
 
 TEST_F(MainWindow, ReportTabStopsLineUpTheColumns) {
