@@ -113,7 +113,15 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
     : state_(std::move(state)),
       parameters_(std::move(parameters)),
       settings_(std::move(settings)),
-      commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
+      // A run that fails after the window was closed during it closes it, without a box.
+      commands_(
+          [this](const std::string& message) {
+              if (closeRequested_)
+                  close();
+              else
+                  ShowError(message);
+          },
+          [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
     if (settings_.progress != nullptr) console_.emplace(settings_.progress);

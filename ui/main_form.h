@@ -29,6 +29,7 @@
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/busy_look.h"
+#include "ui/close_deadline.h"
 #include "ui/command_guard.h"
 #include "ui/repaint_throttle.h"
 #include "ui/run_settings.h"
@@ -229,6 +230,7 @@ class TMainForm : public QWidget, public MainView {
     bool news_ = false;
     int64_t repaintRequests_ = 0;
     bool closeRequested_ = false;
+    std::optional<CloseDeadline> closeDeadline_;  // from a close during a run to its end
     bool typedTextPending_ = false;
     bool typedDuringRun_ = false;
 

@@ -136,7 +136,9 @@ void TMainForm::SelectorChanged() {
 }
 
 void TMainForm::RunCommand(const std::function<void()>& command) {
-    if (commands_.Run(command)) PaintNow();
+    if (!commands_.Run(command)) return;
+    closeDeadline_.reset();
+    PaintNow();
 }
 
 void TMainForm::ShowError(const std::string& message) {
@@ -152,6 +154,10 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // guard then closes the window again.
     if (commands_.Busy()) {
         closeRequested_ = true;
+        if (!closeDeadline_)
+            closeDeadline_.emplace(settings_.closeGrace, settings_.abandonRun
+                                                             ? settings_.abandonRun
+                                                             : std::function<void()>(&CloseDeadline::EndProgram));
         event->ignore();
         return;
     }

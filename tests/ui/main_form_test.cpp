@@ -268,6 +268,12 @@ TEST_F(MainWindow, ExtraRoomGoesToTheChartAndTheReport) {
 }
 
 TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
+    // A page is laid out once it is shown: each in front once, the first again at the end.
+    auto& pages = Find<QTabWidget>("PageControl");
+    for (int page = pages.count() - 1; page >= 0; --page) {
+        pages.setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
     for (QLabel* label : form->findChildren<QLabel*>()) {
         const QWidget* parent = label->parentWidget();
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
@@ -292,7 +298,9 @@ TEST_F(MainWindow, TheFontIsTheDesignedEightPointSans) {
     const QFont font = Find("RunTimeEdit").font();
     const char* fallback = std::getenv("OSTREL_TEST_FONT_FAMILY");
     EXPECT_EQ(QFontInfo(font).family(), fallback != nullptr ? fallback : "Liberation Sans");
-    if (fallback == nullptr) EXPECT_EQ(font.pixelSize(), 11);
+    if (fallback == nullptr) {
+        EXPECT_EQ(font.pixelSize(), 11);
+    }
     // A wider fallback is made smaller, never larger.
     EXPECT_LE(font.pixelSize(), 11);
     EXPECT_LE(QFontMetrics(font).horizontalAdvance("NoOfMBytesPerSecAverage"), 139);
