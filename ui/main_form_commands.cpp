@@ -154,10 +154,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // guard then closes the window again.
     if (commands_.Busy()) {
         closeRequested_ = true;
-        if (!closeDeadline_)
-            closeDeadline_.emplace(settings_.closeGrace, settings_.abandonRun
-                                                             ? settings_.abandonRun
-                                                             : std::function<void()>(&CloseDeadline::EndProgram));
+        if (!closeDeadline_ && settings_.abandonRun)
+            closeDeadline_.emplace(settings_.closeGrace, settings_.abandonRun);
         event->ignore();
         return;
     }

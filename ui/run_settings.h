@@ -28,8 +28,8 @@ struct RunSettings {
     // Where the runs' status and progress are shown as well, as the headless commands
     // show theirs: for a window nobody sees.
     ProgressLine* progress = nullptr;
-    // A run the window was closed during gets this long to end by itself; then abandonRun
-    // (by default: the program ends, see CloseDeadline).
+    // A run the window was closed during gets closeGrace to end by itself; then abandonRun
+    // (the program sets CloseDeadline::EndProgram). Empty: the window waits for the run.
     std::chrono::milliseconds closeGrace{500};
     std::function<void()> abandonRun;
 };
