@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The default and the instrumented test runs on a busy machine: beside as many busy
 # processes as there are processors, with twice as many test jobs, several rounds in a
 # row, on all processors and then on two (0 and 1). A test whose verdict depends on how

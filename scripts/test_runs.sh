@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The two test runs, for scripts/test.sh and scripts/load-test.sh to share (sourced).
 # The default tests leave out those labelled "long"; the instrumented build (address
 # and undefined-behaviour sanitizers, in build-asan/) leaves out the disassembly checks
