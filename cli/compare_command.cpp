@@ -151,31 +151,6 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
-// The output's lines with CR LF, as the program's text files end them. Each line is
-// let go once copied, so that the lines and the text are not both held whole.
-std::string CrLfText(std::vector<std::string> lines) {
-    size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-        std::string().swap(line);
-    }
-    return text;
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 32);
-    for (const char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
-}
-
 // --sizes: the per-size tables instead of the sums.
 int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
                  const Comparison& comparison, std::ostream& out, std::ostream& err,

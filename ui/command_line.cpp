@@ -88,6 +88,7 @@ void PrintHelp(std::ostream& out) {
         << " --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
         << "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
         << "                        [--fail-if-slower PCT]\n"
+        << "       " << kProgram << " --rank FILE... [--csv FILE] [--json FILE]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"
