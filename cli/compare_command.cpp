@@ -8,6 +8,7 @@
 
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_html.h"
 #include "report/comparison_output.h"
 #include "report/regression_gate.h"
 #include "report/run_files.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes]\n"
     "                      [--csv FILE] [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
-    "                      [--fail-if-slower PCT]\n"
+    "                      [--html FILE] [--fail-if-slower PCT]\n"
     "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
     "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
     "Runs with repetitions are also tested against one run, and each candidate against the\n"
@@ -35,6 +36,8 @@ constexpr const char* kUsage =
     "                   only): a table per sub-benchmark, a column per candidate and run\n"
     "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
     "  --json FILE      also write the table as JSON\n"
+    "  --html FILE      also write a report page: the runs, charts of the figures and of\n"
+    "                   the ratios with their intervals (or the curves of --sizes), tables\n"
     "  --plot FILE.png  also draw it: a grouped bar chart of the sums, or with --sizes a\n"
     "                   panel per sub-benchmark, a line per candidate and run\n"
     "  --plot-size WxH  the picture's size in pixels (--sizes: default 1600x1000)\n"
@@ -44,7 +47,7 @@ constexpr const char* kUsage =
 
 struct CompareOptions {
     std::vector<std::string> files;
-    std::optional<std::string> baseline, baselineRun, csv, json, plot, plotSize, failIfSlower;
+    std::optional<std::string> baseline, baselineRun, csv, json, html, plot, plotSize, failIfSlower;
     double slowerPercent = 0;
     PlotSize size;
     bool sizes = false;
@@ -131,6 +134,8 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             once(options.csv);
         } else if (argument == "--json") {
             once(options.json);
+        } else if (argument == "--html") {
+            once(options.html);
         } else if (argument == "--plot") {
             once(options.plot);
             const std::string suffix = std::filesystem::path(*options.plot).extension().string();
@@ -145,6 +150,7 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
     std::vector<NamedFile> outputs, inputs;
     if (options.csv) outputs.push_back({"--csv", *options.csv});
     if (options.json) outputs.push_back({"--json", *options.json});
+    if (options.html) outputs.push_back({"--html", *options.html});
     if (options.plot) outputs.push_back({"--plot", *options.plot});
     for (const std::string& file : options.files) inputs.push_back({"an input", file});
     if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
@@ -167,6 +173,8 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
         written = WriteOutput(*options.csv, CrLfText(SizeCsvLines(sizes)), out, err) && written;
     if (options.json)
         written = WriteOutput(*options.json, WithCrLf(SizeJsonText(sizes)), out, err) && written;
+    if (options.html)
+        written = WriteOutput(*options.html, report::SizeComparisonHtml(sizes), out, err) && written;
     if (options.plot) {
         const std::string error =
             plot ? plot(sizes, *options.plot, options.size) : "this program cannot draw charts";
@@ -235,7 +243,7 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
                             err, plotSizes);
     }
 
-    std::vector<GatedTable> compared;
+    std::vector<FigureComparison> compared;
     for (const auto& [level, tableRuns] : tables) {
         Comparison comparison =
             CompareRuns(tableRuns, baseline, baselineRun < tableRuns.size() ? baselineRun : 0);
@@ -293,6 +301,9 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
             }
         }
     }
+    // One page holds every table.
+    if (options.html)
+        written = WriteOutput(*options.html, report::ComparisonHtml(compared), out, err) && written;
     if (options.failIfSlower) {
         const std::vector<Slowdown> slower = SlowerFigures(compared, options.slowerPercent);
         out << "\n";

@@ -15,9 +15,9 @@ constexpr double kSignificance = 0.05;
 
 }  // namespace
 
-std::optional<std::string> GateProblem(const std::vector<GatedTable>& tables) {
+std::optional<std::string> GateProblem(const std::vector<FigureComparison>& tables) {
     bool compared = false;
-    for (const GatedTable& table : tables) {
+    for (const FigureComparison& table : tables) {
         const Comparison& comparison = table.comparison;
         if (comparison.runs.size() < 2)
             return "--fail-if-slower needs two runs, the baseline and the new one; the files hold " +
@@ -49,10 +49,10 @@ std::optional<std::string> GateProblem(const std::vector<GatedTable>& tables) {
     return std::nullopt;
 }
 
-std::vector<Slowdown> SlowerFigures(const std::vector<GatedTable>& tables, double percent) {
+std::vector<Slowdown> SlowerFigures(const std::vector<FigureComparison>& tables, double percent) {
     const double limit = 1 - percent / 100;
     std::vector<Slowdown> slower;
-    for (const GatedTable& table : tables) {
+    for (const FigureComparison& table : tables) {
         const Comparison& comparison = table.comparison;
         for (size_t row = 0; row < comparison.candidates.size(); ++row) {
             const ComparisonCell& base = comparison.cells[row][comparison.baselineRun];

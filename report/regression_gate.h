@@ -13,17 +13,11 @@ namespace ostrel {
 // most extreme pairs, so that noise alone would trip a gate.
 inline constexpr size_t kGateMinimumRepetitions = 5;
 
-// One comparison's figure, named for the gate's report ("Sum", "Workload score at L1").
-struct GatedTable {
-    std::string figure;
-    Comparison comparison;
-};
-
 // Why the tables cannot be gated: fewer than two runs, no candidate measured in the
 // baseline run and another, or such a candidate with fewer than
 // kGateMinimumRepetitions repetitions in either; nothing when they can. The text
 // carries the inputs' names as read.
-std::optional<std::string> GateProblem(const std::vector<GatedTable>& tables);
+std::optional<std::string> GateProblem(const std::vector<FigureComparison>& tables);
 
 struct Slowdown {
     std::string candidate;
@@ -35,7 +29,7 @@ struct Slowdown {
 // The candidates' figures slower than in the baseline run by more than percent: the
 // ratio's whole 95 % interval below 1 - percent / 100 and p < 0.05, or a failure
 // where the baseline run has a figure.
-std::vector<Slowdown> SlowerFigures(const std::vector<GatedTable>& tables, double percent);
+std::vector<Slowdown> SlowerFigures(const std::vector<FigureComparison>& tables, double percent);
 
 // What the gate found, for the terminal: a line per slowdown, or one saying none.
 std::vector<std::string> GateTextLines(const std::vector<Slowdown>& slower, double percent,

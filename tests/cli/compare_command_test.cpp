@@ -62,7 +62,7 @@ TEST_F(CompareCommand, PrintsTheTableOfAllFiles) {
 
 TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const std::string csv = folder.File("t.csv"), table = folder.File("t.json"),
-                      png = folder.File("t.png");
+                      png = folder.File("t.png"), html = folder.File("t.html");
     std::string plotted;
     const auto plot = [&](const Comparison& comparison, const std::string& path, const PlotSize&) {
         plotted = path + " " + std::to_string(comparison.candidates.size()) + "x" +
@@ -70,7 +70,7 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
         return std::string();
     };
     ASSERT_EQ(Run({log, "--baseline", "Move_KYR_SSE2_10", "--csv", csv, "--json", table, "--plot",
-                   png, json},
+                   png, "--html", html, json},
                   plot),
               0)
         << err.str();
@@ -83,6 +83,11 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const auto written = nlohmann::json::parse(jsonFile);
     EXPECT_EQ(written["baseline"], "Move_KYR_SSE2_10");
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
+    std::ifstream page(html);
+    const std::string text{std::istreambuf_iterator<char>(page), {}};
+    EXPECT_NE(text.find("<h1>Ostrel comparison</h1>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Move_RTL_IA32_1</td><td class=\"n\">5250 #2 0.50</td>"), std::string::npos)
+        << text;
 }
 
 TEST_F(CompareCommand, WorkloadResultsGetATablePerLevelBesideTheSums) {
