@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --rank FILE... [--csv FILE] [--json FILE]
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report page of --compare: the runs, each figure's values and ratios with their
 // intervals, or with --sizes the curves per sub-benchmark.

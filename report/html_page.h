@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A self-contained HTML page: its style inline, its charts inline SVG, no script and
 // nothing fetched, so that it reads the same offline, mailed or printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The figures a ranking judges by, read from the files given: per mix and level from
 // workload results, per sub-benchmark (the weighted results) from benchmark results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which candidate is best over many mixes: majority judgment, where each mix grades
 // the candidates by their figure relative to the others' and the median grade

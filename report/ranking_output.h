@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The rankings as text tables for the terminal, and as CSV and JSON.
 #include <string>

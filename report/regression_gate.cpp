@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/regression_gate.h"
 
 #include "platform/escaped_text.h"

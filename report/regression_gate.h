@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The regression gate of a comparison: the figures of a run that are slower than in
 // the baseline run by more than a given share, beyond the noise of the repetitions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Charts as inline SVG for the report page: no script, no external file, readable in
 // any browser and in print.

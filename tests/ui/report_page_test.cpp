@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report pages as a real browser shows them: headless Chromium renders each to a
 // PNG and serialises the page it parsed; tidy checks the HTML.
 #include <gtest/gtest.h>
