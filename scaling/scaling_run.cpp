@@ -28,10 +28,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A batch long enough that checking the stop flag and the duties after it costs
-// nothing measurable, short enough that all threads stop within a few tens of µs.
-constexpr auto kBatchTarget = std::chrono::microseconds(50);
-constexpr int64_t kMaxCallsPerBatch = 1 << 20;
+// A batch long enough that what each one costs besides its calls (the trap scope with
+// its signal masks, the watch, the checks after it: a few µs on a busy machine) stays
+// well under 1 % of it, short enough that all threads stop within a few ms of each other.
+constexpr auto kBatchTarget = std::chrono::milliseconds(2);
+// Calibrated on batches of doubling length until one takes this long, so that neither
+// the first call's cold caches nor a batch's own cost sets the rate.
+constexpr auto kCalibrationSpan = std::chrono::microseconds(500);
+constexpr int64_t kMaxCallsPerBatch = int64_t{1} << 24;
 constexpr const char* kWhere = "Scaling";
 
 std::string BrokenRegisterMessage(uint32_t broken, const std::string& where = kWhere) {
@@ -91,7 +95,6 @@ class FixedBatches {
             dest_.CheckSlack(kWhere);
         }
     }
-    static int64_t CalibrationCalls() { return 1; }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -131,7 +134,6 @@ class MixBatches {
         batch_ = {shared.move, buffer_.Base(), sequence_.calls.data(),
                   static_cast<int64_t>(sequence_.calls.size()), 0, 1};
     }
-    int64_t CalibrationCalls() const { return std::min<int64_t>(batch_.length, 256); }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -175,6 +177,23 @@ class MixBatches {
     SequenceBatch batch_{};
 };
 
+// How many calls make a batch of about the target time.
+template <class Batches>
+int64_t CalibratedCalls(Batches& batches) {
+    for (int64_t calls = 1;; calls *= 2) {
+        batches.SetCalls(calls);
+        const auto before = Clock::now();
+        batches.Run();
+        const auto took = Clock::now() - before;
+        if (took >= kCalibrationSpan || calls >= kMaxCallsPerBatch) {
+            const double perCall = std::chrono::duration<double>(took).count() / static_cast<double>(calls);
+            return std::clamp<int64_t>(
+                static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-12)),
+                1, kMaxCallsPerBatch);
+        }
+    }
+}
+
 template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
@@ -183,16 +202,7 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     try {
         RestrictThreadTo({processor});
         Batches batches(shared);
-        // How many calls make a batch of about the target time.
-        const int64_t calibration = batches.CalibrationCalls();
-        batches.SetCalls(calibration);
-        const auto before = Clock::now();
-        batches.Run();
-        const double perCall =
-            std::chrono::duration<double>(Clock::now() - before).count() / static_cast<double>(calibration);
-        batches.SetCalls(std::clamp<int64_t>(
-            static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-9)),
-            1, kMaxCallsPerBatch));
+        batches.SetCalls(CalibratedCalls(batches));
 
         shared.ready.count_down();
         arrived = true;
