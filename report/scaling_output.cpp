@@ -114,6 +114,8 @@ std::string ScalingText(const ScalingReport& report) {
         for (const ScalingRow& row : level.candidates)
             if (row.failed) out << EscapedText(row.name) << ": " << EscapedText(row.message) << "\n";
     }
+    out << "\nHow checked: perf/scaling_check measures glibc's memmove and the two kernels with a plain\n"
+           "pinned-thread harness of its own, interleaved with these figures; the README gives the ratios.\n";
     return out.str();
 }
 

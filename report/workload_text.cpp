@@ -150,7 +150,8 @@ std::vector<std::string> WorkloadTableLines(const std::vector<WorkloadRun>& runs
         figures("mix mean", mixMean, 1);
         lines.emplace_back();
     }
-    if (!lines.empty()) lines.pop_back();
+    if (lines.empty()) return lines;
+    lines.push_back(kWorkloadsCheckedText);
     return lines;
 }
 

@@ -52,6 +52,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     EXPECT_NE(run.out.find("\ncopy limit "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nread-only "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("LLC"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nHow checked: perf/scaling_check "), std::string::npos) << run.out;
 
     const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
     ASSERT_TRUE(json.contains("context"));

@@ -142,6 +142,8 @@ TEST(WorkloadText, TablesPerLevelWithMediansScoresAndTheHarness) {
     EXPECT_EQ(lines[12], "mix mean      38.7      38.7");
     EXPECT_EQ(lines[13], "");
     EXPECT_TRUE(lines[14].starts_with("DRAM (4 KiB)"));
+    EXPECT_EQ(lines.back(), kWorkloadsCheckedText);
+    EXPECT_EQ(lines.end()[-2], "");
 
     const std::vector<std::string> log = WorkloadLogLines(Data().workloads, 42);
     EXPECT_EQ(log[0], "Workloads, seed 42\tlevel\tMixA\tMixB\tScore");
