@@ -19,6 +19,7 @@
 #include "app/startup.h"
 #include "perf/interleaved.h"
 #include "platform/data_folder.h"
+#include "platform/processors.h"
 #include "workload/mix_catalog.h"
 #include "workload/sequence.h"
 #include "workload/workload_run.h"
@@ -44,7 +45,8 @@ struct Free {
 };
 
 // ns per call of memmove over the sequence: rounds passes timed together, long enough
-// to count, the best of three such spans.
+// to count, the median of three such spans (the workloads take the median of their
+// last three).
 double Direct(const CallSequence& sequence, uint8_t* base) {
     const auto once = [&](uint64_t rounds) {
         const auto start = Clock::now();
@@ -55,9 +57,9 @@ double Direct(const CallSequence& sequence, uint8_t* base) {
     };
     uint64_t rounds = 1;
     while (once(rounds) < 0.01) rounds *= 2;
-    double best = 1e300;
-    for (int i = 0; i < 3; ++i) best = std::min(best, once(rounds));
-    return best * 1e9 / static_cast<double>(rounds * sequence.calls.size());
+    std::vector<double> spans;
+    for (int i = 0; i < 3; ++i) spans.push_back(once(rounds));
+    return Median(spans) * 1e9 / static_cast<double>(rounds * sequence.calls.size());
 }
 
 }  // namespace
@@ -99,6 +101,8 @@ int main(int argc, char** argv) {
     for (SizeMix& mix : ReadShippedMixes(DataFolder(), diagnostics))
         if (std::ranges::count(mixNames, mix.name) > 0) mixes.push_back(std::move(mix));
     const std::vector<Level> levels = HostLevels();
+    // Both on the processor the workloads hold their thread on.
+    const ProcessorPin pin;
     const BenchTools tools;
     const WorkloadLimits limits;
 
