@@ -28,14 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A batch long enough that what each one costs besides its calls (the trap scope with
-// its signal masks, the watch, the checks after it: a few µs on a busy machine) stays
-// well under 1 % of it, short enough that all threads stop within a few ms of each other.
-constexpr auto kBatchTarget = std::chrono::milliseconds(2);
-// Calibrated on batches of doubling length until one takes this long, so that neither
-// the first call's cold caches nor a batch's own cost sets the rate.
-constexpr auto kCalibrationSpan = std::chrono::microseconds(500);
-constexpr int64_t kMaxCallsPerBatch = int64_t{1} << 24;
 constexpr const char* kWhere = "Scaling";
 
 std::string BrokenRegisterMessage(uint32_t broken, const std::string& where = kWhere) {
@@ -177,23 +169,6 @@ class MixBatches {
     SequenceBatch batch_{};
 };
 
-// How many calls make a batch of about the target time.
-template <class Batches>
-int64_t CalibratedCalls(Batches& batches) {
-    for (int64_t calls = 1;; calls *= 2) {
-        batches.SetCalls(calls);
-        const auto before = Clock::now();
-        batches.Run();
-        const auto took = Clock::now() - before;
-        if (took >= kCalibrationSpan || calls >= kMaxCallsPerBatch) {
-            const double perCall = std::chrono::duration<double>(took).count() / static_cast<double>(calls);
-            return std::clamp<int64_t>(
-                static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-12)),
-                1, kMaxCallsPerBatch);
-        }
-    }
-}
-
 template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
@@ -202,7 +177,12 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     try {
         RestrictThreadTo({processor});
         Batches batches(shared);
-        batches.SetCalls(CalibratedCalls(batches));
+        batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
+            batches.SetCalls(calls);
+            const auto before = Clock::now();
+            batches.Run();
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - before);
+        }));
 
         shared.ready.count_down();
         arrived = true;
@@ -250,6 +230,18 @@ int64_t ScalingPoint::Calls() const {
     int64_t calls = 0;
     for (const ThreadFigures& t : perThread) calls += t.calls;
     return calls;
+}
+
+int64_t CalibratedBatchCalls(const std::function<std::chrono::nanoseconds(int64_t calls)>& run) {
+    for (int64_t calls = 1;; calls *= 2) {
+        const std::chrono::nanoseconds took = run(calls);
+        if (took >= kCalibrationSpan || calls >= kMaxCallsPerBatch) {
+            const double perCall = std::chrono::duration<double>(took).count() / static_cast<double>(calls);
+            return std::clamp<int64_t>(
+                static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-12)),
+                1, kMaxCallsPerBatch);
+        }
+    }
 }
 
 uint64_t ScalingSequenceSeed(const SizeSource& sizes, Level level) {
