@@ -30,15 +30,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Load() {
-    double load = 0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
-        std::fclose(file);
-    }
-    return load;
-}
-
 struct AlignedFree {
     void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -118,7 +109,7 @@ int main(int argc, char** argv) {
             for (const int threads : threadCounts) {
                 const LevelPlan plan = PlanLevel(level, threads, ThreadsPerBusiestDomain(setup.processors, threads),
                                                  setup.caches);
-                const double load = Load();
+                const double load = LoadAverage();
                 std::vector<double> ours, theirs, ratios;
                 bool failed = false;
                 for (int round = 1; round <= rounds; ++round) {

@@ -31,15 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Load() {
-    double load = 0;
-    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
-        std::fclose(file);
-    }
-    return load;
-}
-
 struct Free {
     void operator()(uint8_t* p) const { std::free(p); }
 };
@@ -122,7 +113,7 @@ int main(int argc, char** argv) {
             const auto bytes = static_cast<size_t>(std::max(level.bytes, 4 * mix.LargestSize() + 256));
             std::unique_ptr<uint8_t, Free> buffer(static_cast<uint8_t*>(std::aligned_alloc(4096, (bytes + 4095) / 4096 * 4096)));
             std::memset(buffer.get(), 0x5A, bytes);
-            const double load = Load();
+            const double load = LoadAverage();
             std::vector<std::vector<double>> ours(candidates.size()), ratios(candidates.size());
             std::vector<double> direct;
             for (int round = 1; round <= rounds; ++round) {
