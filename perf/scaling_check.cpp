@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The scaling measurement against an independent one: for glibc's memmove and the two
 // kernels at every level and thread count, MeasureScaling beside a plain harness of
 // its own (threads pinned to the same processors, the same buffer and block sizes, a

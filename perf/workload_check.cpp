@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The workloads' figures against glibc's memmove called directly: for each mix and
 // level, RunWorkloads of the named candidates beside a plain loop of our own that makes
 // the same sequence's calls to memmove over a buffer of the same size, interleaved; per

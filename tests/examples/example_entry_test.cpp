@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // glibc's memmove behind the candidate signature adds nothing a caller would not: the
 // arguments swapped, the count widened, a jump through the GOT.
 #include <gtest/gtest.h>
