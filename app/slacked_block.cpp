@@ -26,10 +26,10 @@ const std::array<uint8_t, kLongestSlack>& Pattern() {
 }  // namespace
 
 SlackedBlock::SlackedBlock(size_t length, std::string use, Uninitialised)
-    : length_(length), pages_(length + 2 * kSlack + kBlockAlignment - 1) {
+    : length_(length), pages_(length + 2 * kSlack + kBlockAlignment - 1), pattern_(Pattern().begin(), Pattern().end()) {
     const auto lastStart = reinterpret_cast<uintptr_t>(pages_.end()) - kSlack - length_;
     data_ = reinterpret_cast<uint8_t*>(lastStart / kBlockAlignment * kBlockAlignment);
-    if (SlackBefore() > Pattern().size()) throw std::logic_error("SlackedBlock: page size above 4 KiB");
+    if (SlackBefore() > pattern_.size()) throw std::logic_error("SlackedBlock: page size above 4 KiB");
     FillSlack();
     SetUse(use);
 }
@@ -41,13 +41,18 @@ SlackedBlock::SlackedBlock(size_t length, std::string use, uint8_t fill)
 
 void SlackedBlock::SetUse(const std::string& use) { pages_.Describe({data_, length_, "the block in " + use}); }
 
+void SlackedBlock::UseSlackPattern(uint8_t variant) {
+    for (size_t i = 0; i < pattern_.size(); ++i) pattern_[i] = Pattern()[i] ^ variant;
+    FillSlack();
+}
+
 void SlackedBlock::FillSlack() {
-    std::memcpy(pages_.begin(), Pattern().data(), SlackBefore());
-    std::memcpy(data_ + length_, Pattern().data(), SlackPast());
+    std::memcpy(pages_.begin(), pattern_.data(), SlackBefore());
+    std::memcpy(data_ + length_, pattern_.data(), SlackPast());
 }
 
 void SlackedBlock::CheckSlack(const std::string& where) {
-    const uint8_t* pattern = Pattern().data();
+    const uint8_t* pattern = pattern_.data();
     const uint8_t* first = pages_.begin();
     const uint8_t* past = data_ + length_;
     const bool before = std::memcmp(first, pattern, SlackBefore()) != 0;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/guarded_pages.h"
 
@@ -32,6 +33,10 @@ public:
     // Another test from here on.
     void SetUse(const std::string& use);
 
+    // The slack refilled with another pattern (0 the usual one): blocks used together
+    // get different ones, so that a move carrying one's slack onto another's is seen.
+    void UseSlackPattern(uint8_t variant);
+
     // Raises "Move wrote before the start of the block in <where> (K bytes before)"
     // or "... past the end ... (K bytes beyond)", K from the block's edge to the
     // farthest slack byte changed; the slack is refilled first, so the block can be
@@ -46,6 +51,7 @@ private:
     size_t length_;
     GuardedPages pages_;
     uint8_t* data_;
+    std::vector<uint8_t> pattern_;  // of the slack
 };
 
 }  // namespace ostrel

@@ -41,6 +41,16 @@ inline void ExpectMessage(const std::string& message, std::string expected, cons
     }
 }
 
+// The line --bench prints below a failed run: its reason, which is the message of the
+// sub-benchmark that met the fault (the first to run), checked where it names none.
+inline void ExpectReasonLine(const std::string& line, const std::string& subBenchmark5Message) {
+    ASSERT_TRUE(line.starts_with("  ") && line.size() > 2) << line;
+    const bool named = subBenchmark5Message.find('#') != std::string::npos ||
+                       subBenchmark5Message.find("SubBenchmark5") != std::string::npos ||
+                       subBenchmark5Message.find("sub-benchmark 5") != std::string::npos;
+    if (!named) ExpectMessage(line.substr(2), subBenchmark5Message, "");
+}
+
 // What run raised, empty when it raised nothing.
 template <class Run>
 std::string MessageOf(Run&& run) {

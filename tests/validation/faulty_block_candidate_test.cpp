@@ -241,12 +241,16 @@ protected:
                 std::ostringstream out, err;
                 const int code = BenchCommand(options, state, out, err, progress, -1, tools);
                 const std::vector<std::string> lines = Lines(out.str());
-                ASSERT_EQ(lines.size(), names.size()) << out.str();
+                ASSERT_EQ(lines.size(), names.size() + (benchmarkFails ? 1 : 0)) << out.str();
                 EXPECT_EQ(TabsIn(lines[0]), 7u) << lines[0];
                 EXPECT_EQ(code, benchmarkFails ? 1 : 0) << err.str();
                 if (faulty != nullptr) {
-                    if (benchmarkFails) EXPECT_EQ(lines[1], std::string(kFaultyName) + "\tFailed");
-                    else EXPECT_EQ(TabsIn(lines[1]), 7u) << lines[1];
+                    if (benchmarkFails) {
+                        EXPECT_EQ(lines[1], std::string(kFaultyName) + "\tFailed");
+                        test::ExpectReasonLine(lines[2], faulty->benchmarkMessage);
+                    } else {
+                        EXPECT_EQ(TabsIn(lines[1]), 7u) << lines[1];
+                    }
                 }
                 break;
             }
