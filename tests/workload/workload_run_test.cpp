@@ -123,9 +123,9 @@ TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
     }
 }
 
-TEST(Workloads, AWriteOutsideTheBufferFailsTheCandidate) {
-    // One-byte calls in a buffer of 260 bytes: with this seed, some call's destination
-    // lies within three bytes of the end.
+TEST(Workloads, AWriteBeyondTheDestinationFailsTheCandidateAtItsFirstCall) {
+    // One-byte calls in a buffer of 260 bytes: the bytes around each destination are
+    // checked after its call, inside the buffer as beyond it.
     WorkloadPlan plan;
     plan.mixes = {Mix("Edge", {{1, 1}})};
     plan.levels = {{"L1", 260}};
@@ -133,8 +133,7 @@ TEST(Workloads, AWriteOutsideTheBufferFailsTheCandidate) {
                                    test::ShortWorkloadLimits());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].failed);
-    EXPECT_EQ(runs[0].message.find("Move wrote past the end of the block in Workload Edge/L1"), 0u)
-        << runs[0].message;
+    EXPECT_EQ(runs[0].message, "Move wrote 3 bytes beyond the destination in Workload Edge/L1, call 1");
 }
 
 TEST(Workloads, GeometricMean) {
