@@ -1,6 +1,7 @@
 #include "app/checked_calls.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -35,6 +36,7 @@ const std::vector<uint8_t>& PatternTable() {
     return table;
 }
 
+// Byte k of the pattern of seed at dest[k].
 void FillPattern(uint8_t* dest, size_t count, uint64_t seed) {
     const uint8_t* from = PatternTable().data() + seed % kPeriod;
     for (size_t chunk; count > 0; dest += chunk, count -= chunk) {
@@ -43,78 +45,100 @@ void FillPattern(uint8_t* dest, size_t count, uint64_t seed) {
     }
 }
 
+// The offset of the first byte of bytes[0, count) that is not byte skip + k of the
+// pattern of seed; count when all are.
+size_t PatternMismatch(const uint8_t* bytes, size_t count, uint64_t seed, size_t skip) {
+    const uint8_t* table = PatternTable().data();
+    for (size_t at = 0, chunk; at < count; at += chunk) {
+        const size_t phase = (seed + skip + at) % kPeriod;
+        chunk = std::min(count - at, kPeriod);
+        if (std::memcmp(bytes + at, table + phase, chunk) != 0)
+            return at + static_cast<size_t>(std::mismatch(bytes + at, bytes + at + chunk, table + phase).first -
+                                            (bytes + at));
+    }
+    return count;
+}
+
 uint64_t Seed(uint32_t pattern, size_t block, size_t call) {
     return uint64_t{pattern} * 1'000'003 + block * 7'919 + call * 104'729;
 }
 
 std::string Bytes(size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-// The part of a block the calls reach, and the copy the reference move works on.
+// The part of a block the calls reach; in a sequence, or where a block is source and
+// destination at once, the copy the reference move works on.
 struct Reach {
     SlackedBlock* block = nullptr;
+    uint64_t seed = 0;
     size_t first = std::numeric_limits<size_t>::max();
     size_t last = 0;
+    bool source = false, dest = false;
     std::vector<uint8_t> copy;
 
-    uint8_t* Actual(size_t offset) const { return block->data() + offset; }
+    uint8_t* At(size_t offset) const { return block->data() + offset; }
     uint8_t* Copy(size_t offset) { return copy.data() + (offset - first); }
     bool Holds(const void* pointer, size_t count) const {
         const auto* p = static_cast<const uint8_t*>(pointer);
         return p >= block->data() && p + count <= block->data() + block->size();
     }
-    size_t Offset(const void* pointer) const { return static_cast<size_t>(static_cast<const uint8_t*>(pointer) - block->data()); }
+    size_t Offset(const void* pointer) const {
+        return static_cast<size_t>(static_cast<const uint8_t*>(pointer) - block->data());
+    }
     void Widen(size_t offset, size_t count) {
         first = std::min(first, offset > kMargin ? offset - kMargin : 0);
         last = std::max(last, std::min(offset + count + kMargin, block->size()));
     }
-    // The first and the last offset in [from, to) where the block and the copy differ; to when none.
-    size_t FirstDifference(size_t from, size_t to) {
-        from = std::max(from, first);
-        to = std::min(to, last);
-        for (size_t at = from; at < to; ++at)
-            if (*Actual(at) != *Copy(at)) return at;
-        return to;
-    }
-    size_t LastDifference(size_t from, size_t to) {
-        from = std::max(from, first);
-        for (size_t at = std::min(to, last); at > from; --at)
-            if (*Actual(at - 1) != *Copy(at - 1)) return at - 1;
-        return to;
-    }
-    bool Differs(size_t from, size_t to) {
-        from = std::max(from, first);
-        to = std::min(to, last);
-        return from < to && std::memcmp(Actual(from), Copy(from), to - from) != 0;
-    }
+    size_t Low(size_t offset) const { return std::max(first, offset > kMargin ? offset - kMargin : 0); }
+    size_t High(size_t offset) const { return std::min(last, offset + kMargin); }
 };
 
 struct Placed {
     size_t sourceReach, destReach;
     size_t source, dest, count;
+    bool fresh;  // the destination patterned afresh before the call
     bool Overlaps() const { return sourceReach == destReach && source < dest + count && dest < source + count; }
+};
+
+// The bytes around a destination as they were before its call.
+struct Around {
+    size_t low = 0, high = 0;  // [low, dest) and [end, high)
+    std::array<uint8_t, kMargin> before{}, after{};
 };
 
 class Pass {
   public:
     Pass(const std::vector<SlackedBlock*>& blocks, const std::vector<MoveCall>& calls, const CheckedPass& pass)
         : pass_(pass) {
-        for (SlackedBlock* block : blocks) {
+        for (size_t r = 0; r < blocks.size(); ++r) {
             reaches_.emplace_back();
-            reaches_.back().block = block;
+            reaches_.back().block = blocks[r];
+            reaches_.back().seed = Seed(pass.pattern, r, 0);
         }
+        // The last call into each destination reach: its place less its source's.
+        std::vector<std::pair<size_t, int64_t>> lastInto(reaches_.size(), {std::numeric_limits<size_t>::max(), 0});
         for (const MoveCall& call : calls) {
             const size_t count = call.count > 0 ? static_cast<size_t>(call.count) : 0;
             const size_t s = Find(call.source, count);
             const size_t d = Find(call.dest, count);
-            placed_.push_back({s, d, reaches_[s].Offset(call.source), reaches_[d].Offset(call.dest), count});
-            reaches_[s].Widen(placed_.back().source, count);
-            reaches_[d].Widen(placed_.back().dest, count);
+            Placed placed{s, d, reaches_[s].Offset(call.source), reaches_[d].Offset(call.dest), count, false};
+            // Only where the bytes left by the call before it could be the very bytes it must move.
+            const int64_t shift = static_cast<int64_t>(placed.dest) - static_cast<int64_t>(placed.source);
+            placed.fresh = !pass.sequence && lastInto[d] == std::pair{s, shift};
+            lastInto[d] = {s, shift};
+            placed_.push_back(placed);
+            reaches_[s].Widen(placed.source, count);
+            reaches_[d].Widen(placed.dest, count);
+            reaches_[s].source = true;
+            reaches_[d].dest = true;
         }
-        for (size_t r = 0; r < reaches_.size(); ++r) {
-            Reach& reach = reaches_[r];
+        // Distinct shapes from blocks the calls only read: their own bytes are what each
+        // must give, and no copy is needed.
+        direct_ = !pass.sequence && std::none_of(reaches_.begin(), reaches_.end(),
+                                                 [](const Reach& r) { return r.source && r.dest; });
+        for (Reach& reach : reaches_) {
             if (reach.first >= reach.last) continue;
-            FillPattern(reach.Actual(reach.first), reach.last - reach.first, Seed(pass.pattern, r, 0));
-            reach.copy.assign(reach.Actual(reach.first), reach.Actual(reach.last));
+            FillPattern(reach.At(reach.first), reach.last - reach.first, reach.seed);
+            if (!direct_) reach.copy.assign(reach.At(reach.first), reach.At(reach.last));
         }
     }
 
@@ -131,7 +155,7 @@ class Pass {
                     for (size_t i = next; i < end; ++i) {
                         Prepare(i);
                         status = GuardedCallStatus(move, calls[i].source, calls[i].dest, calls[i].count);
-                        if (status != kGuardPassed || AroundDestinationDiffers(i)) {
+                        if (status != kGuardPassed || Differs(i)) {
                             wrong = i;
                             return;
                         }
@@ -144,8 +168,7 @@ class Pass {
             if (wrong != end) RaiseAfterCall(wrong);
             next = end;
         }
-        for (Reach& reach : reaches_)
-            if (reach.Differs(reach.first, reach.last)) RaiseAtEnd(reach);
+        CheckAtEnd();
     }
 
   private:
@@ -155,48 +178,120 @@ class Pass {
         throw std::logic_error("CheckCalls: a call outside its blocks");
     }
 
-    // The destination fresh (calls of distinct shapes) and the reference move on the copy.
+    // The destination fresh where it must be; the reference move on the copy, or the
+    // bytes around the destination kept.
     void Prepare(size_t i) {
         const Placed& call = placed_[i];
         Reach& source = reaches_[call.sourceReach];
         Reach& dest = reaches_[call.destReach];
-        if (!pass_.sequence) {
-            FillPattern(dest.Actual(call.dest), call.count, Seed(pass_.pattern, call.destReach, i + 1));
-            std::memcpy(dest.Copy(call.dest), dest.Actual(call.dest), call.count);
+        if (call.fresh) {
+            FillPattern(dest.At(call.dest), call.count, Seed(pass_.pattern, call.destReach, i + 1));
+            if (!direct_) std::memcpy(dest.Copy(call.dest), dest.At(call.dest), call.count);
         }
-        std::memmove(dest.Copy(call.dest), source.Copy(call.source), call.count);
+        if (!direct_) {
+            std::memmove(dest.Copy(call.dest), source.Copy(call.source), call.count);
+            return;
+        }
+        around_.low = dest.Low(call.dest);
+        around_.high = dest.High(call.dest + call.count);
+        std::memcpy(around_.before.data(), dest.At(around_.low), call.dest - around_.low);
+        std::memcpy(around_.after.data(), dest.At(call.dest + call.count), around_.high - call.dest - call.count);
     }
 
-    bool AroundDestinationDiffers(size_t i) {
+    // What the bytes in [from, to) of reach r must hold differs from what they hold.
+    bool Differs(Reach& reach, size_t from, size_t to) {
+        return from < to && std::memcmp(reach.At(from), reach.Copy(from), to - from) != 0;
+    }
+
+    // Also the slack next to both blocks after every call (all of it after a stretch of
+    // calls), so that a write undone by the next call is seen too.
+    bool Differs(size_t i) {
         const Placed& call = placed_[i];
-        return reaches_[call.destReach].Differs(call.dest > kMargin ? call.dest - kMargin : 0,
-                                                call.dest + call.count + kMargin);
+        Reach& dest = reaches_[call.destReach];
+        const size_t end = call.dest + call.count;
+        if (dest.block->SlackEdgesChanged() || reaches_[call.sourceReach].block->SlackEdgesChanged()) return true;
+        if (!direct_)
+            return Differs(dest, dest.Low(call.dest), dest.High(end)) ||
+                   (!call.Overlaps() && Differs(reaches_[call.sourceReach], call.source, call.source + call.count));
+        return std::memcmp(dest.At(call.dest), reaches_[call.sourceReach].At(call.source), call.count) != 0 ||
+               std::memcmp(dest.At(around_.low), around_.before.data(), call.dest - around_.low) != 0 ||
+               std::memcmp(dest.At(end), around_.after.data(), around_.high - end) != 0;
+    }
+
+    // What byte at of reach r must hold: the copy's, or around a destination the kept one.
+    uint8_t Expected(Reach& reach, size_t at, size_t dest, size_t end) {
+        if (!direct_) return *reach.Copy(at);
+        return at < dest ? around_.before[at - around_.low] : around_.after[at - end];
     }
 
     std::string Where(size_t call) const {
         return pass_.sequence ? pass_.where + ", call " + std::to_string(call + 1) : pass_.where;
     }
 
+    bool SourceChanged(const Placed& call) {
+        Reach& source = reaches_[call.sourceReach];
+        if (call.Overlaps()) return false;
+        if (!direct_) return Differs(source, call.source, call.source + call.count);
+        return PatternMismatch(source.At(call.source), call.count, source.seed, call.source - source.first) !=
+               call.count;
+    }
+
     [[noreturn]] void RaiseAfterCall(size_t i) {
         const Placed& call = placed_[i];
-        Reach& source = reaches_[call.sourceReach];
         Reach& dest = reaches_[call.destReach];
         const std::string where = Where(i);
-        if (!call.Overlaps() && source.Differs(call.source, call.source + call.count))
-            throw std::runtime_error("Move changed its source in " + where);
-        const size_t from = call.dest > kMargin ? call.dest - kMargin : 0;
+        if (SourceChanged(call)) throw std::runtime_error("Move changed its source in " + where);
         const size_t end = call.dest + call.count;
-        if (const size_t before = dest.FirstDifference(from, call.dest); before < call.dest)
-            throw std::runtime_error("Move wrote " + Bytes(call.dest - before) + " before the destination in " + where);
-        if (const size_t past = dest.LastDifference(end, end + kMargin); past != end + kMargin)
-            throw std::runtime_error("Move wrote " + Bytes(past - end + 1) + " beyond the destination in " + where);
+        for (size_t at = dest.Low(call.dest); at < call.dest; ++at)
+            if (*dest.At(at) != Expected(dest, at, call.dest, end))
+                throw std::runtime_error("Move wrote " + Bytes(call.dest - at) + " before the destination in " + where);
+        for (size_t at = dest.High(end); at > end; --at)
+            if (*dest.At(at - 1) != Expected(dest, at - 1, call.dest, end))
+                throw std::runtime_error("Move wrote " + Bytes(at - end) + " beyond the destination in " + where);
         throw std::runtime_error("Move gave a wrong result in " + where +
                                  (pass_.sequence ? " (" + Bytes(call.count) + ")" : ""));
     }
 
-    [[noreturn]] void RaiseAtEnd(Reach& reach) {
-        const size_t at = reach.FirstDifference(reach.first, reach.last);
-        const size_t r = static_cast<size_t>(&reach - reaches_.data());
+    // Every byte reached: against the copy; without one, the sources and whatever lies
+    // outside the destinations against their pattern, and where the destinations do not
+    // overlap (each call's bytes then stay as it left them), each against its source.
+    void CheckAtEnd() {
+        for (size_t r = 0; r < reaches_.size(); ++r) {
+            Reach& reach = reaches_[r];
+            if (reach.first >= reach.last) continue;
+            if (!direct_) {
+                if (Differs(reach, reach.first, reach.last))
+                    RaiseAtEnd(r, static_cast<size_t>(
+                                      std::mismatch(reach.At(reach.first), reach.At(reach.last), reach.copy.data())
+                                          .first -
+                                      reach.At(0)));
+                continue;
+            }
+            std::vector<std::pair<size_t, size_t>> written;  // the destinations in this reach
+            for (const Placed& call : placed_)
+                if (call.destReach == r && call.count > 0) written.emplace_back(call.dest, call.dest + call.count);
+            std::sort(written.begin(), written.end());
+            size_t from = reach.first;
+            bool disjoint = true;
+            for (size_t w = 0; w <= written.size(); ++w) {
+                const size_t to = w < written.size() ? std::max(from, written[w].first) : reach.last;
+                if (const size_t at = PatternMismatch(reach.At(from), to - from, reach.seed, from - reach.first);
+                    at != to - from)
+                    RaiseAtEnd(r, from + at);
+                if (w < written.size()) {
+                    disjoint = disjoint && written[w].first >= from;
+                    from = std::max(from, written[w].second);
+                }
+            }
+            if (!disjoint) continue;
+            for (const Placed& call : placed_)
+                if (call.destReach == r &&
+                    std::memcmp(reach.At(call.dest), reaches_[call.sourceReach].At(call.source), call.count) != 0)
+                    throw std::runtime_error("Move wrote outside the destination in " + pass_.where);
+        }
+    }
+
+    [[noreturn]] void RaiseAtEnd(size_t r, size_t at) {
         for (const Placed& call : placed_)
             if (call.sourceReach == r && !call.Overlaps() && at >= call.source && at < call.source + call.count)
                 throw std::runtime_error("Move changed its source in " + pass_.where);
@@ -206,17 +301,20 @@ class Pass {
     const CheckedPass& pass_;
     std::vector<Reach> reaches_;
     std::vector<Placed> placed_;
+    bool direct_ = false;
+    Around around_;
 };
 
 }  // namespace
 
 void CheckCalls(MoveFunction move, const std::vector<SlackedBlock*>& blocks, const std::vector<MoveCall>& calls,
                 const CheckedPass& pass) {
-    // Each block's slack its own for the pass, the usual one back afterwards.
+    // Each block's slack its own for the pass (and whole again after whatever an earlier
+    // candidate left there), the usual one back afterwards.
     struct SlackPatterns {
         const std::vector<SlackedBlock*>& blocks;
         explicit SlackPatterns(const std::vector<SlackedBlock*>& b) : blocks(b) {
-            for (size_t r = 1; r < blocks.size(); ++r) blocks[r]->UseSlackPattern(static_cast<uint8_t>(r * 0x6D));
+            for (size_t r = 0; r < blocks.size(); ++r) blocks[r]->UseSlackPattern(static_cast<uint8_t>(r * 0x6D));
         }
         ~SlackPatterns() {
             for (size_t r = 1; r < blocks.size(); ++r) blocks[r]->UseSlackPattern(0);

@@ -5,6 +5,7 @@
 // the program's own memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     // farthest slack byte changed; the slack is refilled first, so the block can be
     // used again.
     void CheckSlack(const std::string& where);
+    // Cheap enough for every call: the kEdge bytes of slack on either side of the block
+    // changed. No message: CheckSlack tells what.
+    static constexpr size_t kEdge = 64;
+    bool SlackEdgesChanged() const {
+        return std::memcmp(data_ - kEdge, pattern_.data() + SlackBefore() - kEdge, kEdge) != 0 ||
+               std::memcmp(data_ + length_, pattern_.data(), kEdge) != 0;
+    }
 
 private:
     void FillSlack();

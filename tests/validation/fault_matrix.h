@@ -14,14 +14,16 @@
 namespace ostrel::test {
 
 // A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault. An empty validateMessage: the kind
-// passes validation; an empty benchmarkMessage: the benchmarks take it as a good
-// candidate (it breaks nothing they can see).
+// or the validation test that meets the fault, in workloadMessage for "Workload" or
+// "Scaling" (the workloads and the scaling threads over the same mix). An empty
+// message: the kind passes that command (it breaks nothing the command can see).
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
     std::string validateMessage;
     std::string benchmarkMessage;
+    std::string workloadMessage = {};  // at the first mix and level
+    std::string scalingMessage = {};   // with fixed blocks
 };
 
 inline const std::string kFault = "Access violation at address ...";
