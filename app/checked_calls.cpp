@@ -13,10 +13,15 @@ namespace ostrel {
 
 namespace {
 
+// The bytes reached: the calls' own and this many on either side of them.
 constexpr size_t kMargin = SlackedBlock::kSlack;
+// The bytes on either side of a destination compared right after its call: an overrun
+// by a few wide stores; the rest of the reach is compared after the last call. Few, as
+// in a long sequence over a large buffer every one of them is a cache miss.
+constexpr size_t kAround = SlackedBlock::kEdge;
 // Calls made in one trap scope and under one watch: their cost spread thin, their time
 // still far below a call's limit.
-constexpr size_t kCallsPerScope = 64;
+constexpr size_t kCallsPerScope = 256;
 // A prime period: no shift by a power of two, as block and buffer sizes are, repeats it.
 constexpr size_t kPeriod = 1'048'573;
 
@@ -88,8 +93,8 @@ struct Reach {
         first = std::min(first, offset > kMargin ? offset - kMargin : 0);
         last = std::max(last, std::min(offset + count + kMargin, block->size()));
     }
-    size_t Low(size_t offset) const { return std::max(first, offset > kMargin ? offset - kMargin : 0); }
-    size_t High(size_t offset) const { return std::min(last, offset + kMargin); }
+    size_t Low(size_t offset) const { return std::max(first, offset > kAround ? offset - kAround : 0); }
+    size_t High(size_t offset) const { return std::min(last, offset + kAround); }
 };
 
 struct Placed {
@@ -102,7 +107,7 @@ struct Placed {
 // The bytes around a destination as they were before its call.
 struct Around {
     size_t low = 0, high = 0;  // [low, dest) and [end, high)
-    std::array<uint8_t, kMargin> before{}, after{};
+    std::array<uint8_t, kAround> before{}, after{};
 };
 
 class Pass {

@@ -76,10 +76,11 @@ const FaultyKind kKinds[] = {
     {"ChangesItsSourceEveryCall", test::ChangesItsSourceEveryCall, "Move does not pass Validate17",
      "Move changed its source in sub-benchmark 5", "Move changed its source in # Small/L1, call 1",
      "Move changed its source in Scaling L1 at 4096 bytes"},
-    // Into the slack before the source: a verdict, not a damaged heap.
+    // Into the slack before the source: a verdict, not a damaged heap. (Inside a
+    // sequence's buffer the byte before one call's source may be another's source.)
     {"WritesBeforeTheSource", test::WritesTheByteBeforeTheSource,
      "Move wrote before the start of the block in Validate17 (1 byte before)",
-     "Move wrote before the start of the block in SubBenchmark5 (1 byte before)", "Move wrote ...",
+     "Move wrote before the start of the block in SubBenchmark5 (1 byte before)", "Move ...",
      "Move wrote before the start of the block in Scaling (1 byte before)"},
     // Right in the checks before the timing, wrong after it: the checks after it.
     // (The scaling threads' sequences are longer: they meet it in their first check.)
