@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The bytes of a candidate's calls checked before and after they are timed: every call
 // made once through the trapped and watched guard on patterned blocks, the result

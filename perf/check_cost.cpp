@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the checks of the moved bytes cost the commands that time a move: --workloads
 // (the default mixes and the host's levels) and --scaling (the default levels and thread
 // counts, fixed blocks) of one candidate, with the checks and without, each pair run back

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The timed span of a workload (declared in sequence_loop.h).
  *
  * The sub-benchmarks' span frame (benchmark/timed_span.inc): everything the loop uses
