@@ -61,6 +61,9 @@ struct ScalingSetup {
     std::chrono::milliseconds duration{500};
     int64_t minimumCalls = 1;
     SizeSource sizes;
+    // The bytes moved checked before and after the timed batches; off only for the
+    // kernels, which read or write without moving.
+    bool checkBytes = true;
     // What the duration, the threads' seconds and the batches' calibration are read
     // from; a test gives one that does not depend on the scheduler.
     ScalingClock clock = std::chrono::steady_clock::now;
@@ -100,10 +103,11 @@ int ThreadsPerBusiestDomain(const std::vector<int>& processors, int threads);
 
 // Measures move at level with threads threads (at most the processors given). Every
 // thread first makes one guarded, trapped and watched call at each offset it will use
-// (with a mix: each call of its sequence, the bytes moved checked too), and checks its
-// slack; after each timed batch it checks the registers, the modes and the slack. A
-// fault, a wrong result or a broken duty in any thread stops all of them and fails the
-// point with the message.
+// (with a mix: each call of its sequence) on patterned blocks and checks the bytes it
+// moved, those around them and its slack (CheckCalls); after each timed batch it checks
+// the registers, the modes and the slack, and after the last one it checks every call
+// once more on another pattern. A fault, a wrong result or a broken duty in any thread
+// stops all of them and fails the point with the message.
 ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const ScalingSetup& setup);
 
 }  // namespace ostrel::scaling
