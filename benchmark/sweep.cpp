@@ -14,6 +14,7 @@ Buffer AllocateBuffer(int64_t length, const char* where) {
 
 void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls) {
     if (!tools.checkCandidate) return;
+    ProcessState state;
     int status = kGuardPassed;
     {
         const WatchedCall watch(tools.callTimeLimit);
@@ -25,6 +26,7 @@ void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<Mo
         });
     }
     RaiseGuardVerdict(status);
+    state.Check();
 }
 
 std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int32_t count,

@@ -118,8 +118,10 @@ std::string DescribeFault(const TrapFrame& frame) {
     if (frame.signal == WatchdogSignal()) return WatchdogMessage();
     const std::string at = " at address " + Hex(frame.instruction);
     switch (frame.signal) {
-        case SIGSEGV:
         case SIGBUS:
+            if (frame.code == BUS_ADRALN) return kAlignmentCheckSet;
+            [[fallthrough]];
+        case SIGSEGV:
             if (std::string block = DescribeGuardPageAccess(frame.address, frame.write); !block.empty())
                 return block;
             return "Access violation" + at + ". " + (frame.write ? "Write" : "Read") +
@@ -127,18 +129,58 @@ std::string DescribeFault(const TrapFrame& frame) {
         case SIGILL:
             return (frame.code == ILL_PRVOPC ? "Privileged instruction" : "Illegal instruction") + at;
         case SIGABRT: return "Move aborted";
-        case SIGTRAP: return "Move hit a breakpoint";
+        case SIGTRAP: return frame.code == TRAP_TRACE ? kTrapFlagSet : "Move hit a breakpoint";
         default:
             return FloatingPointText(frame.code) + at;
     }
 }
 
-}  // namespace
+constexpr uint64_t kAlignmentCheckFlag = 0x40000;
+constexpr uint64_t kTrapFlag = 0x100;
 
-void RunTrappedCall(void (*body)(void*), void* context) {
+// Clears AC and TF, which the code that left them set would have the program's own
+// code trip over; the flags as they were.
+uint64_t ClearForeignFlags() {
+    const uint64_t flags = __builtin_ia32_readeflags_u64();
+    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0)
+        __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
+    return flags;
+}
+
+bool SameSignals(const sigset_t& a, const sigset_t& b) {
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&a, signal) != sigismember(&b, signal)) return false;
+    return true;
+}
+
+// Leaves a scope whose body returned: the mask back to the scope's, and a changed mask
+// or a foreign flag raised.
+void LeaveScope() {
+    const uint64_t flags = ClearForeignFlags();
+    sigset_t left;
+    sigemptyset(&left);
+    pthread_sigmask(SIG_SETMASK, &scopeMask, &left);
+    if ((flags & kAlignmentCheckFlag) != 0) throw FaultError(kAlignmentCheckSet);
+    if ((flags & kTrapFlag) != 0) throw FaultError(kTrapFlagSet);
+    if (!SameSignals(left, scopeMask)) throw FaultError(kSignalMaskChanged);
+}
+
+// The handlers, once, and the calling thread's alternate stack.
+void InstallTrap() {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
     thread_local AlternateStack alternateStack;
+}
+
+}  // namespace
+
+void PrepareTrap() {
+    InstallTrap();
+    PrepareWatchdog();
+}
+
+void RunTrappedCall(void (*body)(void*), void* context) {
+    InstallTrap();
 
     TrapFrame frame;
     frame.outer = currentFrame;
@@ -148,14 +190,16 @@ void RunTrappedCall(void (*body)(void*), void* context) {
         try {
             body(context);
         } catch (...) {
+            ClearForeignFlags();
             currentFrame = frame.outer;
             pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
             throw;
         }
         currentFrame = frame.outer;
-        pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
+        LeaveScope();
         return;
     }
+    ClearForeignFlags();
     currentFrame = frame.outer;
     pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
     ResetFpu();

@@ -14,6 +14,7 @@
 #include "app/guarded_move.h"
 #include "app/slacked_block.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -85,11 +86,13 @@ class FixedBatches {
           batch_{shared.move, source_.data(), dest_.data(), static_cast<int64_t>(shared.plan.block),
                  static_cast<int64_t>(shared.plan.bufferBytes), 0, 1} {
         const auto count = static_cast<int32_t>(batch_.count);
+        ProcessState state;
         for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block) {
             TrappedGuardedCall(shared.move, source_.data() + offset, dest_.data() + offset, count, kCallTimeLimit);
             source_.CheckSlack(kWhere);
             dest_.CheckSlack(kWhere);
         }
+        state.Check();
     }
     static int64_t CalibrationCalls() { return 1; }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
@@ -97,12 +100,14 @@ class FixedBatches {
     Moved Run() {
         const int64_t expected = (batch_.offset + batch_.calls * batch_.count) % batch_.wrap;
         uint32_t broken = 0;
+        ProcessState state;
         {
             WatchedCall watched(kSpanTimeLimit);
             RunTrapped([&] { broken = RunScalingBatch(&batch_); });
         }
         if (broken == 0 && batch_.offset != expected) broken = kBrokenR13;
         CheckCallingModes();
+        state.Check();
         if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken));
         source_.CheckSlack(kWhere);
         dest_.CheckSlack(kWhere);
@@ -124,7 +129,9 @@ class MixBatches {
         : where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
           sequence_(DrawThreadSequence(shared)),
           buffer_(sequence_.bufferBytes, kWhere) {
+        ProcessState state;
         workload::CheckSequence(shared.move, buffer_, sequence_, kCallTimeLimit, where_);
+        state.Check();
         prefix_.reserve(sequence_.calls.size() + 1);
         prefix_.push_back(0);
         for (const workload::SequenceCall& call : sequence_.calls) prefix_.push_back(prefix_.back() + call.count);
@@ -138,12 +145,14 @@ class MixBatches {
         const int64_t first = batch_.next;
         const int64_t expected = (first + batch_.calls) % batch_.length;
         uint32_t broken = 0;
+        ProcessState state;
         {
             WatchedCall watched(kSpanTimeLimit);
             RunTrapped([&] { broken = RunSequenceBatch(&batch_); });
         }
         if (broken == 0 && batch_.next != expected) broken = kBrokenR12;
         CheckCallingModes();
+        state.Check();
         if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken, where_));
         buffer_.CheckSlack(where_);
         return {batch_.calls, BytesOf(first, batch_.calls)};

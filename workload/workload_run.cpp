@@ -8,6 +8,7 @@
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -28,6 +29,8 @@ template <class Span>
 int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
     SpanCounts counts{};
     int modes = kGuardPassed;
+    std::optional<ProcessState> state;
+    if (tools.checkCandidate) state.emplace();
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] {
@@ -37,6 +40,7 @@ int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
         });
     }
     RaiseGuardVerdict(modes);
+    if (state) state->Check();
     tools.counter->SpanTimed(counts.start, counts.end);
     return counts.end - counts.start;
 }
@@ -168,8 +172,11 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        if (tools.checkCandidate)
+                        if (tools.checkCandidate) {
+                            ProcessState state;
                             CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
+                            state.Check();
+                        }
                         const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
                                                        limits, limits.timeCap, where);
                         report::WorkloadResult result;
