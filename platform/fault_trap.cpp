@@ -38,7 +38,21 @@ thread_local sigset_t scopeMask;
 
 constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
+constexpr uint64_t kAlignmentCheckFlag = 0x40000;
+constexpr uint64_t kTrapFlag = 0x100;
+
+// Clears AC and TF, which the code that left them set would have the program's own
+// code trip over; the flags as they were.
+uint64_t ClearForeignFlags() {
+    const uint64_t flags = __builtin_ia32_readeflags_u64();
+    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0)
+        __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
+    return flags;
+}
+
 void OnFault(int signal, siginfo_t* info, void* context) {
+    // The kernel keeps AC for the handler: with it, the C library's own code would fault here.
+    ClearForeignFlags();
     TrapFrame* frame = currentFrame;
     if (signal == WatchdogSignal()) {
         // A late signal, for a call that has returned meanwhile, is dropped.
@@ -133,18 +147,6 @@ std::string DescribeFault(const TrapFrame& frame) {
         default:
             return FloatingPointText(frame.code) + at;
     }
-}
-
-constexpr uint64_t kAlignmentCheckFlag = 0x40000;
-constexpr uint64_t kTrapFlag = 0x100;
-
-// Clears AC and TF, which the code that left them set would have the program's own
-// code trip over; the flags as they were.
-uint64_t ClearForeignFlags() {
-    const uint64_t flags = __builtin_ia32_readeflags_u64();
-    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0)
-        __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
-    return flags;
 }
 
 bool SameSignals(const sigset_t& a, const sigset_t& b) {

@@ -40,6 +40,16 @@ constexpr LimitName kLimits[] = {
     {RLIMIT_CORE, "core-file"},        {RLIMIT_NICE, "nice"},
 };
 
+// The C library adds its own return trampoline to every handler it sets: not a change.
+constexpr int kRestorerFlag = 0x04000000;
+
+struct sigaction ReadDisposition(int signal) {
+    struct sigaction action{};
+    sigaction(signal, nullptr, &action);
+    action.sa_flags &= ~kRestorerFlag;
+    return action;
+}
+
 constexpr const char* kStreamNames[] = {"standard input", "standard output", "standard error"};
 
 uint64_t MaskBits(const sigset_t& set) {
@@ -126,8 +136,7 @@ ProcessState::ProcessState() {
     ProcessState& state = *this;
     state.process_ = getpid();
     for (int signal : WatchedSignals()) {
-        struct sigaction action{};
-        sigaction(signal, nullptr, &action);
+        const struct sigaction action = ReadDisposition(signal);
         state.dispositions_.push_back({signal, reinterpret_cast<uintptr_t>(action.sa_sigaction), action.sa_flags,
                                        MaskBits(action.sa_mask)});
     }
@@ -186,8 +195,7 @@ std::string ProcessState::Restore() {
         changed((flags & kAlignmentCheckFlag) != 0 ? "set the alignment-check flag" : "set the trap flag");
     }
     for (const Disposition& before : dispositions_) {
-        struct sigaction action{};
-        sigaction(before.signal, nullptr, &action);
+        const struct sigaction action = ReadDisposition(before.signal);
         const Disposition now{before.signal, reinterpret_cast<uintptr_t>(action.sa_sigaction), action.sa_flags,
                               MaskBits(action.sa_mask)};
         if (now == before) continue;

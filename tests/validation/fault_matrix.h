@@ -16,12 +16,15 @@ namespace ostrel::test {
 // A message, or its start when it ends in "...". "#" stands for the sub-benchmark
 // or the validation test that meets the fault. An empty validateMessage: the kind
 // passes validation; an empty benchmarkMessage: the benchmarks take it as a good
-// candidate (it breaks nothing they can see).
+// candidate (it breaks nothing they can see). processWide: what it changes belongs to the
+// whole process, so that a check on another thread running at the same time could meet it
+// first; pooled validation then runs on one worker, for a verdict the scheduler cannot move.
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
     std::string validateMessage;
     std::string benchmarkMessage;
+    bool processWide = false;
 };
 
 inline const std::string kFault = "Access violation at address ...";

@@ -22,12 +22,16 @@
 #include "benchmark/sub_benchmarks.h"
 #include "cli/headless_bench.h"
 #include "cli/headless_validate.h"
+#include "platform/fault_trap.h"
+#include "platform/process_state.h"
+#include "platform/processors.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
 #include "tests/support/recording_view.h"
 #include "tests/validation/fault_matrix.h"
 #include "tests/validation/faulty_moves.h"
+#include "tests/validation/state_moves.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
 
@@ -83,6 +87,33 @@ const FaultyKind kKinds[] = {
     {"StackPointerMovedInTimedSpans", MovesTheStackInTimedSpans, "", kSpanRegister + "(RSP)"},
     {"SmashesInTimedSpans", SmashesTheStackInTimedSpans, "", kStackOverwritten},
     {"HangsInTimedSpans", HangsInTimedSpans, "", kSpanOverrun},
+    // The process state, after each batch of calls; the mask and the flags after every call.
+    {"ResetsTheSegvHandler", test::ResetsTheSegvHandler, "Move changed the SIGSEGV handler",
+     "Move changed the SIGSEGV handler", true},
+    {"BusHandlerThatReturns", test::InstallsABusHandlerThatReturns, "Move changed the SIGBUS handler",
+     "Move changed the SIGBUS handler", true},
+    {"IgnoresSigpipe", test::IgnoresSigpipe, "Move changed the SIGPIPE handler", "Move changed the SIGPIPE handler",
+     true},
+    {"DisablesTheAlternateStack", test::DisablesTheAlternateStack, "Move changed the alternate signal stack",
+     "Move changed the alternate signal stack"},
+    {"BlocksSigsegv", test::BlocksSigsegv, kSignalMaskChanged, kSignalMaskChanged},
+    {"AlignmentCheckFlag", test::SetsTheAlignmentCheckFlag, kAlignmentCheckSet, kAlignmentCheckSet},
+    {"TrapFlag", test::SetsTheTrapFlag, kTrapFlagSet, kTrapFlagSet},
+    {"IdleScheduling", test::SetsIdleScheduling, "Move changed its thread's scheduling",
+     "Move changed its thread's scheduling"},
+    {"Nice19", test::SetsNice19, "Move changed its thread's priority", "Move changed its thread's priority"},
+    {"Affinity", test::ChangesItsAffinity, "Move changed its thread's processor affinity",
+     "Move changed its thread's processor affinity"},
+    {"FileSizeLimitZero", test::LowersTheFileSizeLimitToZero, "Move changed the file-size limit",
+     "Move changed the file-size limit", true},
+    {"OpenFilesLimit", test::LowersTheOpenFilesLimit, "Move changed the open-files limit",
+     "Move changed the open-files limit", true},
+    {"ChangesTheFolder", test::ChangesTheFolder, "Move changed the current folder", "Move changed the current folder",
+     true},
+    {"RedirectsStandardOutput", test::RedirectsStandardOutput, "Move changed its standard output",
+     "Move changed its standard output", true},
+    {"StartsAThread", test::StartsAThread, "Move left a thread running", "Move left a thread running"},
+    {"StartsAProcess", test::StartsAProcess, "Move started a process", "Move started a process"},
 };
 
 enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, ValidateJobs, Bench };
@@ -146,6 +177,7 @@ protected:
         tools.callTimeLimit = limits.callTimeLimit;
         tools.spanTimeLimit = std::chrono::seconds(2);
         test::ResetCallCount();
+        test::ResetStateMoves();
         timedSpanArmed = 0;
     }
     ~FaultyCandidateTest() override {
@@ -169,6 +201,8 @@ protected:
     BenchTools tools;
     RecordingView view;
     const sigset_t mask = SignalMask();
+    // The whole process state as the test found it, compared at its end.
+    ProcessState before;
 };
 
 // The next candidate's report line is that of a run without the faulty one.
@@ -191,6 +225,8 @@ void ExpectCleanRunResults(const std::string& line, int index, const BenchTools&
 
 TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     const FaultyKind& kind = Kind();
+    if (kind.routine == test::ChangesItsAffinity && AllowedProcessors().size() < 2)
+        GTEST_SKIP() << "on one processor every affinity is the same";
     switch (std::get<1>(GetParam())) {
         case Command::Validate:
             CurrentMoveFunction = kind.routine;
@@ -234,10 +270,12 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             AddCandidates({{kFaultyName, kind.routine}});
             HeadlessOptions options;
             options.names = {"Move_RTL_IA32_1", kFaultyName, "Move_KYR_SSE2_10"};
-            options.jobs = 4;
+            options.jobs = kind.processWide ? 1 : 4;
             std::ostringstream out;
             std::ostringstream err;
-            std::FILE* progressStream = std::tmpfile();
+            // Not a regular file: the progress written while a worker's candidate has the
+            // file-size limit at 0 is not what this test is about.
+            std::FILE* progressStream = std::fopen("/dev/null", "w");
             ProgressLine progress{progressStream, false};
             const int code = ValidateCommand(options, state, out, err, progress,
                                              limits);
@@ -283,6 +321,9 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(after.report.size(), 1u);
     EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
     ExpectProcessModes(mask);
+    // Everything put back that can be; a thread started on this thread runs on.
+    const bool threadHere = kind.routine == test::StartsAThread && std::get<1>(GetParam()) != Command::ValidateJobs;
+    EXPECT_EQ(before.Restore(), threadHere ? "left a thread running" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
