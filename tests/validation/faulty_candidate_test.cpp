@@ -24,7 +24,6 @@
 #include "cli/headless_validate.h"
 #include "platform/fault_trap.h"
 #include "platform/process_state.h"
-#include "platform/processors.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
@@ -87,34 +86,15 @@ const FaultyKind kKinds[] = {
     {"StackPointerMovedInTimedSpans", MovesTheStackInTimedSpans, "", kSpanRegister + "(RSP)"},
     {"SmashesInTimedSpans", SmashesTheStackInTimedSpans, "", kStackOverwritten},
     {"HangsInTimedSpans", HangsInTimedSpans, "", kSpanOverrun},
-    // The process state, after each batch of calls; the mask and the flags after every call.
-    {"ResetsTheSegvHandler", test::ResetsTheSegvHandler, "Move changed the SIGSEGV handler",
-     "Move changed the SIGSEGV handler", true},
-    {"BusHandlerThatReturns", test::InstallsABusHandlerThatReturns, "Move changed the SIGBUS handler",
-     "Move changed the SIGBUS handler", true},
-    {"IgnoresSigpipe", test::IgnoresSigpipe, "Move changed the SIGPIPE handler", "Move changed the SIGPIPE handler",
-     true},
-    {"DisablesTheAlternateStack", test::DisablesTheAlternateStack, "Move changed the alternate signal stack",
-     "Move changed the alternate signal stack"},
-    {"BlocksSigsegv", test::BlocksSigsegv, kSignalMaskChanged, kSignalMaskChanged},
-    {"AlignmentCheckFlag", test::SetsTheAlignmentCheckFlag, kAlignmentCheckSet, kAlignmentCheckSet},
-    {"TrapFlag", test::SetsTheTrapFlag, kTrapFlagSet, kTrapFlagSet},
-    {"IdleScheduling", test::SetsIdleScheduling, "Move changed its thread's scheduling",
-     "Move changed its thread's scheduling"},
-    {"Nice19", test::SetsNice19, "Move changed its thread's priority", "Move changed its thread's priority"},
-    {"Affinity", test::ChangesItsAffinity, "Move changed its thread's processor affinity",
-     "Move changed its thread's processor affinity"},
-    {"FileSizeLimitZero", test::LowersTheFileSizeLimitToZero, "Move changed the file-size limit",
-     "Move changed the file-size limit", true},
-    {"OpenFilesLimit", test::LowersTheOpenFilesLimit, "Move changed the open-files limit",
-     "Move changed the open-files limit", true},
-    {"ChangesTheFolder", test::ChangesTheFolder, "Move changed the current folder", "Move changed the current folder",
-     true},
-    {"RedirectsStandardOutput", test::RedirectsStandardOutput, "Move changed its standard output",
-     "Move changed its standard output", true},
-    {"StartsAThread", test::StartsAThread, "Move left a thread running", "Move left a thread running"},
-    {"StartsAProcess", test::StartsAProcess, "Move started a process", "Move started a process"},
 };
+
+// With the kinds that change the process state.
+std::vector<FaultyKind> EveryKind() {
+    std::vector<FaultyKind> kinds(std::begin(kKinds), std::end(kKinds));
+    for (const test::StateKind& kind : test::kStateKinds)
+        kinds.push_back({kind.name, kind.routine, kind.message, kind.message, kind.processWide});
+    return kinds;
+}
 
 enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, ValidateJobs, Bench };
 
@@ -225,7 +205,7 @@ void ExpectCleanRunResults(const std::string& line, int index, const BenchTools&
 
 TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     const FaultyKind& kind = Kind();
-    if (kind.routine == test::ChangesItsAffinity && AllowedProcessors().size() < 2)
+    if (test::CannotShow(kind.routine))
         GTEST_SKIP() << "on one processor every affinity is the same";
     switch (std::get<1>(GetParam())) {
         case Command::Validate:
@@ -328,7 +308,7 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindEveryCommand, FaultyCandidateTest,
-    testing::Combine(testing::ValuesIn(kKinds),
+    testing::Combine(testing::ValuesIn(EveryKind()),
                      testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark,
                                      Command::SubBenchmarkButton, Command::BenchAll,
                                      Command::ValidateJobs, Command::Bench)),

@@ -37,6 +37,14 @@ void* SleepsForEver(void*) {
 
 void ResetStateMoves() { started = false; }
 
+bool CannotShow(void (*routine)(const void*, void*, int32_t)) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    if (routine == ChangesItsAffinity) return CPU_COUNT(&set) < 2;
+    return (routine == SetsNice19 || routine == SetsIdleScheduling) && geteuid() != 0;
+}
+
 void ResetsTheSegvHandler(const void* source, void* dest, int32_t count) {
     Move(source, dest, count);
     signal(SIGSEGV, SIG_DFL);
