@@ -30,7 +30,7 @@ void Returns(int) {}
 struct StateCase {
     const char* name;
     void (*change)();
-    std::string change_text;
+    std::string message;
     bool restorable = true;
 };
 
@@ -166,16 +166,16 @@ const StateCase kCases[] = {
 class ProcessStateTest : public testing::TestWithParam<StateCase> {};
 
 TEST_P(ProcessStateTest, NamesTheChangeAndPutsBackWhatItCan) {
-    if (GetParam().change_text.ends_with("priority") && geteuid() != 0)
+    if (GetParam().message.ends_with("priority") && geteuid() != 0)
         GTEST_SKIP() << "only root may raise a priority again";
     ProcessState outer;
     {
         ProcessState state;
         GetParam().change();
-        EXPECT_EQ(state.Restore(), GetParam().change_text);
+        EXPECT_EQ(state.Restore(), GetParam().message);
     }
     // A thread cannot be taken back: the outer check still finds it.
-    EXPECT_EQ(outer.Restore(), GetParam().restorable ? "" : GetParam().change_text);
+    EXPECT_EQ(outer.Restore(), GetParam().restorable ? "" : GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ProcessStateTest, testing::ValuesIn(kCases),
