@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -118,6 +119,8 @@ T Identity(int fd) {
     return {true, static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
+std::atomic<uint64_t> taken{0};
+
 }  // namespace
 
 std::vector<int> WatchedSignals() {
@@ -131,7 +134,10 @@ std::string SignalName(int signal) {
     return name != nullptr ? std::string("SIG") + name : "signal " + std::to_string(signal);
 }
 
+uint64_t ProcessState::Taken() { return taken.load(std::memory_order_relaxed); }
+
 ProcessState::ProcessState() {
+    taken.fetch_add(1, std::memory_order_relaxed);
     PrepareTrap();
     ProcessState& state = *this;
     state.process_ = getpid();

@@ -44,6 +44,9 @@ public:
     // Restore(), raising std::runtime_error(subject + " " + change) on a change.
     void Check(const std::string& subject = "Move");
 
+    // Snapshots taken in the process so far (for the performance programs).
+    static uint64_t Taken();
+
 private:
     struct Disposition {
         int signal = 0;
