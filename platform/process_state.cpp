@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <utility>
@@ -80,19 +79,35 @@ std::vector<pid_t> NumbersIn(const char* folder) {
     return numbers;
 }
 
+// A small file of /proc, read with plain calls: this runs after every batch.
+std::string SmallFile(const std::string& path) {
+    std::string text;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+    close(fd);
+    return text;
+}
+
 // The calling thread's children; empty where the kernel does not list them.
 std::vector<pid_t> Children() {
     std::vector<pid_t> children;
-    std::ifstream in("/proc/thread-self/children");
-    for (pid_t child = 0; in >> child;) children.push_back(child);
+    const std::string text = SmallFile("/proc/thread-self/children");
+    for (const char* at = text.c_str(); *at != '\0';) {
+        char* end = nullptr;
+        const long child = std::strtol(at, &end, 10);
+        if (end == at) break;
+        children.push_back(static_cast<pid_t>(child));
+        at = end;
+    }
     std::sort(children.begin(), children.end());
     return children;
 }
 
 std::string ThreadName(pid_t thread) {
-    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/comm");
-    std::string name;
-    std::getline(in, name);
+    std::string name = SmallFile("/proc/self/task/" + std::to_string(thread) + "/comm");
+    if (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
 }
 

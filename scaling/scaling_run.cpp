@@ -100,14 +100,12 @@ class FixedBatches {
     Moved Run() {
         const int64_t expected = (batch_.offset + batch_.calls * batch_.count) % batch_.wrap;
         uint32_t broken = 0;
-        ProcessState state;
         {
             WatchedCall watched(kSpanTimeLimit);
             RunTrapped([&] { broken = RunScalingBatch(&batch_); });
         }
         if (broken == 0 && batch_.offset != expected) broken = kBrokenR13;
         CheckCallingModes();
-        state.Check();
         if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken));
         source_.CheckSlack(kWhere);
         dest_.CheckSlack(kWhere);
@@ -145,14 +143,12 @@ class MixBatches {
         const int64_t first = batch_.next;
         const int64_t expected = (first + batch_.calls) % batch_.length;
         uint32_t broken = 0;
-        ProcessState state;
         {
             WatchedCall watched(kSpanTimeLimit);
             RunTrapped([&] { broken = RunSequenceBatch(&batch_); });
         }
         if (broken == 0 && batch_.next != expected) broken = kBrokenR12;
         CheckCallingModes();
-        state.Check();
         if (broken != 0) throw std::runtime_error(BrokenRegisterMessage(broken, where_));
         buffer_.CheckSlack(where_);
         return {batch_.calls, BytesOf(first, batch_.calls)};
@@ -191,6 +187,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     bool arrived = false;
     try {
         RestrictThreadTo({processor});
+        // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
+        // as long. Each batch's trap scope checks the mask and the flags.
+        ProcessState state;
         Batches batches(shared);
         // How many calls make a batch of about the target time.
         const int64_t calibration = batches.CalibrationCalls();
@@ -213,7 +212,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
         }
-        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.Check();
+        figures.seconds = seconds;
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
     } catch (const std::exception& error) {
