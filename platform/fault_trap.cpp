@@ -9,6 +9,7 @@
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -149,10 +150,11 @@ std::string DescribeFault(const TrapFrame& frame) {
     }
 }
 
+// The kernel's signal set is the first 64 bits of the C library's: one comparison, as
+// this runs after every trapped call.
 bool SameSignals(const sigset_t& a, const sigset_t& b) {
-    for (int signal = 1; signal < NSIG; ++signal)
-        if (sigismember(&a, signal) != sigismember(&b, signal)) return false;
-    return true;
+    static_assert(NSIG - 1 <= 64);
+    return std::memcmp(&a, &b, sizeof(uint64_t)) == 0;
 }
 
 // Leaves a scope whose body returned: the mask back to the scope's, and a changed mask
