@@ -154,49 +154,48 @@ uint64_t ProcessState::Taken() { return taken.load(std::memory_order_relaxed); }
 ProcessState::ProcessState() {
     taken.fetch_add(1, std::memory_order_relaxed);
     PrepareTrap();
-    ProcessState& state = *this;
-    state.process_ = getpid();
+    process_ = getpid();
     for (int signal : WatchedSignals()) {
         const struct sigaction action = ReadDisposition(signal);
-        state.dispositions_.push_back({signal, reinterpret_cast<uintptr_t>(action.sa_sigaction), action.sa_flags,
-                                       MaskBits(action.sa_mask)});
+        dispositions_.push_back({signal, reinterpret_cast<uintptr_t>(action.sa_sigaction), action.sa_flags,
+                                 MaskBits(action.sa_mask)});
     }
     stack_t stack{};
     sigaltstack(nullptr, &stack);
-    state.altStack_ = reinterpret_cast<uintptr_t>(stack.ss_sp);
-    state.altStackSize_ = stack.ss_size;
-    state.altStackFlags_ = stack.ss_flags;
+    altStack_ = reinterpret_cast<uintptr_t>(stack.ss_sp);
+    altStackSize_ = stack.ss_size;
+    altStackFlags_ = stack.ss_flags;
     sigset_t mask;
     sigemptyset(&mask);
     pthread_sigmask(SIG_SETMASK, nullptr, &mask);
-    state.mask_ = MaskBits(mask);
-    state.policy_ = sched_getscheduler(0);
+    mask_ = MaskBits(mask);
+    policy_ = sched_getscheduler(0);
     sched_param parameter{};
     sched_getparam(0, &parameter);
-    state.priority_ = parameter.sched_priority;
+    priority_ = parameter.sched_priority;
     errno = 0;
-    state.nice_ = getpriority(PRIO_PROCESS, 0);
+    nice_ = getpriority(PRIO_PROCESS, 0);
     cpu_set_t affinity;
     CPU_ZERO(&affinity);
     sched_getaffinity(0, sizeof affinity, &affinity);
     const auto* bytes = reinterpret_cast<const uint8_t*>(&affinity);
-    state.affinity_.assign(bytes, bytes + sizeof affinity);
+    affinity_.assign(bytes, bytes + sizeof affinity);
     for (const LimitName& limit : kLimits) {
         rlimit value{};
         getrlimit(static_cast<__rlimit_resource>(limit.resource), &value);
-        state.limits_.push_back({limit.resource, value.rlim_cur, value.rlim_max});
+        limits_.push_back({limit.resource, value.rlim_cur, value.rlim_max});
     }
     char folder[PATH_MAX];
-    state.folder_ = getcwd(folder, sizeof folder) != nullptr ? folder : "";
+    folder_ = getcwd(folder, sizeof folder) != nullptr ? folder : "";
     for (int fd = 0; fd < 3; ++fd) {
         KeptStream(fd);
-        state.streams_[static_cast<size_t>(fd)] = Identity<Stream>(fd);
+        streams_[static_cast<size_t>(fd)] = Identity<Stream>(fd);
     }
-    state.name_ = OwnName();
-    state.mark_ = "ostrel:" + std::to_string(gettid());
-    prctl(PR_SET_NAME, state.mark_.c_str(), 0, 0, 0);
-    state.threads_ = NumbersIn("/proc/self/task");
-    state.children_ = Children();
+    name_ = OwnName();
+    mark_ = "ostrel:" + std::to_string(gettid());
+    prctl(PR_SET_NAME, mark_.c_str(), 0, 0, 0);
+    threads_ = NumbersIn("/proc/self/task");
+    children_ = Children();
 }
 
 ProcessState::~ProcessState() {
