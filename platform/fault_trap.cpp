@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/guarded_pages.h"
+#include "platform/process_state.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -207,7 +208,14 @@ void RunTrappedCall(void (*body)(void*), void* context) {
     currentFrame = frame.outer;
     pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
     ResetFpu();
-    throw FaultError(DescribeFault(frame), frame.signal == WatchdogSignal());
+    if (frame.signal == WatchdogSignal()) {
+        // A starved thread or a handler that returns into the fault makes the move
+        // outlive its limit: the change is the reason.
+        if (const std::string change = ProcessState::RestoreInnermost(); !change.empty())
+            throw FaultError("Move " + change);
+        throw FaultError(DescribeFault(frame), true);
+    }
+    throw FaultError(DescribeFault(frame));
 }
 
 }  // namespace ostrel

@@ -135,6 +135,7 @@ T Identity(int fd) {
 }
 
 std::atomic<uint64_t> taken{0};
+thread_local ProcessState* innermost = nullptr;
 
 }  // namespace
 
@@ -151,7 +152,8 @@ std::string SignalName(int signal) {
 
 uint64_t ProcessState::Taken() { return taken.load(std::memory_order_relaxed); }
 
-ProcessState::ProcessState() {
+ProcessState::ProcessState() : outer_(innermost) {
+    innermost = this;
     taken.fetch_add(1, std::memory_order_relaxed);
     PrepareTrap();
     process_ = getpid();
@@ -200,6 +202,13 @@ ProcessState::ProcessState() {
 
 ProcessState::~ProcessState() {
     if (!restored_) Restore();
+    innermost = outer_;
+}
+
+std::string ProcessState::RestoreInnermost() {
+    ProcessState* state = innermost;
+    while (state != nullptr && state->restored_) state = state->outer_;
+    return state != nullptr ? state->Restore() : "";
 }
 
 std::string ProcessState::Restore() {

@@ -47,6 +47,11 @@ public:
     // Snapshots taken in the process so far (for the performance programs).
     static uint64_t Taken();
 
+    // Restore() of the calling thread's innermost snapshot not yet restored; empty when
+    // there is none. For the fault trap: a move that starved its thread or left a handler
+    // that returns outlives the watchdog because of that change.
+    static std::string RestoreInnermost();
+
 private:
     struct Disposition {
         int signal = 0;
@@ -86,6 +91,7 @@ private:
     std::string name_;
     std::string mark_;
     bool restored_ = false;
+    ProcessState* outer_ = nullptr;
 };
 
 }  // namespace ostrel

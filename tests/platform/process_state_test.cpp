@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -220,6 +221,22 @@ TEST(ProcessState, ACopyForkedInsideTheBatchEndsAtTheCheck) {
     char byte = 0;
     EXPECT_EQ(read(pipeEnds[0], &byte, 1), 0);  // the copy never went past its check
     close(pipeEnds[0]);
+}
+
+TEST(ProcessState, AMoveThatOutlivesItsLimitAfterAChangeIsFailedForTheChange) {
+    ProcessState state;
+    try {
+        const WatchedCall watch(std::chrono::milliseconds(200));
+        RunTrapped([] {
+            signal(SIGPIPE, SIG_IGN);
+            for (;;) asm volatile("pause");
+        });
+        ADD_FAILURE() << "no overrun";
+    } catch (const FaultError& error) {
+        EXPECT_STREQ(error.what(), "Move changed the SIGPIPE handler");
+        EXPECT_FALSE(error.overran());
+    }
+    EXPECT_EQ(state.Restore(), "");  // put back by then
 }
 
 TEST(ProcessState, ATrapScopeNamesAFlagOrAMaskLeftChanged) {
