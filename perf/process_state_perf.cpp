@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the process-state checks cost a command: each command of one candidate is run,
 // the snapshots it took are counted, and a snapshot with its check is timed on its own
 // right after, in the same conditions; the share is snapshots x cost / wall time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What foreign code can change in its thread and process beyond registers and modes:
 // signal dispositions, the alternate signal stack, the signal mask, EFLAGS AC and TF,

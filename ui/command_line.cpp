@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/command_line.h"
 
 #include <algorithm>
@@ -112,7 +113,8 @@ void PrintHelp(std::ostream& out) {
 }
 
 void PrintVersion(std::ostream& out) {
-    out << "Ostrel " << ProgramVersionText() << "\n";
+    out << "Ostrel " << ProgramVersionText() << "\n"
+        << "Licensed under the Apache License 2.0\n";
 }
 
 void PrintSystemInformation(std::ostream& out) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/validation/state_moves.h"
 
 #include <fcntl.h>

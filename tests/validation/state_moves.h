@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Correct moves that then change the state of their thread or process, each in one way,
 // and neighbours that change it and put it back before they return.
