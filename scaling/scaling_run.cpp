@@ -102,7 +102,6 @@ class FixedBatches {
             source_.CheckSlack(kWhere);
             dest_.CheckSlack(kWhere);
         }
-        state.Check();
     }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
