@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A block a candidate writes into, with slack before its start and past its end
 // filled with a pattern, and an inaccessible page beyond each slack: a write into

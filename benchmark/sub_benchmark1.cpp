@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 1, "WithoutCacheFlushes": warm caches, every size as a mix of
 // aligned and misaligned moves.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 2, "WithCacheFlushes": a walk through a flush buffer as large as the
 // level-2 cache before every move; the walk's own ticks are taken out again.
 #include <algorithm>

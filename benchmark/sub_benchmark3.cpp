@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 3, "WithCacheCompetition": every measured move is followed by a
 // competing move of the rest of 2,000,000 bytes between two other buffers.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 4, "TinyMovesWithoutCacheFlushes": moves of 1 to 32 bytes at every
 // position relative to a 64-byte boundary; small sizes recur over several steps.
 #include <algorithm>

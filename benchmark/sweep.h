@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What sub-benchmarks 1 to 4 do alike around each block size: the fields they fill,
 // the timed span and the buffers.

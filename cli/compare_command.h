@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]
 //                [--json FILE] [--plot FILE.png] [--plot-size WxH]

@@ -39,7 +39,8 @@ void Print(Command command, std::ostream& out, std::ostream& err, const std::str
             out << CompareHelp();
             return;
         case Command::Version:
-            out << "Ostrel " << ProgramVersionText() << "\n";
+            out << "Ostrel " << ProgramVersionText() << "\n"
+                << "Licensed under the Apache License 2.0\n";
             return;
         case Command::Sysinfo:
             for (const std::string& line : SystemInformationLines()) out << line << "\n";

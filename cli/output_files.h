@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The data outputs of the commands: "-" for standard output, and the check that no
 // output overwrites an input, the log or another output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the performance programs share to compare two ways of doing one thing on a
 // shared, noisy machine: both measured in every round, in alternating order, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workloads of the default mixes and levels, twice in a row: how far each score of the
 // second run lies from the first's, the harness's cost per call against glibc's time
 // per call on the smallest mix, and the wall times.

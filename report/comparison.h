@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs of many machines side by side: a row per candidate, a column per run; each
 // cell the candidate's sum, its rank in the run and its ratio to a baseline candidate.

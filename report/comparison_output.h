@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The comparison as a text table for the terminal, and the same table as CSV and JSON.
 // Texts from the inputs are escaped (invalid UTF-8 and control characters as \xNN).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A headless or windowed run as data: what it measured, per candidate, sub-benchmark
 // and size, and what validation found; the writers turn it into JSON and CSV.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The runs of the files given to the comparison, each file read as what it holds.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/scaling_output.h"
 
 #include <algorithm>

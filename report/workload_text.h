@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Workload runs as text: the table the command prints and the window shows, and the
 // lines of a workload log block.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Many threads moving at once: for one candidate, level and thread count, that many
 // threads, each pinned to its own processor and moving within its own buffers, start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calls a workload times: drawn from a mix before anything is timed, with a seeded
 // generator of our own, so that a seed gives the same calls on every machine and build.

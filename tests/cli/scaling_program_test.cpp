@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ostrel --scaling run as a user runs it, on a machine without a display: the table,
 // the data files and the chart, and the usage errors before any work.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many threads moving at once: where they are placed, what each moves, how a fault in
 // one of them is reported, and that the machine's own figures come first.
 #include <gtest/gtest.h>

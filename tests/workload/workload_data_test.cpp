@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workload runs as JSON, CSV and text, and read back by the comparison.
 #include <gtest/gtest.h>
 
