@@ -4,6 +4,7 @@
 #include "cli/output_files.h"
 #include "report/csv_writer.h"
 #include "report/json_writer.h"
+#include "report/run_html.h"
 
 namespace ostrel {
 
@@ -14,6 +15,8 @@ bool WriteDataFiles(const report::RunData& data, const HeadlessOptions& options,
         written = WriteOutput(options.jsonPath, report::JsonText(data), out, err) && written;
     if (!options.csvPath.empty())
         written = WriteOutput(options.csvPath, report::CsvText(data), out, err) && written;
+    if (!options.htmlPath.empty())
+        written = WriteOutput(options.htmlPath, report::RunHtml(data), out, err) && written;
     return written;
 }
 

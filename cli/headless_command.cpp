@@ -28,6 +28,7 @@ HeadlessOptions OptionsOf(const CommandLine& line) {
     if (const auto repetitions = line.Value("--repetitions")) options.repetitions = std::stoi(*repetitions);
     options.jsonPath = line.Value("--json").value_or("");
     options.csvPath = line.Value("--csv").value_or("");
+    options.htmlPath = line.Value("--html").value_or("");
     options.mixes = line.Items("--mix");
     options.mixFiles = line.Items("--mix-file");
     options.levels = line.Items("--level");
@@ -46,6 +47,7 @@ int RunHeadlessCommand(const CommandLine& line, std::ostream& out, std::ostream&
         std::vector<NamedFile> outputs;
         if (!options.jsonPath.empty()) outputs.push_back({"--json", options.jsonPath});
         if (!options.csvPath.empty()) outputs.push_back({"--csv", options.csvPath});
+        if (!options.htmlPath.empty()) outputs.push_back({"--html", options.htmlPath});
         const bool validate = line.command == Command::Validate;
         if (const auto clash = OutputClash(
                 outputs, {{validate ? "the validation log" : "the benchmark log",

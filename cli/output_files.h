@@ -9,6 +9,12 @@
 
 namespace ostrel {
 
+// The lines with CR LF, as the program's text files end them; each line is let go
+// once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines);
+// text with each LF made CR LF.
+std::string WithCrLf(const std::string& text);
+
 // Writes text to path, or to out when path is "-". False after telling err why not.
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
                  std::ostream& err);

@@ -16,6 +16,7 @@
 #include "platform/processors.h"
 #include "platform/text_file.h"
 #include "report/host_context.h"
+#include "report/scaling_html.h"
 #include "report/scaling_output.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
@@ -30,7 +31,7 @@ struct ScalingOptions {
     std::vector<int> threadCounts;  // empty: the defaults
     std::vector<scaling::Level> levels{std::begin(scaling::kLevels), std::end(scaling::kLevels)};
     int durationMs = 500;
-    std::string jsonPath, csvPath, plotPath;
+    std::string jsonPath, csvPath, plotPath, htmlPath;
     // The size source: a shipped mix by name or a mix file; fixed blocks with neither.
     std::vector<std::string> mixes, mixFiles;
     std::optional<uint64_t> seed;
@@ -59,6 +60,7 @@ ScalingOptions OptionsOf(const CommandLine& line, int processors) {
     options.jsonPath = line.Value("--json").value_or("");
     options.csvPath = line.Value("--csv").value_or("");
     options.plotPath = line.Value("--plot").value_or("");
+    options.htmlPath = line.Value("--html").value_or("");
     if (options.mixes.size() + options.mixFiles.size() > 1)
         throw UsageError{"'--scaling' draws its sizes from one mix: one '--mix' or one '--mix-file'"};
     if (options.seed && options.mixes.empty() && options.mixFiles.empty())
@@ -104,7 +106,8 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         }
 
         report::RunContext context;
-        if (!options.jsonPath.empty()) context = report::HostRunContext(HostAppState().Environment);
+        if (!options.jsonPath.empty() || !options.htmlPath.empty())
+            context = report::HostRunContext(HostAppState().Environment);
         const scaling::ScalingReport report = scaling::RunScaling(
             plan, [&](const std::string& name, scaling::Level level, int threads, size_t done, size_t total) {
                 progress.Show("Scaling " + EscapedText(name) + " " + std::string(scaling::LevelName(level)) + " " +
@@ -118,6 +121,8 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         bool written = true;
         if (!options.jsonPath.empty()) written = Write(options.jsonPath, report::ScalingJson(report, context), err) && written;
         if (!options.csvPath.empty()) written = Write(options.csvPath, report::ScalingCsv(report), err) && written;
+        if (!options.htmlPath.empty())
+            written = Write(options.htmlPath, report::ScalingHtml(report, context), err) && written;
         if (!options.plotPath.empty()) {
             const std::string problem = plot != nullptr ? plot(report, options.plotPath) : "no chart in this program";
             if (!problem.empty()) {

@@ -56,6 +56,12 @@ struct Comparison {
     std::vector<std::vector<ComparisonCell>> cells;  // [candidate][run]
 };
 
+// A comparison of one figure, named ("Sum", "Workload score at L1").
+struct FigureComparison {
+    std::string figure;
+    Comparison comparison;
+};
+
 // baselineRun: the index of the run the others are tested against; it must exist.
 // The size in pixels of a comparison's picture; 0 lets the chart choose.
 struct PlotSize {

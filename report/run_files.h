@@ -15,6 +15,9 @@ namespace ostrel {
 std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
                                     std::vector<Diagnostic>& diagnostics);
 
+// Named *.json, or its first character that is not blank (after a byte order mark) is "{".
+bool LooksLikeJsonFile(const std::string& path);
+
 // Every file in turn: a JSON results file when it is named *.json or its first
 // non-blank character is "{" (read as a stream, of any size), a benchmark log
 // otherwise (at most kMaxInputFileBytes). At most kMaxRuns runs and

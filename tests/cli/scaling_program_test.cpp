@@ -40,7 +40,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     test::TempFolder folder;
     const ProgramRun run = RunOstrel(folder,
                                      "--scaling Move_KYR_SSE2_10 --level L1 --threads 1,2 --duration 20 "
-                                     "--json s.json --csv s.csv --plot s.png");
+                                     "--json s.json --csv s.csv --plot s.png --html s.html");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\nL1 (1 thread: 2 x "), std::string::npos) << run.out;
     const size_t heading = run.out.find("\nMove ");
@@ -76,6 +76,11 @@ TEST(ScalingProgram, TableDataAndChart) {
     const std::string png = Read(folder.File("s.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    const std::string html = Read(folder.File("s.html"));
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 100);
+    EXPECT_NE(html.find("L1: GB/s of all threads against the threads"), std::string::npos);
+    EXPECT_NE(html.find("<td>Move_KYR_SSE2_10</td>"), std::string::npos);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {
