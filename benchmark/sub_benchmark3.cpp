@@ -14,10 +14,12 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     using namespace sub3;
     StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
 
-    Buffer sourceA = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer sourceB = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer destA = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer destB = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    std::vector<Buffer> buffers =
+        AdjacentBuffers({kBufferLength, kBufferLength, kBufferLength, kBufferLength}, "SubBenchmark3");
+    Buffer& sourceA = buffers[0];
+    Buffer& sourceB = buffers[1];
+    Buffer& destA = buffers[2];
+    Buffer& destB = buffers[3];
     ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
                   AddressText(destA.get()) + "/" + AddressText(destB.get()));
 

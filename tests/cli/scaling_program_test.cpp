@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -52,6 +53,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     EXPECT_NE(run.out.find("\ncopy limit "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nread-only "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("LLC"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nHow checked: perf/scaling_check "), std::string::npos) << run.out;
 
     const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
     ASSERT_TRUE(json.contains("context"));
@@ -65,8 +67,21 @@ TEST(ScalingProgram, TableDataAndChart) {
         EXPECT_EQ(entry["time_unit"], "ns");
         EXPECT_NEAR(entry["slowest_thread_share"].get<double>() + entry["fastest_thread_share"].get<double>(), 1,
                     1e-9);
+        EXPECT_TRUE(entry.contains("share_of_copy_limit"));
     }
     EXPECT_TRUE(found);
+    // What each figure counts; a share of the copy limit for the candidates only.
+    std::map<std::string, std::string> counted;
+    for (const auto& entry : json["benchmarks"]) {
+        const std::string role = entry["role"];
+        const std::string what = entry["bytes_counted"];
+        EXPECT_TRUE(counted.try_emplace(role, what).first->second == what) << role;
+        EXPECT_EQ(entry.contains("share_of_copy_limit"), role == "candidate") << entry["name"];
+    }
+    EXPECT_EQ(counted, (std::map<std::string, std::string>{{"candidate", "bytes moved"},
+                                                           {"copy limit", "bytes moved"},
+                                                           {"read-only", "bytes read"},
+                                                           {"write-only", "bytes written"}}));
 
     const std::string csv = Read(folder.File("s.csv"));
     EXPECT_TRUE(csv.starts_with("move,role,copy,level,threads,status,bytes_per_second,")) << csv;
