@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/call_frame.h"
+#include "app/checked_calls.h"
 #include "app/guarded_move.h"
 #include "app/main_view.h"
 #include "app/slacked_block.h"
@@ -31,17 +32,18 @@ Buffer AllocateBuffer(int64_t length, const char* where);
 // the destination sits relative to the source modulo the page size.
 std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, const char* where);
 
-// One call of a candidate as a timed span makes it.
-struct MoveCall {
-    const void* source;
-    void* dest;
-    int32_t count;
-};
+// Before the first span of a size and after its last: every distinct call the span
+// makes, once, guarded, trapped and watched, on patterned bytes (another pattern
+// after the spans), the bytes checked (CheckCalls): a broken duty or a wrong byte (for
+// some arguments only, or only once the timing has run) fails the run, before the
+// figure is shown. where names the sub-benchmark and the size in the messages,
+// blockName the sub-benchmark in those of the slack.
+void CheckMoves(const BenchTools& tools, MoveFunction move, const std::vector<SlackedBlock*>& blocks,
+                const std::vector<MoveCall>& calls, const std::string& where, const std::string& blockName,
+                uint32_t pattern);
 
-// Before the first span of a size: every distinct call the span makes, guarded, in one
-// trap scope under the watchdog, so that a broken duty (for some arguments only) or a
-// call that never returns fails the run before the direct calls meet it.
-void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls);
+// "sub-benchmark 3 at 4096 bytes"
+std::string SizeWhere(int subBenchmark, int64_t arraySize);
 
 // The distinct calls of sub-benchmarks 1 and 4: every start position below positions,
 // with the 25 source and destination misalignments each.

@@ -53,7 +53,7 @@ const FaultyKind kKinds[] = {
     {"MmxDirty", MoveLeavingMmxDirty, kEmmsMissing, kEmmsMissing},
     {"DirectionFlag", MoveLeavingDirectionFlagSet, kDirectionFlagSet, kDirectionFlagSet},
     {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
-     "Move wrote past the end of the block in # (3 bytes beyond)"},
+     "Move wrote 3 bytes beyond the destination in sub-benchmark 5"},
     {"Rbp", MoveClobberingRbp, kRegistersNotPreserved, kRegistersNotPreserved},
     {"ControlWord", MoveChangingControlWord, kControlWordChanged, kControlWordChanged},
     {"Mxcsr", MoveChangingMxcsr, kMxcsrChanged, kMxcsrChanged},
@@ -264,10 +264,11 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             const int code = BenchCommand(options, state, out, err, progress, -1, tools);
             std::fclose(progressStream);
             const std::vector<std::string> lines = Lines(out.str());
-            ASSERT_EQ(lines.size(), 2u) << out.str();
+            ASSERT_EQ(lines.size(), 3u) << out.str();
             EXPECT_EQ(lines[0], kFaultyName + "\tFailed");
+            test::ExpectReasonLine(lines[1], kind.benchmarkMessage);
             EXPECT_EQ(code, 1);
-            ExpectCleanRunResults(lines[1], 0, tools, state);
+            ExpectCleanRunResults(lines[2], 0, tools, state);
             break;
         }
     }
