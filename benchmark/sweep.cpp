@@ -32,7 +32,9 @@ void CheckMoves(const BenchTools& tools, MoveFunction move, const std::vector<Sl
                 const std::vector<MoveCall>& calls, const std::string& where, const std::string& blockName,
                 uint32_t pattern) {
     if (!tools.checkCandidate) return;
+    ProcessState state;
     CheckCalls(move, blocks, calls, {where, blockName, false, pattern, tools.callTimeLimit});
+    state.Check();
 }
 
 std::string SizeWhere(int subBenchmark, int64_t arraySize) {

@@ -4,6 +4,7 @@
 // the timed span and the buffers.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "benchmark/tick_counter.h"
 #include "benchmark/timed_loops.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -76,18 +78,22 @@ void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
 // trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a
 // span longer than the limit, becomes a FaultError without a cost per call. The span
 // itself checks its registers, its stack and the modes after the end count and restores
-// them; where names the sub-benchmark in the message of a broken one.
+// them; where names the sub-benchmark in the message of a broken one. The process
+// state is compared (and restored) around the span, outside its counts.
 template <class Span>
 int64_t TimeSpan(const BenchTools& tools, const std::string& where, Span&& span) {
     SpanCounts counts{};
     EnsureCandidateStack();
     SpanCountFailed();  // forgets a note left by a span that faulted
+    std::optional<ProcessState> state;
+    if (tools.checkCandidate) state.emplace();
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] { counts = span(); });
     }
     if (SpanCountFailed()) RaiseCountFailure();
     if (tools.checkCandidate) RaiseSpanVerdict(LastCallFrame(), where);
+    if (state) state->Check();
     tools.counter->SpanTimed(counts.start, counts.end);
     return counts.end - counts.start;
 }

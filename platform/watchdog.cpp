@@ -107,6 +107,8 @@ ThreadWatch& ThisThread() {
 
 int WatchdogSignal() { return SIGRTMIN + 4; }
 
+void PrepareWatchdog() { ThisThread(); }
+
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {
     ThreadWatch& watch = ThisThread();
     watch.limitMilliseconds.store(limit.count(), std::memory_order_relaxed);

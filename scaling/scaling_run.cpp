@@ -16,6 +16,7 @@
 #include "app/guarded_move.h"
 #include "app/slacked_block.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -201,6 +202,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     bool arrived = false;
     try {
         RestrictThreadTo({processor});
+        // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
+        // as long. Each batch's trap scope checks the mask and the flags.
+        ProcessState state;
         Batches batches(shared);
         batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
             batches.SetCalls(calls);
@@ -219,7 +223,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
         }
-        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.Check();
+        figures.seconds = seconds;
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
         // Once more on other bytes, outside the measured time: a move that turned wrong

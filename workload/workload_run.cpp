@@ -8,6 +8,7 @@
 
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "workload/sequence.h"
 #include "workload/sequence_buffer.h"
@@ -146,8 +147,11 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        if (tools.checkCandidate)
+                        if (tools.checkCandidate) {
+                            ProcessState state;
                             CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
+                            state.Check();
+                        }
                         const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
                                                        limits, limits.timeCap, where);
                         // Once more on other bytes: a move that turned wrong while it was timed.

@@ -18,6 +18,9 @@ namespace ostrel::test {
 // or the validation test that meets the fault, in workloadMessage for "Workload" or
 // "Scaling" (the workloads and the scaling threads over the same mix). An empty
 // message: the kind passes that command (it breaks nothing the command can see).
+// processWide: what it changes belongs to the whole process, so that a check on another
+// thread running at the same time could meet it first; pooled validation then runs on one
+// worker, for a verdict the scheduler cannot move.
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
@@ -25,6 +28,7 @@ struct FaultyKind {
     std::string benchmarkMessage;
     std::string workloadMessage = {};  // at the first mix and level
     std::string scalingMessage = {};   // with fixed blocks
+    bool processWide = false;
 };
 
 inline const std::string kFault = "Access violation at address ...";

@@ -414,6 +414,10 @@ const LibraryKind kLibraryKinds[] = {
      "not loaded: its entry point ostrel_candidates did not return within 1 s"},
     {"ThrowingEntryPoint", "broken_throws_int",
      "not loaded: its entry point ostrel_candidates threw an exception that is not a std::exception"},
+    // Its constructors change the process state: put back, or refused when it cannot be.
+    {"FolderConstructor", "broken_folder_constructor", "changed the current folder when loaded; restored"},
+    {"HandlerConstructor", "broken_handler_constructor", "changed the SIGSEGV handler when loaded; restored"},
+    {"ThreadConstructor", "broken_thread_constructor", "not loaded: it left a thread running when loaded"},
 };
 
 class FaultyLibraryTest : public CommandRunTest,

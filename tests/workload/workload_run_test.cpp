@@ -9,6 +9,7 @@
 #include "app/registry.h"
 #include "tests/benchmark/stepping_counter.h"
 #include "tests/validation/faulty_moves.h"
+#include "tests/validation/state_moves.h"
 #include "tests/workload/short_workloads.h"
 
 namespace ostrel::workload {
@@ -124,6 +125,35 @@ TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
         ASSERT_EQ(runs[0].scores.size(), 2u);  // the levels it failed at, for the data files
         EXPECT_FALSE(runs[1].failed) << runs[1].message;
         EXPECT_EQ(runs[1].results.size(), 4u);
+    }
+}
+
+TEST(Workloads, AMoveThatChangesTheProcessStateFailsAndTheNextMeasuresAsAlone) {
+    // Every span one read of a stepping counter, caps far off: the figures do not depend
+    // on the machine, so the good candidate's are compared with those of a run alone.
+    const auto run = [](const std::vector<WorkloadCandidate>& candidates) {
+        test::SteppingCounter counter(1'000'000'000, 2'000'000);
+        BenchTools tools = Tools();
+        tools.counter = &counter;
+        WorkloadLimits limits = test::ShortWorkloadLimits();
+        limits.timeCap = limits.harnessTimeCap = std::chrono::seconds(60);
+        return RunWorkloads(SmallPlan(), candidates, tools, limits);
+    };
+    const auto alone = run({{"glibc", Candidates()[0].routine}});
+    ASSERT_EQ(alone.size(), 1u);
+    for (const test::StateKind& kind : test::kStateKinds) {
+        if (test::CannotShow(kind.routine)) continue;
+        test::ResetStateMoves();
+        const auto runs = run({{"faulty", kind.routine}, {"glibc", Candidates()[0].routine}});
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(runs[0].failed) << kind.name;
+        EXPECT_EQ(runs[0].message, kind.message);
+        EXPECT_FALSE(runs[1].failed) << kind.name << ": " << runs[1].message;
+        ASSERT_EQ(runs[1].results.size(), alone[0].results.size()) << kind.name;
+        for (size_t i = 0; i < runs[1].results.size(); ++i) {
+            EXPECT_EQ(runs[1].results[i].calls, alone[0].results[i].calls) << kind.name;
+            EXPECT_EQ(runs[1].results[i].seconds, alone[0].results[i].seconds) << kind.name;
+        }
     }
 }
 
