@@ -52,6 +52,7 @@ struct Shared {
     const ScalingSetup& setup;
     const SizeSource& sizes;
     bool checkBytes;
+    std::latch snapshots;  // every thread has its snapshot, or has ended
     std::latch ready;
     std::latch moved;  // every thread has made its minimum of timed calls, or has ended
     std::atomic<bool> go{false};
@@ -60,8 +61,8 @@ struct Shared {
     std::string failure;  // the first one
 
     Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& s, int threads)
-        : move(m), level(l), plan(p), setup(s), sizes(s.sizes), checkBytes(s.checkBytes), ready(threads),
-          moved(threads) {}
+        : move(m), level(l), plan(p), setup(s), sizes(s.sizes), checkBytes(s.checkBytes),
+          snapshots(threads), ready(threads), moved(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -203,6 +204,7 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
     figures.processor = processor;
     const ScalingClock& clock = shared.setup.clock;
+    bool snapshot = false;
     bool arrived = false;
     bool movedEnough = false;
     try {
@@ -210,6 +212,12 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
         // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
         // as long. Each batch's trap scope checks the mask and the flags.
         ProcessState state;
+        // No thread calls the move before all have their snapshots: a handler or a limit is
+        // the whole process's, and a snapshot taken after a sibling's move changed it would
+        // put the change back when that thread restores.
+        shared.snapshots.count_down();
+        snapshot = true;
+        shared.snapshots.wait();
         Batches batches(shared);
         batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
             batches.SetCalls(calls);
@@ -243,6 +251,7 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
+    if (!snapshot) shared.snapshots.count_down();
     if (!arrived) shared.ready.count_down();
     if (!movedEnough) shared.moved.count_down();
 }
