@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 1, "WithoutCacheFlushes": warm caches, every size as a mix of
 // aligned and misaligned moves.
 #include <algorithm>
@@ -15,8 +16,9 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     view.ClearSeries(Control::Series1);
 
-    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark1");
-    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark1");
+    std::vector<Buffer> buffers = AdjacentBuffers({kBufferLength, kBufferLength}, "SubBenchmark1");
+    Buffer& source = buffers[0];
+    Buffer& dest = buffers[1];
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -37,12 +39,14 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count));
-        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
+        const std::vector<MoveCall> calls = MisalignedCalls(alignedSource, alignedDest, count);
+        const std::string where = SizeWhere(1, arraySize);
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark1", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark1", [&] {
             return TimeMisalignedMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark1", 1);
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, int64_t{25} * arraySize * runs);

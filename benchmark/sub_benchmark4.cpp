@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 4, "TinyMovesWithoutCacheFlushes": moves of 1 to 32 bytes at every
 // position relative to a 64-byte boundary; small sizes recur over several steps.
 #include <algorithm>
@@ -14,8 +15,9 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
     StartSweep(view, "Running Sub Benchmark TinyMovesWithoutCacheFlushes");
     view.ClearSeries(Control::Series5);
 
-    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark4");
-    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark4");
+    std::vector<Buffer> buffers = AdjacentBuffers({kBufferLength, kBufferLength}, "SubBenchmark4");
+    Buffer& source = buffers[0];
+    Buffer& dest = buffers[1];
     const uint8_t* alignedSource = source.get() + Aligned64Offset(source.get());
     uint8_t* alignedDest = dest.get() + Aligned64Offset(dest.get());
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));
@@ -36,12 +38,14 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count, kStartPositions));
-        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
+        const std::vector<MoveCall> calls = MisalignedCalls(alignedSource, alignedDest, count, kStartPositions);
+        const std::string where = SizeWhere(4, arraySize);
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark4", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark4", [&] {
             return TimeTinyMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark4", 1);
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "benchmark/sweep.h"
 
 #include <set>
@@ -12,19 +13,32 @@ Buffer AllocateBuffer(int64_t length, const char* where) {
     return Buffer(static_cast<size_t>(length), where, Buffer::Uninitialised{});
 }
 
-void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls) {
-    if (!tools.checkCandidate) return;
-    int status = kGuardPassed;
-    {
-        const WatchedCall watch(tools.callTimeLimit);
-        RunTrapped([&] {
-            for (const MoveCall& call : calls) {
-                status = GuardedCallStatus(move, call.source, call.dest, call.count);
-                if (status != kGuardPassed) return;
-            }
-        });
+std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, const char* where) {
+    std::vector<Buffer> buffers;
+    buffers.reserve(lengths.size());
+    for (const int64_t length : lengths) {
+        if (buffers.empty()) {
+            buffers.push_back(AllocateBuffer(length, where));
+        } else {
+            const Buffer& before = buffers.back();
+            buffers.emplace_back(static_cast<size_t>(length), where, Buffer::Uninitialised{},
+                                 Buffer::AtPageOffset{before.PageOffset() + before.size()});
+        }
     }
-    RaiseGuardVerdict(status);
+    return buffers;
+}
+
+void CheckMoves(const BenchTools& tools, MoveFunction move, const std::vector<SlackedBlock*>& blocks,
+                const std::vector<MoveCall>& calls, const std::string& where, const std::string& blockName,
+                uint32_t pattern) {
+    if (!tools.checkCandidate) return;
+    ProcessState state;
+    CheckCalls(move, blocks, calls, {where, blockName, false, pattern, tools.callTimeLimit});
+    state.Check();
+}
+
+std::string SizeWhere(int subBenchmark, int64_t arraySize) {
+    return "sub-benchmark " + std::to_string(subBenchmark) + " at " + std::to_string(arraySize) + " bytes";
 }
 
 std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int32_t count,

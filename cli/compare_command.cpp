@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/compare_command.h"
 
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -8,7 +10,9 @@
 #include "app/startup.h"
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_html.h"
 #include "report/comparison_output.h"
+#include "report/regression_gate.h"
 #include "report/run_files.h"
 
 namespace ostrel {
@@ -17,7 +21,8 @@ namespace {
 
 struct CompareOptions {
     std::vector<std::string> files;
-    std::optional<std::string> baseline, baselineRun, csv, json, plot;
+    std::optional<std::string> baseline, baselineRun, csv, json, html, plot, failIfSlower;
+    double slowerPercent = 0;
     PlotSize size;
     bool sizes = false;
 };
@@ -30,13 +35,24 @@ CompareOptions OptionsOf(const CommandLine& line) {
     options.baselineRun = line.Value("--baseline-run");
     options.csv = line.Value("--csv");
     options.json = line.Value("--json");
+    options.html = line.Value("--html");
     options.plot = line.Value("--plot");
     options.sizes = line.Has("--sizes");
+    options.failIfSlower = line.Value("--fail-if-slower");
+    if (options.failIfSlower) {
+        const std::string& text = *options.failIfSlower;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.slowerPercent);
+        if (error != std::errc() || end != text.data() + text.size() ||
+            !(options.slowerPercent >= 0 && options.slowerPercent < 100))
+            throw UsageError{"--fail-if-slower wants a percentage from 0 to below 100, not '" + text + "'"};
+    }
     if (const auto plotSize = line.Value("--plot-size")) {
         const size_t cross = plotSize->find('x');
         options.size = {std::stoi(plotSize->substr(0, cross)), std::stoi(plotSize->substr(cross + 1))};
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
+    if (options.sizes && options.failIfSlower)
+        throw UsageError{"--fail-if-slower gates the sums and workload scores, not --sizes"};
     return options;
 }
 
@@ -48,9 +64,10 @@ std::string TablePath(const std::string& named, size_t table, const std::string&
     return (file.parent_path() / (file.stem().string() + "-" + level + file.extension().string())).string();
 }
 
-// Every file the tables go to, the derived ones too.
+// Every file the tables go to, the derived ones too; one page holds every table.
 std::vector<NamedFile> TableOutputs(const CompareOptions& options, const std::vector<std::string>& levels) {
     std::vector<NamedFile> outputs;
+    if (options.html) outputs.push_back({"--html", *options.html});
     for (size_t t = 0; t < levels.size(); ++t)
         for (const auto& [option, named] : {std::pair{"--csv", options.csv}, std::pair{"--json", options.json},
                                             std::pair{"--plot", options.plot}})
@@ -58,31 +75,6 @@ std::vector<NamedFile> TableOutputs(const CompareOptions& options, const std::ve
                 outputs.push_back({t == 0 ? std::string(option) : std::string(option) + " at " + levels[t],
                                    TablePath(*named, t, levels[t])});
     return outputs;
-}
-
-// The output's lines with CR LF, as the program's text files end them. Each line is
-// let go once copied, so that the lines and the text are not both held whole.
-std::string CrLfText(std::vector<std::string> lines) {
-    size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-        std::string().swap(line);
-    }
-    return text;
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 32);
-    for (const char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
 }
 
 // --sizes: the per-size tables instead of the sums.
@@ -101,6 +93,8 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
         written = WriteOutput(*options.csv, CrLfText(SizeCsvLines(sizes)), out, err) && written;
     if (options.json)
         written = WriteOutput(*options.json, WithCrLf(SizeJsonText(sizes)), out, err) && written;
+    if (options.html)
+        written = WriteOutput(*options.html, report::SizeComparisonHtml(sizes), out, err) && written;
     if (options.plot) {
         const std::string error =
             plot ? plot(sizes, *options.plot, options.size) : "this program cannot draw charts";
@@ -187,10 +181,8 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
     if (const auto clash = OutputClash(TableOutputs(options, levels), kept))
         return ReportUsageError(UsageError{*clash}, Command::Compare, err);
 
-    bool written = true;
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const std::string& level = tables[t].first;
-        const std::vector<Run>& tableRuns = tables[t].second;
+    std::vector<FigureComparison> compared;
+    for (const auto& [level, tableRuns] : tables) {
         Comparison comparison =
             CompareRuns(tableRuns, baseline, baselineRun < tableRuns.size() ? baselineRun : 0);
         if (!level.empty()) {
@@ -198,6 +190,19 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
             comparison.chartTitle = "Workload scores at " + level + " by candidate and run";
             comparison.valueLabel = "Geometric mean over the mixes (MB/s)";
         }
+        compared.push_back({level.empty() ? "Sum" : "Workload score at " + level,
+                            std::move(comparison)});
+    }
+    if (options.failIfSlower)
+        if (const auto problem = GateProblem(compared)) {
+            err << "ostrel: " << EscapedText(*problem) << "\n";
+            return 2;
+        }
+
+    bool written = true;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const std::string& level = tables[t].first;
+        const Comparison& comparison = compared[t].comparison;
         if (t > 0) out << "\n";
         if (!level.empty())
             out << "Workload score at " << EscapedText(level)
@@ -225,6 +230,17 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
                 written = false;
             }
         }
+    }
+    // One page holds every table.
+    if (options.html)
+        written = WriteOutput(*options.html, report::ComparisonHtml(compared), out, err) && written;
+    if (options.failIfSlower) {
+        const std::vector<Slowdown> slower = SlowerFigures(compared, options.slowerPercent);
+        out << "\n";
+        for (const std::string& line :
+             GateTextLines(slower, options.slowerPercent, compared.front().comparison.baselineRun))
+            out << line << "\n";
+        if (!slower.empty()) return 1;
     }
     return written ? 0 : 1;
 }

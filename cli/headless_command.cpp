@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_command.h"
 
 #include <exception>
@@ -27,6 +28,7 @@ HeadlessOptions OptionsOf(const CommandLine& line) {
     if (const auto repetitions = line.Value("--repetitions")) options.repetitions = std::stoi(*repetitions);
     options.jsonPath = line.Value("--json").value_or("");
     options.csvPath = line.Value("--csv").value_or("");
+    options.htmlPath = line.Value("--html").value_or("");
     options.mixes = line.Items("--mix");
     options.mixFiles = line.Items("--mix-file");
     options.levels = line.Items("--level");

@@ -39,7 +39,8 @@ void Print(Command command, std::ostream& out, std::ostream& err, const std::str
             out << CompareHelp();
             return;
         case Command::Version:
-            out << "Ostrel " << ProgramVersionText() << "\n";
+            out << "Ostrel " << ProgramVersionText() << "\n"
+                << "Licensed under the Apache License 2.0\n";
             return;
         case Command::Sysinfo:
             for (const std::string& line : SystemInformationLines()) out << line << "\n";
@@ -65,18 +66,24 @@ bool IsInformation(const CommandLine& line) {
 
 int RunInformation(const CommandLine& line, std::ostream& out, std::ostream& err,
                    const std::string& dataFolder) {
+    // A closed or full output must not pass for a printed one: the reason is the first
+    // failed write's, while printing or when flushing.
+    int error = 0;
     try {
+        errno = 0;
         Print(line.help && line.command != Command::Compare ? Command::Help : line.command, out, err,
               dataFolder);
-    } catch (const std::exception& error) {
-        err << "ostrel: " << EscapedText(error.what()) << "\n";
+        if (!out) error = errno;
+    } catch (const std::exception& failure) {
+        err << "ostrel: " << EscapedText(failure.what()) << "\n";
         return 1;
     }
-    // A closed or full output must not pass for a printed one.
-    errno = 0;
-    out.flush();
+    if (out) {
+        errno = 0;
+        out.flush();
+        error = errno;
+    }
     if (!out) {
-        const int error = errno;
         err << "ostrel: cannot write to standard output"
             << (error != 0 ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
         return 1;

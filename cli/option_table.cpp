@@ -13,7 +13,7 @@ namespace {
 using enum Command;
 
 constexpr CommandSet kMeasuring = Set(Validate, Bench, Workloads, Scaling);
-constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Compare, Sysinfo,
+constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Compare, Rank, Sysinfo,
                                   ListCandidates, ListMixes, Help, Version);
 constexpr int64_t kMaxRepetitions = 1000;
 constexpr int64_t kMaxDurationMs = 60'000;
@@ -38,6 +38,7 @@ constexpr OptionSpec kOptions[] = {
      "measure the named candidates (all when none) with 1 ... all processors\n"
      "moving at once, per cache level, beside the machine's own limit", {}},
     {"--compare", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Compare), Compare, {}, {}},
+    {"--rank", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Rank), Rank, {}, {}},
     {"--jobs", "N", Arity::Single, ValueKind::Number, 1, kMaxValidationWorkers, Set(Window, Validate),
      {},
      "the worker threads of --validate, and of the window's Validate\n"
@@ -72,16 +73,25 @@ constexpr OptionSpec kOptions[] = {
      "--scaling: also draw the figures as a chart",
      "also draw it: a grouped bar chart of the sums, or with --sizes a\n"
      "panel per sub-benchmark, a line per candidate and run"},
-    {"--json", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Bit(Compare), {},
+    {"--html", "FILE", Arity::Single, ValueKind::File, 0, 0, Set(Bench, Workloads, Scaling, Compare), {},
+     "--bench, --workloads, --scaling (and --compare): also write a report page,\n"
+     "one self-contained HTML file of charts and tables",
+     "also write a report page: the runs, charts of the figures and of\n"
+     "the ratios with their intervals (or the curves of --sizes), tables"},
+    {"--json", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank), {},
      "--validate, --bench, --workloads, --scaling: also write the results as\n"
      "JSON data",
      "also write the table as JSON"},
-    {"--csv", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Bit(Compare), {},
+    {"--csv", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank), {},
      "--validate, --bench, --workloads, --scaling: also write the results as\n"
      "CSV data",
      "also write the table as CSV, one row per candidate and run"},
     {"--plot-size", "WxH", Arity::Single, ValueKind::PlotSize, 300, 8000, Bit(Compare), {}, {},
      "the picture's size in pixels (--sizes: default 1600x1000)"},
+    {"--fail-if-slower", "PCT", Arity::Single, ValueKind::Text, 0, 0, Bit(Compare), {}, {},
+     "exit 1 when a candidate's figure in a run is slower than in\n"
+     "the baseline run by more than PCT %: the ratio's whole 95 % interval\n"
+     "beyond it and p < 0.05 (at least 5 repetitions a side); or failed"},
     {"--sysinfo", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Sysinfo), Sysinfo,
      "print the processor and system information and exit", {}},
     {"--list-candidates", "", Arity::Flag, ValueKind::None, 0, 0, Bit(ListCandidates),
@@ -103,15 +113,18 @@ constexpr std::string_view kLevelNames[] = {"L1", "L2", "LLC", "DRAM"};
 constexpr std::string_view kProgramUsage =
     "Usage: ostrel [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
     "       ostrel --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
-    "       ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+    "       ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE] [--html FILE]\n"
     "       ostrel --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
     "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
+    "                [--html FILE]\n"
     "       ostrel --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
     "                [--mix MIX | --mix-file FILE] [--seed S]\n"
-    "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
+    "                [--json FILE] [--csv FILE] [--plot FILE.png] [--html FILE]\n"
     "       ostrel --sysinfo | --list-candidates | --list-mixes | --help | --version\n"
     "       ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
     "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
+    "                        [--html FILE] [--fail-if-slower PCT]\n"
+    "       ostrel --rank FILE... [--csv FILE] [--json FILE]\n"
     "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
     "Without arguments the main window opens.\n"
     "\n"
@@ -125,6 +138,7 @@ constexpr std::string_view kProgramUsage =
 constexpr std::string_view kCompareUsage =
     "Usage: ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes]\n"
     "                      [--csv FILE] [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
+    "                      [--html FILE] [--fail-if-slower PCT]\n"
     "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
     "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
     "Runs with repetitions are also tested against one run, and each candidate against the\n"

@@ -19,6 +19,7 @@ enum class Command : uint8_t {
     Workloads,
     Scaling,
     Compare,
+    Rank,
     Sysinfo,
     ListCandidates,
     ListMixes,

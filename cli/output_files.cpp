@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/output_files.h"
 
 #include <sys/stat.h>
@@ -23,6 +24,29 @@ std::filesystem::path Resolved(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CrLfText(std::vector<std::string> lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+        std::string().swap(line);
+    }
+    return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
+}
 
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
                  std::ostream& err) {
@@ -67,7 +91,7 @@ std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
 
 std::vector<NamedFile> DataOutputs(const CommandLine& line) {
     std::vector<NamedFile> outputs;
-    for (const char* option : {"--json", "--csv", "--plot"})
+    for (const char* option : {"--json", "--csv", "--html", "--plot"})
         if (const auto path = line.Value(option)) outputs.push_back({option, *path});
     return outputs;
 }

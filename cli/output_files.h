@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The outputs of the commands, planned before any work: every file a command writes
 // (its log, --json, --csv, --plot and the files derived from them) is checked against
@@ -12,6 +13,12 @@
 #include "cli/command_line.h"
 
 namespace ostrel {
+
+// The lines with CR LF, as the program's text files end them; each line is let go
+// once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines);
+// text with each LF made CR LF.
+std::string WithCrLf(const std::string& text);
 
 // Writes text to path, or to out when path is "-". False after telling err why not.
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
@@ -31,7 +38,7 @@ struct NamedFile {
 std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
                                        const std::vector<NamedFile>& others);
 
-// The data outputs the line names: --json, --csv and --plot.
+// The data outputs the line names: --json, --csv, --html and --plot.
 std::vector<NamedFile> DataOutputs(const CommandLine& line);
 
 // What no output may replace: the logs of every kind and the saved report's name,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/scaling_command.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/escaped_text.h"
 #include "platform/processors.h"
 #include "report/host_context.h"
+#include "report/scaling_html.h"
 #include "report/scaling_output.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
@@ -30,7 +32,7 @@ struct ScalingOptions {
     std::vector<int> threadCounts;  // empty: the defaults
     std::vector<scaling::Level> levels{std::begin(scaling::kLevels), std::end(scaling::kLevels)};
     int durationMs = 500;
-    std::string jsonPath, csvPath, plotPath;
+    std::string jsonPath, csvPath, plotPath, htmlPath;
     // The size source: a shipped mix by name or a mix file; fixed blocks with neither.
     std::vector<std::string> mixes, mixFiles;
     std::optional<uint64_t> seed;
@@ -59,6 +61,7 @@ ScalingOptions OptionsOf(const CommandLine& line, int processors) {
     options.jsonPath = line.Value("--json").value_or("");
     options.csvPath = line.Value("--csv").value_or("");
     options.plotPath = line.Value("--plot").value_or("");
+    options.htmlPath = line.Value("--html").value_or("");
     if (options.mixes.size() + options.mixFiles.size() > 1)
         throw UsageError{"'--scaling' draws its sizes from one mix: one '--mix' or one '--mix-file'"};
     if (options.seed && options.mixes.empty() && options.mixFiles.empty())
@@ -92,7 +95,8 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         }
 
         report::RunContext context;
-        if (!options.jsonPath.empty()) context = report::HostRunContext(HostAppState().Environment);
+        if (!options.jsonPath.empty() || !options.htmlPath.empty())
+            context = report::HostRunContext(HostAppState().Environment);
         const InterruptionScope interruptible;
         const scaling::ScalingReport report = scaling::RunScaling(
             plan,
@@ -116,6 +120,8 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
             written = WriteOutput(options.jsonPath, report::ScalingJson(report, context), out, err) && written;
         if (!options.csvPath.empty())
             written = WriteOutput(options.csvPath, report::ScalingCsv(report), out, err) && written;
+        if (!options.htmlPath.empty())
+            written = WriteOutput(options.htmlPath, report::ScalingHtml(report, context), out, err) && written;
         if (!options.plotPath.empty()) {
             const std::string problem = plot != nullptr ? plot(report, options.plotPath) : "no chart in this program";
             if (!problem.empty()) {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Peak memory of `ostrel --compare` reading a workload JSON of about SIZE MiB (default
 # 1024), beside a benchmark JSON of the same size, each read ROUNDS times (default 3),
 # interleaved; the median of each with the machine's load before and after.

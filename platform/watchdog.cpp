@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/watchdog.h"
 
 #include <pthread.h>
@@ -105,6 +106,8 @@ ThreadWatch& ThisThread() {
 }  // namespace
 
 int WatchdogSignal() { return SIGRTMIN + 4; }
+
+void PrepareWatchdog() { ThisThread(); }
 
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {
     ThreadWatch& watch = ThisThread();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Stops a call that never returns. A thread marks a stretch of code as watched; a
 // single watchdog thread samples every watched thread and interrupts one whose
@@ -9,6 +10,10 @@
 namespace ostrel {
 
 int WatchdogSignal();
+
+// The calling thread known to the watchdog, and the watchdog's thread running, as the
+// first WatchedCall would leave them.
+void PrepareWatchdog();
 
 // Watches the current thread while it lives; it must enclose the trap scope of
 // the watched code. Costs two relaxed stores, no system call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "scaling/scaling_run.h"
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/checked_calls.h"
 #include "app/guarded_move.h"
 #include "app/slacked_block.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -28,10 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A batch long enough that checking the stop flag and the duties after it costs
-// nothing measurable, short enough that all threads stop within a few tens of µs.
-constexpr auto kBatchTarget = std::chrono::microseconds(50);
-constexpr int64_t kMaxCallsPerBatch = 1 << 20;
 constexpr const char* kWhere = "Scaling";
 
 std::string BrokenRegisterMessage(uint32_t broken, const std::string& where = kWhere) {
@@ -50,15 +49,21 @@ struct Shared {
     MoveFunction move;
     Level level;
     LevelPlan plan;
+    const ScalingSetup& setup;
     const SizeSource& sizes;
+    bool checkBytes;
+    std::latch snapshots;  // every thread has its snapshot, or has ended
+    std::latch checked;    // every thread has made and checked each of its calls once, or has ended
     std::latch ready;
+    std::latch moved;  // every thread has made its minimum of timed calls, or has ended
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::string failure;  // the first one
 
-    Shared(MoveFunction m, Level l, LevelPlan p, const SizeSource& s, int threads)
-        : move(m), level(l), plan(p), sizes(s), ready(threads) {}
+    Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& s, int threads)
+        : move(m), level(l), plan(p), setup(s), sizes(s.sizes), checkBytes(s.checkBytes),
+          snapshots(threads), checked(threads), ready(threads), moved(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -80,18 +85,29 @@ struct Moved {
 class FixedBatches {
   public:
     explicit FixedBatches(const Shared& shared)
-        : source_(shared.plan.bufferBytes, kWhere, 0x3C),
+        : shared_(shared),
+          source_(shared.plan.bufferBytes, kWhere, 0x3C),
           dest_(shared.plan.bufferBytes, kWhere, 0),
           batch_{shared.move, source_.data(), dest_.data(), static_cast<int64_t>(shared.plan.block),
                  static_cast<int64_t>(shared.plan.bufferBytes), 0, 1} {
         const auto count = static_cast<int32_t>(batch_.count);
-        for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block) {
-            TrappedGuardedCall(shared.move, source_.data() + offset, dest_.data() + offset, count, kCallTimeLimit);
+        for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block)
+            calls_.push_back({source_.data() + offset, dest_.data() + offset, count});
+        Check(0);
+    }
+
+    // Every offset once, guarded; the bytes moved checked unless the move is a kernel.
+    void Check(uint32_t pattern) {
+        if (shared_.checkBytes) {
+            CheckCalls(shared_.move, {&source_, &dest_}, calls_, {Where(), kWhere, false, pattern, kCallTimeLimit});
+            return;
+        }
+        for (const MoveCall& call : calls_) {
+            TrappedGuardedCall(shared_.move, call.source, call.dest, call.count, kCallTimeLimit);
             source_.CheckSlack(kWhere);
             dest_.CheckSlack(kWhere);
         }
     }
-    static int64_t CalibrationCalls() { return 1; }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -110,9 +126,16 @@ class FixedBatches {
     }
 
   private:
+    std::string Where() const {
+        return std::string(kWhere) + " " + std::string(LevelName(shared_.level)) + " at " +
+               std::to_string(batch_.count) + " bytes";
+    }
+
+    const Shared& shared_;
     SlackedBlock source_;
     SlackedBlock dest_;
     ScalingBatch batch_;
+    std::vector<MoveCall> calls_;
 };
 
 // Sizes from a mix: the thread's own copy of the level's sequence over its working set,
@@ -121,17 +144,18 @@ class FixedBatches {
 class MixBatches {
   public:
     MixBatches(const Shared& shared)
-        : where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
+        : move_(shared.move),
+          where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
           sequence_(DrawThreadSequence(shared)),
           buffer_(sequence_.bufferBytes, kWhere) {
-        workload::CheckSequence(shared.move, buffer_, sequence_, kCallTimeLimit, where_);
+        Check(0);
         prefix_.reserve(sequence_.calls.size() + 1);
         prefix_.push_back(0);
         for (const workload::SequenceCall& call : sequence_.calls) prefix_.push_back(prefix_.back() + call.count);
         batch_ = {shared.move, buffer_.Base(), sequence_.calls.data(),
                   static_cast<int64_t>(sequence_.calls.size()), 0, 1};
     }
-    int64_t CalibrationCalls() const { return std::min<int64_t>(batch_.length, 256); }
+    void Check(uint32_t pattern) { workload::CheckSequence(move_, buffer_, sequence_, kCallTimeLimit, where_, pattern); }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -168,6 +192,7 @@ class MixBatches {
         return bytes;
     }
 
+    MoveFunction move_;
     std::string where_;
     workload::CallSequence sequence_;
     workload::SequenceBuffer buffer_;
@@ -179,38 +204,64 @@ template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
     figures.processor = processor;
+    const ScalingClock& clock = shared.setup.clock;
+    bool snapshot = false;
+    bool firstChecked = false;
     bool arrived = false;
+    bool movedEnough = false;
     try {
         RestrictThreadTo({processor});
+        // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
+        // as long. Each batch's trap scope checks the mask and the flags.
+        ProcessState state;
+        // No thread calls the move before all have their snapshots: a handler or a limit is
+        // the whole process's, and a snapshot taken after a sibling's move changed it would
+        // put the change back when that thread restores.
+        shared.snapshots.count_down();
+        snapshot = true;
+        shared.snapshots.wait();
         Batches batches(shared);
-        // How many calls make a batch of about the target time.
-        const int64_t calibration = batches.CalibrationCalls();
-        batches.SetCalls(calibration);
-        const auto before = Clock::now();
-        batches.Run();
-        const double perCall =
-            std::chrono::duration<double>(Clock::now() - before).count() / static_cast<double>(calibration);
-        batches.SetCalls(std::clamp<int64_t>(
-            static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-9)),
-            1, kMaxCallsPerBatch));
+        // Nobody times before every thread has checked its calls once: a move that turns
+        // wrong after some calls is then met in a timed batch, whichever thread ran first.
+        shared.checked.count_down();
+        firstChecked = true;
+        shared.checked.wait();
+        batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
+            batches.SetCalls(calls);
+            const auto before = clock();
+            batches.Run();
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(clock() - before);
+        }));
 
         shared.ready.count_down();
         arrived = true;
         shared.go.wait(false);
-        const auto start = Clock::now();
+        const auto start = clock();
         Moved moved;
         while (!shared.stop.load(std::memory_order_relaxed)) {
             const Moved batch = batches.Run();
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
+            if (!movedEnough && moved.calls >= shared.setup.minimumCalls) {
+                movedEnough = true;
+                shared.moved.count_down();
+            }
         }
-        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(clock() - start).count();
+        state.Check();
+        figures.seconds = seconds;
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
+        // Once more on other bytes, outside the measured time: a move that turned wrong
+        // while it was timed.
+        batches.Check(1);
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
+    if (!snapshot) shared.snapshots.count_down();
+    if (!firstChecked) shared.checked.count_down();
     if (!arrived) shared.ready.count_down();
+    if (!movedEnough) shared.moved.count_down();
 }
 
 }  // namespace
@@ -242,6 +293,18 @@ int64_t ScalingPoint::Calls() const {
     return calls;
 }
 
+int64_t CalibratedBatchCalls(const std::function<std::chrono::nanoseconds(int64_t calls)>& run) {
+    for (int64_t calls = 1;; calls *= 2) {
+        const std::chrono::nanoseconds took = run(calls);
+        if (took >= kCalibrationSpan || calls >= kMaxCallsPerBatch) {
+            const double perCall = std::chrono::duration<double>(took).count() / static_cast<double>(calls);
+            return std::clamp<int64_t>(
+                static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-12)),
+                1, kMaxCallsPerBatch);
+        }
+    }
+}
+
 uint64_t ScalingSequenceSeed(const SizeSource& sizes, Level level) {
     return workload::SequenceSeed(sizes.seed, sizes.mix ? sizes.mix->name : std::string(),
                                   "Scaling/" + std::string(LevelName(level)));
@@ -267,7 +330,7 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
 
     if (setup.sizes.mix) point.mixBufferBytes = MixBufferBytes(point.plan, *setup.sizes.mix);
 
-    Shared shared(move, level, point.plan, setup.sizes, threads);
+    Shared shared(move, level, point.plan, setup, threads);
     {
         std::vector<std::jthread> workers;
         workers.reserve(static_cast<size_t>(threads));
@@ -279,9 +342,10 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
         shared.ready.wait();
         shared.go = true;
         shared.go.notify_all();
-        const auto end = Clock::now() + setup.duration;
-        while (!shared.stop.load() && Clock::now() < end)
-            std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+        const auto end = setup.clock() + setup.duration;
+        for (auto now = setup.clock(); !shared.stop.load() && now < end; now = setup.clock())
+            std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
+        shared.moved.wait();
         shared.stop = true;
     }
     if (!shared.failure.empty()) {

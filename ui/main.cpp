@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <stdlib.h>
 
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "cli/headless_command.h"
 #include "cli/information.h"
 #include "cli/interruption.h"
+#include "cli/rank_command.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
 #include "platform/data_folder.h"
@@ -36,6 +39,12 @@ int main(int argc, char** argv) {
         interruptible.emplace();
     ostrel::StartProgram();
     ostrel::KeepStandardOutputErrors();
+    // --rank reads what follows it itself, once the line is known to be one of its.
+    if (line.command == Command::Rank) {
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        arguments.erase(std::find(arguments.begin(), arguments.end(), "--rank"));
+        return ostrel::ExitCodeAfterFlushing(ostrel::RunRankCommand(arguments, std::cout, std::cerr));
+    }
     if (line.command == Command::Compare && !line.help)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunCompareCommand(
             line, std::cout, std::cerr, ostrel::PlotComparisonPng, ostrel::PlotSizesPng));

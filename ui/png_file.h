@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A chart's picture written as the program writes every file: to a temporary file
 // beside its place, then renamed over it, so a full disk leaves no cut picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "workload/workload_run.h"
 
 #include <algorithm>
@@ -7,10 +8,8 @@
 
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
-#include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
-#include "platform/watchdog.h"
-#include "platform/x87.h"
 #include "workload/sequence.h"
 #include "workload/sequence_buffer.h"
 #include "workload/sequence_loop.h"
@@ -20,26 +19,6 @@ namespace ostrel::workload {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One timed span of the sequence loop, trapped and watched, the modes checked right after
-// its end count. The loop keeps its own registers (it does not use the guard's frame), so
-// the frame's verdict of the sub-benchmarks' spans does not apply to it.
-template <class Span>
-int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
-    SpanCounts counts{};
-    int modes = kGuardPassed;
-    {
-        const WatchedCall watch(tools.spanTimeLimit);
-        RunTrapped([&] {
-            counts = span();
-            if (tools.checkCandidate)
-                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
-        });
-    }
-    RaiseGuardVerdict(modes);
-    tools.counter->SpanTimed(counts.start, counts.end);
-    return counts.end - counts.start;
-}
 
 std::string Where(const SizeMix& mix, const Level& level) {
     return "Workload " + mix.name + "/" + level.name;
@@ -66,7 +45,7 @@ Timed TimeStable(const BenchTools& tools, MoveFunction move, SequenceBuffer& buf
     uint32_t rounds = 1;
     std::vector<double> spans;  // seconds of the spans of the final round count
     while (true) {
-        const int64_t ticks = TimeSequenceSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, where, [&] {
             return TimeSequence(&counter, move, buffer.Base(), sequence.calls.data(), calls, rounds);
         });
         if (tools.checkCandidate) buffer.CheckSlack(where);
@@ -168,10 +147,16 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        if (tools.checkCandidate)
+                        if (tools.checkCandidate) {
+                            ProcessState state;
                             CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
+                            state.Check();
+                        }
                         const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
                                                        limits, limits.timeCap, where);
+                        // Once more on other bytes: a move that turned wrong while it was timed.
+                        if (tools.checkCandidate)
+                            CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where, 1);
                         report::WorkloadResult result;
                         result.mix = mix.name;
                         result.level = level.name;
@@ -183,6 +168,11 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         result.bytesPerSecond =
                             timed.seconds > 0 ? static_cast<double>(result.bytes) / timed.seconds : 0;
                         result.harnessNsPerCall = harness->nsPerCall;
+                        result.sequenceMeanBytes = sequence.calls.empty()
+                                                       ? 0
+                                                       : static_cast<double>(sequence.bytes) /
+                                                             static_cast<double>(sequence.calls.size());
+                        result.mixMeanBytes = mix.MeanSize();
                         run.results.push_back(result);
                     } catch (const std::exception& error) {
                         run.failed = true;

@@ -1,5 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -191,6 +194,38 @@ TEST_F(SubBenchmarkTest, AlignedAddressesEndInTheRequiredDigits) {
     }
 }
 
+// The blocks lie as buffers declared one after another do: each destination's offset
+// within its page differs from its source's by what the lengths before it add up to
+// (4,000,032 = 976 pages + 2,336 bytes; 2,000,000 = 488 pages + 1,152).
+TEST_F(SubBenchmarkTest, TheBlocksLieRelativeToEachOtherAsAdjacentBuffers) {
+    const auto address = [](const std::string& text, size_t part) {
+        return std::stoull(text.substr(part * 17, 16), nullptr, 16);
+    };
+    const auto apart = [&](Control from, size_t fromPart, Control to, size_t toPart) {
+        return (address(view.EditText(to), toPart) - address(view.EditText(from), fromPart)) % 4'096;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        uint64_t destPastSource;
+    };
+    const std::vector<Case> cases = {
+        {"SubBenchmark1", [&] { SubBenchmark1(view, Tools()); }, 2'336},
+        {"SubBenchmark2", [&] { SubBenchmark2(view, state.CacheSizeBytes, Tools()); }, 2'336},
+        // The destination's 64-byte alignment moves it from 201 to 256 bytes past.
+        {"SubBenchmark4", [&] { SubBenchmark4(view, Tools()); }, 256},
+        {"SubBenchmark3", [&] { SubBenchmark3(view, Tools()); }, 2 * 1'152},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_EQ(apart(Control::AddressSourceEdit, 0, Control::AddressDestEdit, 0), c.destPastSource) << c.name;
+    }
+    // Sub-benchmark 3, the last, shows both pairs: source B after source A, destination B after A.
+    EXPECT_EQ(apart(Control::AddressSourceEdit, 0, Control::AddressSourceEdit, 1), 1'152u);
+    EXPECT_EQ(apart(Control::AddressDestEdit, 0, Control::AddressDestEdit, 1), 1'152u);
+    EXPECT_EQ(apart(Control::AddressSourceEdit, 1, Control::AddressDestEdit, 1), 2 * 1'152u);
+}
+
 TEST_F(SubBenchmarkTest, FixedCounterGivesKnownThroughputInSubBenchmark1) {
     // Every span lasts one read step, 1 microsecond: size 2 moves 25 x 2 x 20,000 bytes,
     // size 3 moves 25 x 3 x 13,333 bytes.
@@ -268,14 +303,16 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
         if (calls.empty()) base = static_cast<const uint8_t*>(source);
         EXPECT_EQ(source, base);
         calls.emplace_back(static_cast<int>(static_cast<uint8_t*>(dest) - base), count);
+        std::memmove(dest, source, static_cast<size_t>(count));
     };
     SubBenchmark5(view, Tools());
-    // The guarded probes, every shift and every count of the span at least once, then
-    // the timed calls.
+    // The checked calls, every shift and every count of the span at least once, then
+    // the timed calls, then the checked calls again.
     ASSERT_GT(calls.size(), 250'000u);
-    const size_t probes = calls.size() - 250'000;
+    const size_t probes = (calls.size() - 250'000) / 2;
     const std::set<std::pair<int, int>> probed(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(probes));
     EXPECT_EQ(probed.size(), probes);
+    EXPECT_TRUE(std::equal(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(probes), calls.end() - static_cast<ptrdiff_t>(probes)));
     std::set<int> shifts;
     std::set<int> counts;
     for (const auto& [shift, count] : probed) {
@@ -285,7 +322,8 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
     }
     EXPECT_EQ(shifts.size(), 500u);
     EXPECT_EQ(counts.size(), 999u);
-    const std::vector<std::pair<int, int>> timed(calls.begin() + static_cast<ptrdiff_t>(probes), calls.end());
+    const std::vector<std::pair<int, int>> timed(calls.begin() + static_cast<ptrdiff_t>(probes),
+                                                 calls.end() - static_cast<ptrdiff_t>(probes));
     int64_t bytes = 0;
     for (const auto& [shift, count] : timed) bytes += count;
     EXPECT_EQ(bytes, 125'000'000);
@@ -307,6 +345,7 @@ int32_t recordedCount = 0;  // only calls with this count or the rest of 2,000,0
 void RecordingMove(const void* source, void* dest, int32_t count) {
     if (count == recordedCount || count == sub3::kBytesPerRun - recordedCount)
         recordedCalls.push_back({source, dest, count});
+    std::memmove(dest, source, static_cast<size_t>(count));
 }
 
 std::vector<RecordedCall> CallsOfFirstSize(int32_t size, const std::function<void()>& sweep) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InformationWithAnArgument", {"--list-candidates", "extra"},
                   "'--list-candidates' takes no arguments, not 'extra'"},
         ErrorCase{"InformationWithAnOption", {"--list-candidates", "--json", "x"},
-                  "'--json' belongs to '--validate', '--bench', '--workloads', '--scaling' and '--compare'"},
+                  "'--json' belongs to '--validate', '--bench', '--workloads', '--scaling', '--compare' and '--rank'"},
         ErrorCase{"HelpWithAnArgument", {"--help", "extra"}, "'--help' takes no arguments, not 'extra'"},
         ErrorCase{"AnOptionOfAnotherCommand", {"--bench", "--jobs", "2"},
                   "'--jobs' belongs to '--validate' and the window"},

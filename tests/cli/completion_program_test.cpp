@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shell completion held against the option table: every option, the switches, the
 // levels and the shipped mixes are offered where they fit.
 #include <gtest/gtest.h>

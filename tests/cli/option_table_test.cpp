@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option table held against itself, the helps and the manual page.
 #include "cli/option_table.h"
 

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many threads moving at once: where they are placed, what each moves, how a fault in
 // one of them is reported, and that the machine's own figures come first.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "scaling/scaling_run.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
+#include "tests/validation/state_moves.h"
 #include "tests/support/calling_modes.h"
 
 extern "C" {
@@ -118,26 +121,103 @@ ScalingSetup SmallSetup() {
     return setup;
 }
 
-TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
-    // Long enough that a thread woken some milliseconds late by a busy machine still
-    // shows it moved for most of the time.
-    ScalingSetup setup = SmallSetup();
-    setup.duration = std::chrono::milliseconds(200);
-    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
-    const ScalingPoint point = MeasureScaling(GoodMove, Level::L2, threads, setup);
-    ASSERT_FALSE(point.failed) << point.message;
-    ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
-    std::set<int> processors;
-    for (const ThreadFigures& thread : point.perThread) {
-        processors.insert(thread.processor);
-        EXPECT_GT(thread.bytes, 0);
-        EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
-        EXPECT_GE(thread.seconds, 0.15);
+// A batch's own cost (here 5 µs) against its calls: the batches double until one takes
+// 0.5 ms, then the rate of that one sizes them to 2 ms.
+TEST(ScalingRun, BatchesAreCalibratedOverDoublingLengths) {
+    using std::chrono::nanoseconds;
+    struct Case {
+        int64_t nsPerCall;
+        int64_t lastCalibration;  // calls of the batch that took long enough
+    };
+    for (const Case c : {Case{37, 16384}, Case{1'000'000, 1}, Case{200'000, 4}, Case{0, kMaxCallsPerBatch}}) {
+        std::vector<int64_t> made;
+        const int64_t calls = CalibratedBatchCalls([&](int64_t n) {
+            made.push_back(n);
+            return nanoseconds(c.nsPerCall == 0 ? 0 : n * c.nsPerCall + 5'000);
+        });
+        ASSERT_EQ(made.back(), c.lastCalibration) << c.nsPerCall;
+        for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i], int64_t{1} << i);
+        if (c.nsPerCall == 0) {
+            EXPECT_EQ(calls, kMaxCallsPerBatch);
+            continue;
+        }
+        const double perCall = (static_cast<double>(made.back()) * c.nsPerCall + 5'000) / made.back();
+        EXPECT_EQ(calls, std::max<int64_t>(1, static_cast<int64_t>(2e6 / perCall))) << c.nsPerCall;
+        // The batch's own cost under 1 % of its calls' time wherever a call is short.
+        if (c.nsPerCall < 20'000) {
+            EXPECT_LT(5'000.0 / (calls * c.nsPerCall), 0.01) << c.nsPerCall;
+        }
     }
-    EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
-    EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
-    EXPECT_LE(point.SlowestShare(), point.FastestShare());
-    EXPECT_NEAR(point.SlowestShare() + (threads == 2 ? point.FastestShare() : 0), 1.0, 1e-9);
+}
+
+// The clock of the tests that read the threads' seconds: a microsecond for every call
+// of CountedMove, so that the time a thread measures is what was moved meanwhile, not
+// when the scheduler ran it.
+std::atomic<int64_t> countedCalls{0};
+
+void CountedMove(const void* source, void* dest, int32_t count) {
+    countedCalls.fetch_add(1, std::memory_order_relaxed);
+    GoodMove(source, dest, count);
+}
+
+std::chrono::steady_clock::time_point CallClock() {
+    return std::chrono::steady_clock::time_point(std::chrono::microseconds(countedCalls.load()));
+}
+
+ScalingSetup CountedSetup(ScalingSetup setup) {
+    setup.clock = CallClock;
+    setup.duration = std::chrono::milliseconds(2);  // 2,000 calls
+    return setup;
+}
+
+// What a thread's figures hold whatever the scheduler did: its minimum of calls, and
+// seconds that take in every call it timed; alone, the whole duration too (no other
+// thread moves, so its clock stands still from the start to its first call).
+void ExpectMovedForTheWholeTime(const ScalingPoint& point, const ScalingSetup& setup) {
+    for (const ThreadFigures& thread : point.perThread) {
+        EXPECT_GE(thread.calls, setup.minimumCalls);
+        EXPECT_GT(thread.bytes, 0);
+        EXPECT_GE(thread.seconds, static_cast<double>(thread.calls) * 1e-6);
+        if (point.threads == 1) {
+            EXPECT_GE(thread.seconds, std::chrono::duration<double>(setup.duration).count());
+        }
+    }
+}
+
+TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
+    const ScalingSetup setup = CountedSetup(SmallSetup());
+    for (const int threads : {1, std::min<int>(2, static_cast<int>(setup.processors.size()))}) {
+        const ScalingPoint point = MeasureScaling(CountedMove, Level::L2, threads, setup);
+        ASSERT_FALSE(point.failed) << point.message;
+        ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+        ExpectMovedForTheWholeTime(point, setup);
+        std::set<int> processors;
+        for (const ThreadFigures& thread : point.perThread) {
+            processors.insert(thread.processor);
+            EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
+        }
+        EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
+        EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
+        EXPECT_LE(point.SlowestShare(), point.FastestShare());
+        EXPECT_NEAR(point.SlowestShare() + (threads == 2 ? point.FastestShare() : 0), 1.0, 1e-9);
+    }
+}
+
+// However short the time, and however late the scheduler wakes a thread, each makes its
+// minimum of calls: with none asked for, one batch.
+TEST(ScalingRun, EveryThreadMovesAtLeastItsMinimumOfCalls) {
+    ScalingSetup setup = SmallSetup();
+    setup.duration = std::chrono::milliseconds(0);
+    const int threads = std::min<int>(3, static_cast<int>(setup.processors.size()));
+    for (const int64_t minimum : {int64_t{1}, int64_t{5000}}) {
+        setup.minimumCalls = minimum;
+        const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
+        ASSERT_FALSE(point.failed) << point.message;
+        for (const ThreadFigures& thread : point.perThread) {
+            EXPECT_GE(thread.calls, minimum);
+            EXPECT_GT(thread.BytesPerSecond(), 0) << minimum;
+        }
+    }
 }
 
 struct FaultCase {
@@ -148,15 +228,21 @@ struct FaultCase {
 
 class ScalingFault : public testing::TestWithParam<FaultCase> {};
 
+// Enough timed calls that the fault is met in them, however few the scheduler allows.
+ScalingSetup LateFaultSetup(ScalingSetup setup, int64_t faultingCall) {
+    setup.minimumCalls = faultingCall;
+    return setup;
+}
+
 TEST_P(ScalingFault, FailsThePointAndLeavesTheStateClean) {
-    const ScalingSetup setup = SmallSetup();
+    const ScalingSetup setup = LateFaultSetup(SmallSetup(), 64);
     ResetScalingFaultCalls();
     const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
                                               std::min<int>(3, static_cast<int>(setup.processors.size())), setup);
     ASSERT_TRUE(point.failed);
     EXPECT_TRUE(point.message.starts_with(GetParam().message)) << point.message;
     EXPECT_EQ(CallThenModesStatus(GoodMove), 0);
-    const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, 1, setup);
+    const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, 1, SmallSetup());
     EXPECT_FALSE(after.failed) << after.message;
     EXPECT_GT(after.TotalBytesPerSecond(), 0);
 }
@@ -167,6 +253,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Crash", ScalingCrashesLate, "Access violation at address "},
                     FaultCase{"StackPointer", ScalingMovesStackLate, "Stack pointer not preserved in Scaling"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScalingRun, AMoveThatChangesTheProcessStateFailsThePointAndTheNextMovesAsAlone) {
+    const ScalingSetup setup = SmallSetup();
+    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
+    for (const test::StateKind& kind : test::kStateKinds) {
+        if (test::CannotShow(kind.routine)) continue;
+        test::ResetStateMoves();
+        const ScalingPoint point = MeasureScaling(kind.routine, Level::L1, threads, setup);
+        EXPECT_TRUE(point.failed) << kind.name;
+        EXPECT_EQ(point.message, kind.message);
+        const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, threads, setup);
+        EXPECT_FALSE(after.failed) << kind.name << ": " << after.message;
+        EXPECT_GT(after.TotalBytesPerSecond(), 0) << kind.name;
+    }
+}
 
 // Mostly small calls, now and then one of 2 KiB: drawn about forty times in 4096 calls.
 workload::SizeMix SmallMix() {
@@ -185,17 +286,15 @@ ScalingSetup MixSetup() {
 }
 
 TEST(ScalingMix, EveryThreadMakesTheCallsOfTheSequence) {
-    // Long enough for a thread woken late, as above.
-    ScalingSetup setup = MixSetup();
-    setup.duration = std::chrono::milliseconds(200);
+    ScalingSetup setup = CountedSetup(MixSetup());
+    setup.minimumCalls = 4097;  // more than one round of the sequence
     const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
-    const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
+    const ScalingPoint point = MeasureScaling(CountedMove, Level::L1, threads, setup);
     ASSERT_FALSE(point.failed) << point.message;
     EXPECT_EQ(point.mixBufferBytes, std::max<int64_t>(MixWorkingSetBytes(point.plan), 4 * 2048 + 256));
     ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+    ExpectMovedForTheWholeTime(point, setup);
     for (const ThreadFigures& thread : point.perThread) {
-        EXPECT_GT(thread.calls, 4096);  // more than one round of the sequence
-        EXPECT_GE(thread.seconds, 0.15);
         // Bytes of the mix's sizes: their mean lies between the smallest and the largest.
         EXPECT_GT(thread.bytes, 16 * thread.calls);
         EXPECT_LT(thread.bytes, 2048 * thread.calls);
@@ -214,7 +313,7 @@ class ScalingMixFault : public testing::TestWithParam<FaultCase> {};
 
 // Faults only some calls of the sequence meet, or only the timed batches reach.
 TEST_P(ScalingMixFault, FailsThePointWithTheMessage) {
-    const ScalingSetup setup = MixSetup();
+    const ScalingSetup setup = LateFaultSetup(MixSetup(), 65536);
     ResetScalingFaultCalls();
     const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
                                               std::min<int>(2, static_cast<int>(setup.processors.size())), setup);
@@ -248,7 +347,7 @@ TEST(ScalingKernels, ReadOnlyReadsAndWriteOnlyWritesExactlyTheCount) {
 
 TEST(ScalingSession, TheMachineFirstThenEveryCandidateUpToItsFailure) {
     ScalingPlan plan;
-    plan.setup = SmallSetup();
+    plan.setup = LateFaultSetup(SmallSetup(), 64);  // the crash within the first point
     plan.setup.duration = std::chrono::milliseconds(20);
     plan.levels = {Level::L1};
     plan.threadCounts = {1, std::min<int>(2, static_cast<int>(plan.setup.processors.size()))};

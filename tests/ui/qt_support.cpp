@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/ui/qt_support.h"
 #include "ui/runtime_folder.h"
 
@@ -22,6 +23,18 @@ AppState TestState() {
         "Blended_SSE2_Intel_F6_M15", "9.4.1", 2048,
         {"ostrel", "9.4.1", "R- Q- O+", "Debian GNU/Linux 12 (bookworm) (Linux.6.1.0) 13-amd64",
          "Test CPU", "Intel MMX SSE SSE2 SSE3"});
+}
+
+void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, condition = std::move(condition),
+                                               action = std::move(action)] {
+        if (!condition()) return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(1);
 }
 
 ModalWatcher::ModalWatcher() {

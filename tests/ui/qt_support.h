@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Qt side of the window tests: one application object, fixed host texts,
 // and a watcher that answers the modal boxes a command opens.
@@ -19,6 +20,10 @@ QApplication& TestApplication();
 // What a machine of class Blended_SSE2 would tell.
 CaptionTexts TestCaption();
 AppState TestState();
+
+// Runs action once, from the event loop, as soon as condition holds: tests act at a
+// step of a run rather than after a time, which a busy machine would move.
+void WhenTrue(std::function<bool()> condition, std::function<void()> action);
 
 // While it lives, every modal window that opens is handed to onModal; by
 // default message boxes are recorded (title and text) and closed.

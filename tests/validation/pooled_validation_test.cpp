@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The battery in pieces on a pool of workers: the pieces cover it, the window is
 // told what the sequential run tells it, and a stop ends the run at once.
 #include "validation/pooled_validation.h"
@@ -88,6 +89,41 @@ TEST(PooledValidation, APassingCandidateShowsTheSequentialTextsAndEndState) {
     }
 }
 
+// The previous run's time and size stay until the array copy starts, with one worker
+// and with many, as in the sequential run.
+TEST(PooledValidation, RunTimeAndArraySizeChangeFromTheArrayCopyOn) {
+    const auto firstChange = [](const RecordingView& view, Control edit) {
+        const std::string prefix = "text " + std::to_string(static_cast<int>(edit)) + ":";
+        return std::find_if(view.events.begin(), view.events.end(),
+                            [&](const std::string& event) { return event.rfind(prefix, 0) == 0; }) -
+               view.events.begin();
+    };
+    const auto arrayCopyStart = [](const RecordingView& view) {
+        return std::find(view.events.begin(), view.events.end(), "status: Validating Array copy") -
+               view.events.begin();
+    };
+    CurrentMoveFunction = Move_RTL_PAS_1;
+    RecordingView sequential;
+    sequential.recordEvents = true;
+    ValidateButtonClick(sequential, ShortLimits());
+    for (const int workers : {0, 1, 4}) {
+        RecordingView pooled;
+        pooled.recordEvents = true;
+        if (workers > 0) {
+            const ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
+            ShowPooledValidation(pooled, pool, 0);
+        }
+        const RecordingView& view = workers > 0 ? pooled : sequential;
+        const auto started = arrayCopyStart(view);
+        ASSERT_LT(started, static_cast<long>(view.events.size())) << workers;
+        for (const Control edit : {Control::RunTimeEdit, Control::ArraySizeLabeledEdit})
+            EXPECT_GT(firstChange(view, edit), started) << workers;
+        EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), std::to_string(ShortLimits().arrayCopySize))
+            << workers;
+        EXPECT_EQ(view.EditText(Control::RunTimeEdit).size(), 8u) << workers;  // hh:mm:ss
+    }
+}
+
 TEST(PooledValidation, ValidateAllGivesTheSequentialLinesAndLog) {
     const auto validateAll = [](int workers) {
         RecordingView view;
@@ -124,6 +160,8 @@ TEST(PooledValidation, AStopEndsRunningPiecesAndStartsNoOther) {
     // One candidate more than workers take at once: its pieces wait behind the long one.
     auto pool = std::make_unique<ValidationPool>(std::vector<MoveFunction>{Move_RTL_PAS_1, Move_RTL_PAS_1},
                                                  limits, 2);
+    // The bounds of a minute stand for "never" against steps of milliseconds, which a busy
+    // machine makes some times slower, not thousands.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pool->PiecesStarted() < pieces && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
