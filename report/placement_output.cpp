@@ -30,12 +30,6 @@ std::vector<placement::RatePoint> Rates(const PlacementSeries& series) {
     return rates;
 }
 
-std::string SizeText(int32_t bytes) {
-    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " B";
-}
-
 std::string Mb(double bytesPerSecond) {
     return FixedDecimals(bytesPerSecond / 1e6, 0);
 }
@@ -92,7 +86,7 @@ std::string PlacementText(const PlacementReport& report) {
             const PlacementPoint* slowest = nullptr;
             for (const PlacementPoint& point : series.points)
                 if (slowest == nullptr || point.bytesPerSecond < slowest->bytesPerSecond) slowest = &point;
-            table.push_back({EscapedText(result.candidate), SizeText(series.size),
+            table.push_back({EscapedText(result.candidate), ByteSizeText(series.size),
                              placement::DirectionName(series.direction), Mb(typical),
                              slowest ? Mb(slowest->bytesPerSecond) + " (" + std::to_string(slowest->offset) + ")"
                                      : "-",

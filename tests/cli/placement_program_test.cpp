@@ -2,38 +2,19 @@
 // ostrel --placement run as a user runs it, on a machine without a display: the table,
 // the data files and the chart; a faulty candidate's failure beside the next one's figures.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "tests/report/log_files.h"
+#include "tests/cli/program_run.h"
 
 namespace ostrel {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
+using test::ProgramRun;
+using test::RunOstrel;
 
-ProgramRun RunOstrel(const test::TempFolder& folder, const std::string& arguments) {
-    const std::string outFile = folder.File("out.txt");
-    const std::string command = "cd " + folder.File("") + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                std::string(OSTREL_EXECUTABLE) + " " + arguments + " >" + outFile + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream out(outFile);
-    run.out.assign(std::istreambuf_iterator<char>(out), {});
-    return run;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Every offset of the study: 0 to 128, the multiples of 64 between, 3968 to 4095.
 constexpr size_t kOffsets = 129 + 59 + 128;
@@ -47,7 +28,7 @@ TEST(PlacementProgram, TableDataAndChart) {
     EXPECT_NE(run.out.find("\nMove_RTL_IA32_1  4 KiB  backward "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("median of 5 spans of about 0.20 ms"), std::string::npos) << run.out;
 
-    const auto json = nlohmann::json::parse(Read(folder.File("p.json")));
+    const auto json = nlohmann::json::parse(test::ReadFile(folder.File("p.json")));
     ASSERT_TRUE(json.contains("context"));
     EXPECT_EQ(json["context"]["placement_seconds_per_point"], 0.001);
     std::set<std::string> names;
@@ -69,11 +50,11 @@ TEST(PlacementProgram, TableDataAndChart) {
     EXPECT_EQ(names.size(), json["benchmarks"].size());
     EXPECT_TRUE(json["slow_windows"].is_array());
 
-    const std::string csv = Read(folder.File("p.csv"));
+    const std::string csv = test::ReadFile(folder.File("p.csv"));
     EXPECT_TRUE(csv.starts_with("move,size,direction,offset,distance,status,bytes_per_second,calls,seconds,slow,"
                                 "message\n"));
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), static_cast<long>(1 + 2 * kOffsets - 1));
-    EXPECT_EQ(Read(folder.File("p.png")).substr(1, 3), "PNG");
+    EXPECT_EQ(test::ReadFile(folder.File("p.png")).substr(1, 3), "PNG");
 }
 
 TEST(PlacementProgram, AFaultyCandidateFailsAndTheNextIsMeasured) {
@@ -85,7 +66,7 @@ TEST(PlacementProgram, AFaultyCandidateFailsAndTheNextIsMeasured) {
     EXPECT_NE(run.out.find("\nMove_FAULTY_1    Failed"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nMove_FAULTY_1: Access violation at address "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nMove_RTL_IA32_1  4 KiB   backward "), std::string::npos) << run.out;
-    const auto json = nlohmann::json::parse(Read(folder.File("p.json")));
+    const auto json = nlohmann::json::parse(test::ReadFile(folder.File("p.json")));
     ASSERT_FALSE(json["benchmarks"].empty());
     // In registry order: the built-in one first.
     EXPECT_EQ(json["benchmarks"][0]["name"], "Move_RTL_IA32_1/Placement/4096/forward/offset:0");
