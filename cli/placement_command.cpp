@@ -7,6 +7,7 @@
 #include "app/registry.h"
 #include "app/startup.h"
 #include "cli/candidate_selection.h"
+#include "cli/interruption.h"
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
 #include "report/host_context.h"
@@ -28,21 +29,25 @@ int RunPlacementCommand(const CommandLine& line, std::ostream& out, std::ostream
         std::vector<placement::PlacementCandidate> candidates;
         for (const int index : SelectCandidates(line.arguments))
             candidates.push_back({CandidateName(index), Candidates()[static_cast<size_t>(index)].routine});
-        std::vector<NamedFile> outputs;
-        if (!jsonPath.empty()) outputs.push_back({"--json", jsonPath});
-        if (!csvPath.empty()) outputs.push_back({"--csv", csvPath});
-        if (!plotPath.empty()) outputs.push_back({"--plot", plotPath});
-        if (const auto clash = OutputClash(outputs, {})) throw UsageError{*clash};
+        CheckOutputs(DataOutputs(line), KeptFiles(line, HostAppState()));
         report::RunContext context;
         if (!jsonPath.empty()) context = report::HostRunContext(HostAppState().Environment);
 
+        const InterruptionScope interruptible;
         const placement::PlacementReport report = placement::RunPlacement(
             sizes.empty() ? placement::kDefaultSizes : std::vector<int32_t>(sizes.begin(), sizes.end()), candidates,
-            BenchTools{}, limits, [&](const std::string& text, int64_t done, int64_t total) {
+            BenchTools{}, limits,
+            [&](const std::string& text, int64_t done, int64_t total) {
                 if (text.empty()) return;
                 progress.Show("Placement " + EscapedText(text) + " (" + std::to_string(done + 1) + "/" +
                               std::to_string(total) + ")");
-            });
+            },
+            [] { return InterruptingSignal() != 0; });
+        if (InterruptingSignal() != 0) {
+            // Between two points: no table of a part of the run, no data file.
+            progress.EndLine();
+            return InterruptedExitCode();
+        }
         progress.Finish();
         out << report::PlacementText(report);
         out.flush();
@@ -58,6 +63,7 @@ int RunPlacementCommand(const CommandLine& line, std::ostream& out, std::ostream
             }
         }
         const bool failed = std::ranges::any_of(report.results, &placement::PlacementResult::failed);
+        if (InterruptingSignal() != 0) return InterruptedExitCode();
         return !failed && written ? 0 : 1;
     } catch (const UsageError& error) {
         return ReportUsageError(error, Command::Placement, err);

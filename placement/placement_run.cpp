@@ -68,10 +68,11 @@ PlacementPoint TimePoint(const BenchTools& tools, MoveFunction move, SequenceBuf
 }
 
 PlacementSeries MeasureSeries(const BenchTools& tools, MoveFunction move, SequenceBuffer& buffer, int32_t size,
-                              Direction direction, const PlacementLimits& limits) {
+                              Direction direction, const PlacementLimits& limits, const std::function<bool()>& stop) {
     PlacementSeries series{size, direction, {}};
     uint32_t rounds = 1;
     for (const int offset : PlacementOffsets(limits.near, limits.step)) {
+        if (stop && stop()) break;
         const std::optional<MoveCall> placed = PlacedCall(buffer.Base(), size, offset, direction);
         if (!placed) continue;
         const auto* source = static_cast<const uint8_t*>(placed->source);
@@ -98,7 +99,7 @@ std::string PointWhere(int32_t size, Direction direction, int offset) {
 
 PlacementReport RunPlacement(const std::vector<int32_t>& sizes, const std::vector<PlacementCandidate>& candidates,
                              const BenchTools& tools, const PlacementLimits& limits,
-                             const PlacementProgress& progress) {
+                             const PlacementProgress& progress, const std::function<bool()>& stop) {
     PlacementReport report;
     report.sizes = sizes;
     report.secondsPerPoint = std::chrono::duration<double>(limits.pointTime).count();
@@ -110,6 +111,7 @@ PlacementReport RunPlacement(const std::vector<int32_t>& sizes, const std::vecto
     const int64_t total = static_cast<int64_t>(candidates.size() * sizes.size() * 2);
     int64_t done = 0;
     for (const PlacementCandidate& candidate : candidates) {
+        if (stop && stop()) break;
         PlacementResult result;
         result.candidate = candidate.name;
         try {
@@ -121,7 +123,7 @@ PlacementReport RunPlacement(const std::vector<int32_t>& sizes, const std::vecto
                         progress(candidate.name + " " + std::to_string(size) + " " + DirectionName(direction), done,
                                  total);
                     ++done;
-                    result.series.push_back(MeasureSeries(tools, candidate.move, buffer, size, direction, limits));
+                    result.series.push_back(MeasureSeries(tools, candidate.move, buffer, size, direction, limits, stop));
                 }
             }
         } catch (const std::exception& error) {

@@ -66,9 +66,10 @@ using PlacementProgress = std::function<void(const std::string& text, int64_t do
 // duty or moves wrong bytes fails with the message and gets no figures; the next one
 // runs in buffers of its own. tools gives the counter, the watchdog's limits and the
 // checks (BenchTools).
+// stop, asked before each point, ends the run there: the report then holds a part of it.
 PlacementReport RunPlacement(const std::vector<int32_t>& sizes, const std::vector<PlacementCandidate>& candidates,
                              const BenchTools& tools, const PlacementLimits& limits,
-                             const PlacementProgress& progress = {});
+                             const PlacementProgress& progress = {}, const std::function<bool()>& stop = {});
 
 // "Placement 4096/forward/17"
 std::string PointWhere(int32_t size, Direction direction, int offset);

@@ -153,7 +153,7 @@ std::string PlacementJson(const PlacementReport& report, const RunContext& conte
     root["context"]["placement_seconds_per_point"] = report.secondsPerPoint;
     root["context"]["placement_spans_per_point"] = report.spansPerPoint;
     root["context"]["placement_slow_share"] = placement::kSlowShare;
-    return root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+    return DocumentText(root);
 }
 
 std::string PlacementCsv(const PlacementReport& report) {

@@ -4,12 +4,12 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
-#include <QFile>
 #include <algorithm>
 
 #include "platform/escaped_text.h"
 #include "ui/comparison_plot.h"
 #include "ui/line_panels.h"
+#include "ui/png_file.h"
 
 namespace ostrel {
 
@@ -92,8 +92,7 @@ std::string PlotPlacementPng(const placement::PlacementReport& report, const std
     const int height = DrawPlacementPlot(plot, report);
     plot.resize(kWidth, height);
     plot.replot();
-    if (!plot.toPixmap(kWidth, height).save(QFile::decodeName(path.c_str()), "PNG")) return "cannot write " + path;
-    return {};
+    return SavePng(plot.toPixmap(kWidth, height).toImage(), path);
 }
 
 }  // namespace ostrel
