@@ -21,6 +21,7 @@ enum class Command : uint8_t {
     Placement,
     Compare,
     Rank,
+    Winners,
     Sysinfo,
     ListCandidates,
     ListMixes,
