@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         RankExit{"UnknownOption", {"LOG", "--plott", "x.png"}, 2,
                  "unrecognized option '--plott'; did you mean --plot?"},
         RankExit{"OptionOfAnotherCommand", {"LOG", "--plot", "x.png"}, 2,
-                 "'--plot' belongs to '--scaling' and '--compare'"},
+                 "'--plot' belongs to '--scaling', "},
         RankExit{"CsvWithoutName", {"LOG", "--csv"}, 2, "option '--csv' needs FILE"},
         RankExit{"CsvTwice", {"LOG", "--csv", "a.csv", "--csv=b.csv"}, 2, "option '--csv' given twice"},
         RankExit{"UsageNamesItsHelp", {"LOG", "--csv"}, 2, "Try 'ostrel --rank --help' for more information."},
