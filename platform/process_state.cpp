@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 
 #include "platform/fault_trap.h"
@@ -110,6 +112,17 @@ std::string ThreadName(pid_t thread) {
     std::string name = SmallFile("/proc/self/task/" + std::to_string(thread) + "/comm");
     if (!name.empty() && name.back() == '\n') name.pop_back();
     return name;
+}
+
+// A thread joined a moment ago can still be listed while the kernel ends it (all the more
+// on a busy machine); one that still carries the mark after a second was left running.
+bool LeftRunning(pid_t thread, const std::string& mark) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (ThreadName(thread) == mark) {
+        if (std::chrono::steady_clock::now() >= deadline) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 std::string OwnName() {
@@ -305,7 +318,7 @@ std::string ProcessState::RestoreAfterFlags(uint64_t flags) {
 
     prctl(PR_SET_NAME, name_.c_str(), 0, 0, 0);
     for (pid_t thread : NumbersIn("/proc/self/task"))
-        if (!std::binary_search(threads_.begin(), threads_.end(), thread) && ThreadName(thread) == mark_) {
+        if (!std::binary_search(threads_.begin(), threads_.end(), thread) && LeftRunning(thread, mark_)) {
             changed("left a thread running");
             break;
         }
