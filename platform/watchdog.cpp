@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -40,10 +41,26 @@ public:
         return watchdog;
     }
 
+    Watchdog() {
+        pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                       [] { Instance().AfterFork(); });
+    }
+
     void Register(ThreadWatch* watch) {
         std::lock_guard lock(mutex_);
         watches_.push_back(watch);
         if (!sampler_.joinable()) sampler_ = std::thread([this] { Sample(); });
+    }
+
+    bool Overdue() {
+        std::lock_guard lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        for (const ThreadWatch* watch : watches_) {
+            const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
+            const std::chrono::milliseconds limit{watch->limitMilliseconds.load(std::memory_order_relaxed)};
+            if (stamp % 2 == 1 && stamp == watch->seenStamp && now - watch->seenSince >= 2 * limit) return true;
+        }
+        return false;
     }
 
     void Unregister(ThreadWatch* watch) {
@@ -61,6 +78,16 @@ public:
     }
 
 private:
+    // In a forked worker only the forking thread lives on; its watch is sampled by a
+    // sampler of the worker's own.
+    void AfterFork() {
+        new (&sampler_) std::thread();
+        const pthread_t self = pthread_self();
+        std::erase_if(watches_, [self](const ThreadWatch* watch) { return !pthread_equal(watch->thread, self); });
+        if (!watches_.empty()) sampler_ = std::thread([this] { Sample(); });
+        mutex_.unlock();
+    }
+
     void Sample() {
         std::unique_lock lock(mutex_);
         while (!wake_.wait_for(lock, kSamplePeriod, [this] { return stopping_; })) {
@@ -105,6 +132,10 @@ ThreadWatch& ThisThread() {
 }  // namespace
 
 int WatchdogSignal() { return SIGRTMIN + 4; }
+
+bool WatchdogOverdue() {
+    return Watchdog::Instance().Overdue();
+}
 
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {
     ThreadWatch& watch = ThisThread();

@@ -24,6 +24,10 @@ public:
 // current watched call (a late signal for an earlier call gives false).
 bool WatchdogExpiredHere() noexcept;
 
+// True when a watched call has outlived twice its limit: the watchdog's signal did
+// not stop it (the thread blocks it, or its handler was replaced).
+bool WatchdogOverdue();
+
 // "Move did not return within N s", N being this thread's current limit.
 std::string WatchdogMessage();
 
