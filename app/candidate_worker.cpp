@@ -169,13 +169,16 @@ std::chrono::milliseconds AnswerLimit(std::chrono::milliseconds limit) {
     return limit + std::max<std::chrono::milliseconds>(limit, std::chrono::seconds(1));
 }
 
-void RunInWorker(MainView& view, const std::function<void(MainView&, WorkerLink&)>& work,
-                 const WorkerResults& results, std::chrono::milliseconds answerLimit) {
-    ViewState state = StateOf(view);
+namespace {
+
+// view null: a work without one.
+void Run(MainView* view, const std::function<void(MainView*, WorkerLink&)>& work, const WorkerResults& results,
+         std::chrono::milliseconds answerLimit) {
+    ViewState state = view != nullptr ? StateOf(*view) : ViewState{};
     WorkerProcess worker([&](WorkerLink& link) {
         WorkerView workerView(std::move(state), link);
         try {
-            work(workerView, link);
+            work(view != nullptr ? &workerView : nullptr, link);
             link.Send(kReturned, {});
         } catch (const std::exception& error) {
             link.Send(kRaised, error.what());
@@ -189,14 +192,26 @@ void RunInWorker(MainView& view, const std::function<void(MainView&, WorkerLink&
             if (frame->tag == kRaised) throw std::runtime_error(frame->payload);
             if (frame->tag >= kFirstResultTag && frame->tag <= kLastResultTag) {
                 if (results) results(frame->tag, frame->payload);
-            } else {
-                Replay(view, frame->tag, frame->payload);
+            } else if (view != nullptr) {
+                Replay(*view, frame->tag, frame->payload);
             }
         }
     } catch (const WorkerStopped&) {
         throw RunCancelled{};
     }
     throw std::runtime_error(worker.Ending());
+}
+
+}  // namespace
+
+void RunInWorker(MainView& view, const std::function<void(MainView&, WorkerLink&)>& work,
+                 const WorkerResults& results, std::chrono::milliseconds answerLimit) {
+    Run(&view, [&](MainView* workerView, WorkerLink& link) { work(*workerView, link); }, results, answerLimit);
+}
+
+void RunInWorker(const std::function<void(WorkerLink&)>& work, const WorkerResults& results,
+                 std::chrono::milliseconds answerLimit) {
+    Run(nullptr, [&](MainView*, WorkerLink& link) { work(link); }, results, answerLimit);
 }
 
 }  // namespace ostrel

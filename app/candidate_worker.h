@@ -35,6 +35,10 @@ using WorkerResults = std::function<void(uint8_t tag, std::string_view payload)>
 void RunInWorker(MainView& view, const std::function<void(MainView&, WorkerLink&)>& work,
                  const WorkerResults& results, std::chrono::milliseconds answerLimit);
 
+// The same for work without a view.
+void RunInWorker(const std::function<void(WorkerLink&)>& work, const WorkerResults& results,
+                 std::chrono::milliseconds answerLimit);
+
 // The longest silence of a worker whose longest watched stretch is limit: the watchdog
 // inside it stops a call long before.
 std::chrono::milliseconds AnswerLimit(std::chrono::milliseconds limit);

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "app/candidate_worker.h"
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
 #include "platform/fault_trap.h"
@@ -168,10 +169,17 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        if (tools.checkCandidate)
-                            CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
-                        const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
-                                                       limits, limits.timeCap, where);
+                        // The candidate's calls in a worker process of its own; the figure comes back.
+                        Timed timed;
+                        RunInWorker(
+                            [&](WorkerLink& link) {
+                                if (tools.checkCandidate)
+                                    CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
+                                link.Send(kFirstResultTag, Bytes(TimeStable(tools, candidates[c].move, buffer, sequence,
+                                                                            limits, limits.timeCap, where)));
+                            },
+                            [&](uint8_t, std::string_view payload) { timed = FromBytes<Timed>(payload); },
+                            AnswerLimit(std::max(tools.spanTimeLimit, tools.callTimeLimit)));
                         report::WorkloadResult result;
                         result.mix = mix.name;
                         result.level = level.name;

@@ -26,7 +26,13 @@
 #include "tests/validation/fault_matrix.h"
 #include "tests/validation/process_faults.h"
 #include "tests/validation/short_limits.h"
+#include "platform/processors.h"
+#include "scaling/levels.h"
+#include "scaling/scaling_session.h"
+#include "scaling/topology.h"
+#include "tests/workload/short_workloads.h"
 #include "validation/pooled_validation.h"
+#include "workload/workload_run.h"
 
 namespace ostrel {
 namespace {
@@ -56,7 +62,18 @@ const FaultyKind kKinds[] = {
     {"LeavesAThreadWriting", test::LeavesAThreadWriting, kFails, kEither},
 };
 
-enum class Command { Validate, ValidatePooled, ValidateAll, ValidateJobs, Benchmark, SubBenchmarkButton, BenchAll, Bench };
+enum class Command {
+    Validate,
+    ValidatePooled,
+    ValidateAll,
+    ValidateJobs,
+    Benchmark,
+    SubBenchmarkButton,
+    BenchAll,
+    Bench,
+    Workloads,
+    Scaling
+};
 
 const char* CommandName(Command command) {
     switch (command) {
@@ -67,7 +84,9 @@ const char* CommandName(Command command) {
         case Command::Benchmark: return "Benchmark";
         case Command::SubBenchmarkButton: return "SubBenchmarkButton";
         case Command::BenchAll: return "BenchAll";
-        default: return "Bench";
+        case Command::Bench: return "Bench";
+        case Command::Workloads: return "Workloads";
+        default: return "Scaling";
     }
 }
 
@@ -243,6 +262,47 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
             EXPECT_EQ(Figures(lines[1]), Figures(CleanRunLine(0, tools, state)));
             break;
         }
+        case Command::Workloads: {
+            workload::WorkloadPlan plan;
+            workload::SizeMix mix;
+            mix.name = "Small";
+            mix.sizes = {{8, 0.75}, {100, 0.25}};
+            plan.mixes = {mix};
+            plan.levels = test::ShortLevels();
+            const auto run = [&](const std::vector<workload::WorkloadCandidate>& candidates) {
+                test::SteppingCounter workloadCounter{test::kTicksPerSecond, 1'000};
+                BenchTools workloadTools = tools;
+                workloadTools.counter = &workloadCounter;
+                return workload::RunWorkloads(plan, candidates, workloadTools, test::ShortWorkloadLimits());
+            };
+            const auto runs = run({{"faulty", kind.routine}, {"glibc", Candidates()[0].routine}});
+            ASSERT_EQ(runs.size(), 2u);
+            ExpectVerdict(!runs[0].failed, runs[0].message, kind.benchmarkMessage);
+            const auto alone = run({{"glibc", Candidates()[0].routine}});
+            EXPECT_FALSE(runs[1].failed) << runs[1].message;
+            ASSERT_EQ(runs[1].results.size(), alone[0].results.size());
+            for (size_t i = 0; i < alone[0].results.size(); ++i)
+                EXPECT_EQ(runs[1].results[i].nsPerCall, alone[0].results[i].nsPerCall) << i;
+            break;
+        }
+        case Command::Scaling: {
+            scaling::ScalingPlan plan;
+            plan.candidates = {{"faulty", kind.routine}, {"glibc", Candidates()[0].routine}};
+            plan.levels = {scaling::Level::L1};
+            plan.threadCounts = {1, 2};
+            plan.setup.processors = scaling::SpreadOrder(scaling::ReadPlaces(AllowedProcessors()));
+            plan.setup.caches = scaling::HostCacheSizes();
+            plan.setup.duration = std::chrono::milliseconds(40);
+            const scaling::ScalingReport report = scaling::RunScaling(plan);
+            ASSERT_EQ(report.levels.size(), 1u);
+            const auto& rows = report.levels[0].candidates;
+            ASSERT_EQ(rows.size(), 2u);
+            ExpectVerdict(!rows[0].failed, rows[0].message, kind.benchmarkMessage);
+            EXPECT_FALSE(rows[1].failed) << rows[1].message;
+            ASSERT_EQ(rows[1].points.size(), 2u);
+            for (const scaling::ScalingPoint& point : rows[1].points) EXPECT_GT(point.TotalBytesPerSecond(), 0);
+            break;
+        }
     }
     // What the candidate started in its worker went with it.
     if (const pid_t copy = test::ForkedCopy(); copy != 0) EXPECT_TRUE(Ends(copy));
@@ -264,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::ValuesIn(kKinds),
                      testing::Values(Command::Validate, Command::ValidatePooled, Command::ValidateAll,
                                      Command::ValidateJobs, Command::Benchmark, Command::SubBenchmarkButton,
-                                     Command::BenchAll, Command::Bench)),
+                                     Command::BenchAll, Command::Bench, Command::Workloads,
+                                     Command::Scaling)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
     });
