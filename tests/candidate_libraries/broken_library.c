@@ -13,6 +13,19 @@ __attribute__((constructor)) static void SetFastMath(void) {
 }
 #endif
 
+#if defined(CASE_exiting_constructor) || defined(CASE_killing_constructor)
+#include <signal.h>
+#include <stdlib.h>
+/* Start-up code that takes its process down. */
+__attribute__((constructor)) static void EndTheProcess(void) {
+#ifdef CASE_exiting_constructor
+    exit(0);
+#else
+    raise(SIGKILL);
+#endif
+}
+#endif
+
 #ifndef CASE_no_abi_version
 OSTREL_EXPORT int32_t ostrel_abi_version(void) {
 #ifdef CASE_wrong_abi_version
