@@ -52,15 +52,19 @@ public:
         if (!sampler_.joinable()) sampler_ = std::thread([this] { Sample(); });
     }
 
-    bool Overdue() {
+    uint64_t Activity() {
         std::lock_guard lock(mutex_);
         const Clock::time_point now = Clock::now();
+        uint64_t activity = 0;
         for (const ThreadWatch* watch : watches_) {
             const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
             const std::chrono::milliseconds limit{watch->limitMilliseconds.load(std::memory_order_relaxed)};
-            if (stamp % 2 == 1 && stamp == watch->seenStamp && now - watch->seenSince >= 2 * limit) return true;
+            activity += stamp;
+            // One call that outlived twice its limit is no sign of life.
+            if (stamp % 2 == 1 && !(stamp == watch->seenStamp && now - watch->seenSince >= 2 * limit))
+                activity += ++calls_;
         }
-        return false;
+        return activity;
     }
 
     void Unregister(ThreadWatch* watch) {
@@ -116,6 +120,7 @@ private:
     std::vector<ThreadWatch*> watches_;
     std::thread sampler_;
     bool stopping_ = false;
+    uint64_t calls_ = 0;
 };
 
 struct RegisteredWatch {
@@ -133,8 +138,8 @@ ThreadWatch& ThisThread() {
 
 int WatchdogSignal() { return SIGRTMIN + 4; }
 
-bool WatchdogOverdue() {
-    return Watchdog::Instance().Overdue();
+uint64_t WatchdogActivity() {
+    return Watchdog::Instance().Activity();
 }
 
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/os_error.h"
 #include "platform/watchdog.h"
@@ -28,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 // Queued frames wait at most this long; a full queue goes at once.
 constexpr auto kFlushDelay = std::chrono::milliseconds(4);
 constexpr size_t kQueueLimit = 64 * 1024;
-// How often a worker says it is alive, while no watched call in it is overdue.
+// How often a worker says it is alive, while the watched calls in it go on.
 constexpr auto kAlivePeriod = std::chrono::milliseconds(100);
 constexpr uint8_t kAliveTag = 0;
 // How often a wait asks its stop.
@@ -119,16 +120,18 @@ WorkerLink::WorkerLink(int out, int in) : shared_(new Shared(out, ProcessId())),
     shared_->flusher = std::thread([shared = shared_] {
         std::unique_lock lock(shared->mutex);
         auto alive = Clock::now();
+        uint64_t activity = 0;
         while (!shared->stopping) {
             shared->wake.wait_for(lock, kFlushDelay);
             if (const auto now = Clock::now(); now - alive >= kAlivePeriod) {
                 alive = now;
-                const char tag = static_cast<char>(kAliveTag);
                 // The watchdog's view is asked outside the lock: the work may be sending.
                 lock.unlock();
-                const bool overdue = WatchdogOverdue();
+                const uint64_t seen = std::exchange(activity, WatchdogActivity());
                 lock.lock();
-                if (!overdue) shared->queue += Framed({&tag, 1}, {});
+                // Alive while it calls; a worker stuck anywhere else falls silent.
+                const char tag = static_cast<char>(kAliveTag);
+                if (activity != seen) shared->queue += Framed({&tag, 1}, {});
             }
             shared->FlushLocked();
         }
@@ -148,10 +151,13 @@ WorkerLink::~WorkerLink() {
 }
 
 void WorkerLink::Send(uint8_t tag, std::string_view payload) {
-    const char head = static_cast<char>(tag);
+    const auto length = static_cast<uint32_t>(payload.size() + 1);
     const std::lock_guard lock(shared_->mutex);
-    shared_->queue += Framed({&head, 1}, payload);
-    if (shared_->queue.size() >= kQueueLimit) shared_->FlushLocked();
+    std::string& queue = shared_->queue;
+    queue.append(reinterpret_cast<const char*>(&length), sizeof length);
+    queue.push_back(static_cast<char>(tag));
+    queue.append(payload);
+    if (queue.size() >= kQueueLimit) shared_->FlushLocked();
 }
 
 void WorkerLink::Flush() {
@@ -255,6 +261,8 @@ void WorkerProcess::Reap() {
 }
 
 void WorkerProcess::Request(std::string_view request) {
+    // An idle worker is silent: its answer is due from now.
+    heard_ = Clock::now();
     const std::string frame = Framed({}, request);
     std::string_view bytes = frame;
     while (!bytes.empty()) {
@@ -293,15 +301,22 @@ void WorkerProcess::Pump() {
 std::optional<WorkerFrame> WorkerProcess::TakeFrame() {
     for (;;) {
         uint32_t length = 0;
-        if (received_.size() < sizeof length) return std::nullopt;
-        memcpy(&length, received_.data(), sizeof length);
-        if (length == 0 || received_.size() < sizeof length + length) return std::nullopt;
+        const size_t left = received_.size() - taken_;
+        if (left < sizeof length) break;
+        memcpy(&length, received_.data() + taken_, sizeof length);
+        if (length == 0 || left < sizeof length + length) break;
         WorkerFrame frame;
-        frame.tag = static_cast<uint8_t>(received_[sizeof length]);
-        frame.payload = received_.substr(sizeof length + 1, length - 1);
-        received_.erase(0, sizeof length + length);
+        frame.tag = static_cast<uint8_t>(received_[taken_ + sizeof length]);
+        frame.payload.assign(received_, taken_ + sizeof length + 1, length - 1);
+        taken_ += sizeof length + length;
         if (frame.tag != kAliveTag) return frame;
     }
+    // What was taken goes once the rest is short: frames are many and small.
+    if (taken_ > 0 && received_.size() - taken_ < taken_) {
+        received_.erase(0, taken_);
+        taken_ = 0;
+    }
+    return std::nullopt;
 }
 
 bool WorkerProcess::SilentFor(std::chrono::milliseconds answerLimit) {

@@ -86,6 +86,7 @@ class WorkerProcess {
     bool reaped_ = false;
     std::chrono::steady_clock::time_point heard_ = std::chrono::steady_clock::now();
     std::string received_;
+    size_t taken_ = 0;  // of received_, in frames already taken
     std::string ending_;
 };
 
