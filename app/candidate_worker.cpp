@@ -166,7 +166,8 @@ void Replay(MainView& view, uint8_t tag, std::string_view payload) {
 }  // namespace
 
 std::chrono::milliseconds AnswerLimit(std::chrono::milliseconds limit) {
-    return limit + std::max<std::chrono::milliseconds>(limit, std::chrono::seconds(1));
+    // The grace keeps a worker that a busy machine leaves without a processor for a while alive.
+    return limit + std::max<std::chrono::milliseconds>(limit, std::chrono::seconds(5));
 }
 
 namespace {

@@ -330,5 +330,18 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param).name) + "_" + CommandName(std::get<1>(info.param));
     });
 
+// A worker the watchdog cannot stop falls silent and is ended: alone and in the pool.
+TEST(SilentWorker, IsEndedAndItsCandidateFailsWithTheWaitItHad) {
+    const ValidationLimits limits = test::ShortLimits();
+    for (const int workers : {1, 4}) {
+        RecordingView view;
+        CurrentMoveFunction = test::BlocksSignalsThenSpins;
+        EXPECT_EQ(MessageOf([&] { ValidateOnWorkers(view, limits, workers); }),
+                  "Move's process did not answer within 6 s")
+            << workers;
+    }
+    SelectMoveFunction(0);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -52,6 +52,14 @@ void BlocksSignalsThenWritesNull(const void*, void*, int32_t) {
     *static_cast<volatile int*>(nullptr) = 1;
 }
 
+void BlocksSignalsThenSpins(const void*, void*, int32_t) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (volatile int spin = 0;; spin = spin + 1) {
+    }
+}
+
 void WritesAboveItsFrame(const void* source, void* dest, int32_t count) {
     Move(source, dest, count);
     auto* above = static_cast<volatile uint64_t*>(__builtin_frame_address(0)) + 4096 / sizeof(uint64_t);

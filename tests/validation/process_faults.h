@@ -13,6 +13,8 @@ void RaisesSigkill(const void* source, void* dest, int32_t count);
 void RaisesSigterm(const void* source, void* dest, int32_t count);
 // Blocks every signal, then writes through a null pointer.
 void BlocksSignalsThenWritesNull(const void* source, void* dest, int32_t count);
+// Blocks every signal, then never returns: the watchdog's signal cannot stop it.
+void BlocksSignalsThenSpins(const void* source, void* dest, int32_t count);
 // Writes 8 bytes 4 KiB above its own frame at every call.
 void WritesAboveItsFrame(const void* source, void* dest, int32_t count);
 // Forks once; both processes go on moving. The copy's process id is left in ForkedCopy().
