@@ -269,11 +269,14 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
             mix.sizes = {{8, 0.75}, {100, 0.25}};
             plan.mixes = {mix};
             plan.levels = test::ShortLevels();
+            // Every span lasts one read of the counter, 2 ms: stable at once, whatever the machine.
+            workload::WorkloadLimits workloadLimits = test::ShortWorkloadLimits();
+            workloadLimits.timeCap = workloadLimits.harnessTimeCap = std::chrono::seconds(60);
             const auto run = [&](const std::vector<workload::WorkloadCandidate>& candidates) {
-                test::SteppingCounter workloadCounter{test::kTicksPerSecond, 1'000};
+                test::SteppingCounter workloadCounter{test::kTicksPerSecond, 2'000'000};
                 BenchTools workloadTools = tools;
                 workloadTools.counter = &workloadCounter;
-                return workload::RunWorkloads(plan, candidates, workloadTools, test::ShortWorkloadLimits());
+                return workload::RunWorkloads(plan, candidates, workloadTools, workloadLimits);
             };
             const auto runs = run({{"faulty", kind.routine}, {"glibc", Candidates()[0].routine}});
             ASSERT_EQ(runs.size(), 2u);
