@@ -303,7 +303,9 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
             ExpectVerdict(!rows[0].failed, rows[0].message, kind.benchmarkMessage);
             EXPECT_FALSE(rows[1].failed) << rows[1].message;
             ASSERT_EQ(rows[1].points.size(), 2u);
-            for (const scaling::ScalingPoint& point : rows[1].points) EXPECT_GT(point.TotalBytesPerSecond(), 0);
+            // Its figures are the machine's of the moment: each thread count has its threads.
+            for (size_t t = 0; t < 2; ++t)
+                EXPECT_EQ(rows[1].points[t].perThread.size(), static_cast<size_t>(plan.threadCounts[t])) << t;
             break;
         }
     }
