@@ -49,14 +49,15 @@ void BlocksSignalsThenWritesNull(const void*, void*, int32_t) {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    *static_cast<volatile int*>(nullptr) = 1;
+    // In assembly, so that no sanitizer stops it first.
+    __asm__ volatile("movl $1, (%0)" : : "r"(nullptr) : "memory");
 }
 
 void BlocksSignalsThenSpins(const void*, void*, int32_t) {
     sigset_t all;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, nullptr);
-    for (volatile int spin = 0;; spin = spin + 1) {
+    for (volatile unsigned spin = 0;; spin = spin + 1) {
     }
 }
 
