@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The values the main window computes once at creation and keeps for the life of the process.
 #include <cstdint>

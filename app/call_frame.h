@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-thread frame of app/call_frame.inc: what a guarded call or a timed loop keeps
 // out of the candidate's reach while the candidate runs, and what its checks found.

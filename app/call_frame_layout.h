@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Where app/call_frame.inc finds the fields of the per-thread CallFrame (checked
  * against the struct in call_frame.cpp), and the size of the fence above a
  * candidate's return address: 33 quadwords, which keeps RSP 16-byte aligned. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidate libraries: shared objects built against include/ostrel/candidate.h
 // whose moves join the registry after the built-in ones, and are then guarded,

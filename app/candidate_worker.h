@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A candidate's work in a worker process of its own: what it does to its view reaches
 // the caller's view in order as it runs, its results cross as tagged frames, and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The verdicts of the guarded call and of the checks after a timed span, in the order
  * in which they are reported when several duties are broken. Plain macros, so that the
  * assembler reads the same header as the C++ code. */

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The guard around a candidate call, and the check of the modes after calls made
  * without it. Status codes: app/guard_status.h. */
 #include "app/call_frame.inc"

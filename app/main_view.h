@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window seam: validation and benchmarking reach the main window only
 // through these operations, so they run and are tested without a display.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The dated blocks that Validate all and Bench All append to their log files.
 #include <ctime>

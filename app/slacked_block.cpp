@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/slacked_block.h"
 
 #include <array>
@@ -9,9 +10,10 @@ namespace ostrel {
 namespace {
 
 constexpr size_t kBlockAlignment = 64;
-// The slack before the start takes up what the pages leave over: less than a page
-// more than the slack.
-constexpr size_t kLongestSlack = 4096 + SlackedBlock::kSlack + kBlockAlignment;
+constexpr size_t kLargestPage = 4096;
+// The slack before the start takes up what the pages leave over: less than two pages
+// more than the slack when the block keeps a page offset, one otherwise.
+constexpr size_t kLongestSlack = 2 * kLargestPage + SlackedBlock::kSlack + kBlockAlignment;
 
 // Varying bytes, so that a stray copy of a constant value is still caught.
 const std::array<uint8_t, kLongestSlack>& Pattern() {
@@ -25,11 +27,27 @@ const std::array<uint8_t, kLongestSlack>& Pattern() {
 
 }  // namespace
 
+// extra: room to move the start down from the last one that leaves the slack past the end.
+SlackedBlock::SlackedBlock(size_t length, size_t extra)
+    : length_(length), pages_(length + 2 * kSlack + extra), data_(pages_.end() - kSlack - length) {
+    if (GuardedPages::PageSize() > kLargestPage) throw std::logic_error("SlackedBlock: page size above 4 KiB");
+}
+
 SlackedBlock::SlackedBlock(size_t length, std::string use, Uninitialised)
-    : length_(length), pages_(length + 2 * kSlack + kBlockAlignment - 1) {
-    const auto lastStart = reinterpret_cast<uintptr_t>(pages_.end()) - kSlack - length_;
-    data_ = reinterpret_cast<uint8_t*>(lastStart / kBlockAlignment * kBlockAlignment);
-    if (SlackBefore() > Pattern().size()) throw std::logic_error("SlackedBlock: page size above 4 KiB");
+    : SlackedBlock(length, kBlockAlignment - 1) {
+    const auto lastStart = reinterpret_cast<uintptr_t>(data_);
+    Place(reinterpret_cast<uint8_t*>(lastStart / kBlockAlignment * kBlockAlignment), use);
+}
+
+SlackedBlock::SlackedBlock(size_t length, std::string use, Uninitialised, AtPageOffset at)
+    : SlackedBlock(length, GuardedPages::PageSize() - 1) {
+    const size_t page = GuardedPages::PageSize();
+    const auto lastStart = reinterpret_cast<uintptr_t>(data_);
+    Place(data_ - (lastStart + page - at.pageOffset % page) % page, use);
+}
+
+void SlackedBlock::Place(uint8_t* start, const std::string& use) {
+    data_ = start;
     FillSlack();
     SetUse(use);
 }

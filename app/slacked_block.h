@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A block a candidate writes into, with slack before its start and past its end
 // filled with a pattern, and an inaccessible page beyond each slack: a write into
@@ -23,11 +24,18 @@ public:
     SlackedBlock(size_t length, std::string use, uint8_t fill = 0);
     struct Uninitialised {};
     SlackedBlock(size_t length, std::string use, Uninitialised);
+    // Starting at pageOffset within its page, as a block lying right after another
+    // would: the slack past the end is then kSlack to kSlack + a page less one byte.
+    struct AtPageOffset {
+        size_t pageOffset;
+    };
+    SlackedBlock(size_t length, std::string use, Uninitialised, AtPageOffset at);
 
     uint8_t* data() { return data_; }
     const uint8_t* data() const { return data_; }
     uint8_t* get() const { return data_; }
     size_t size() const { return length_; }
+    size_t PageOffset() const { return reinterpret_cast<uintptr_t>(data_) % GuardedPages::PageSize(); }
 
     // Another test from here on.
     void SetUse(const std::string& use);
@@ -39,6 +47,8 @@ public:
     void CheckSlack(const std::string& where);
 
 private:
+    SlackedBlock(size_t length, size_t extra);
+    void Place(uint8_t* start, const std::string& use);
     void FillSlack();
     size_t SlackBefore() const { return static_cast<size_t>(data_ - pages_.begin()); }
     size_t SlackPast() const { return static_cast<size_t>(pages_.end() - (data_ + length_)); }

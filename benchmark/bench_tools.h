@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the benchmark commands need besides the window and the application state.
 // The defaults are the real ones; tests replace them.

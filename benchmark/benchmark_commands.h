@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The main window's benchmark commands, written against the window seam. Failures of
 // the speed buttons leave through the exception (the window shows the message);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One benchmark of the selected candidate: the five sub-benchmarks, their weighted
 // values, the sum, the best sum and the report line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Every fixed value of the five sub-benchmarks and the score, in one place.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The constants that the assembly of the timed loops shares with the C++ code: plain
  * macros, so that the assembler reads the same header. */
 #pragma once

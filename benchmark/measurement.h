@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The measurement core the sub-benchmarks share: alignment search, size steps,
 // repetitions, throughput arithmetic and the flush walk. Extended arithmetic is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Orders the report page by one numeric column of the benchmark lines, largest first.
 #include <string>

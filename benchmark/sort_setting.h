@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report's sort column as the settings file keeps it.
 #include <iterator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 1, "WithoutCacheFlushes": warm caches, every size as a mix of
 // aligned and misaligned moves.
 #include <algorithm>
@@ -15,8 +16,9 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     view.ClearSeries(Control::Series1);
 
-    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark1");
-    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark1");
+    std::vector<Buffer> buffers = AdjacentBuffers({kBufferLength, kBufferLength}, "SubBenchmark1");
+    Buffer& source = buffers[0];
+    Buffer& dest = buffers[1];
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));

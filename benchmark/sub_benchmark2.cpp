@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 2, "WithCacheFlushes": a walk through a flush buffer as large as the
 // level-2 cache before every move; the walk's own ticks are taken out again.
 #include <algorithm>
@@ -14,10 +15,12 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
     view.SetBottomAxisMaximum(kBottomAxisMaximum);
     StartSweep(view, "Running Sub Benchmark: WithCacheFlushes");
 
-    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark2");
-    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark2");
-    // Never shorter than the walk, whatever the cache size.
-    const Buffer flushArray = AllocateBuffer(std::max(kFlushArrayLength, cacheSizeBytes), "SubBenchmark2");
+    // The flush array never shorter than the walk, whatever the cache size.
+    std::vector<Buffer> buffers = AdjacentBuffers(
+        {kBufferLength, kBufferLength, std::max(kFlushArrayLength, cacheSizeBytes)}, "SubBenchmark2");
+    Buffer& source = buffers[0];
+    Buffer& dest = buffers[1];
+    const Buffer& flushArray = buffers[2];
     const uint8_t* alignedSource = source.get() + AlignedOffset(source.get(), kAlignedDigit);
     uint8_t* alignedDest = dest.get() + AlignedOffset(dest.get(), kAlignedDigit);
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 3, "WithCacheCompetition": every measured move is followed by a
 // competing move of the rest of 2,000,000 bytes between two other buffers.
 #include <algorithm>
@@ -13,10 +14,12 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
     using namespace sub3;
     StartSweep(view, "Running Sub Benchmark: WithCacheCompetition");
 
-    Buffer sourceA = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer sourceB = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer destA = AllocateBuffer(kBufferLength, "SubBenchmark3");
-    Buffer destB = AllocateBuffer(kBufferLength, "SubBenchmark3");
+    std::vector<Buffer> buffers =
+        AdjacentBuffers({kBufferLength, kBufferLength, kBufferLength, kBufferLength}, "SubBenchmark3");
+    Buffer& sourceA = buffers[0];
+    Buffer& sourceB = buffers[1];
+    Buffer& destA = buffers[2];
+    Buffer& destB = buffers[3];
     ShowAddresses(view, AddressText(sourceA.get()) + "/" + AddressText(sourceB.get()),
                   AddressText(destA.get()) + "/" + AddressText(destB.get()));
 

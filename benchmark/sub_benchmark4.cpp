@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 4, "TinyMovesWithoutCacheFlushes": moves of 1 to 32 bytes at every
 // position relative to a 64-byte boundary; small sizes recur over several steps.
 #include <algorithm>
@@ -14,8 +15,9 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
     StartSweep(view, "Running Sub Benchmark TinyMovesWithoutCacheFlushes");
     view.ClearSeries(Control::Series5);
 
-    Buffer source = AllocateBuffer(kBufferLength, "SubBenchmark4");
-    Buffer dest = AllocateBuffer(kBufferLength, "SubBenchmark4");
+    std::vector<Buffer> buffers = AdjacentBuffers({kBufferLength, kBufferLength}, "SubBenchmark4");
+    Buffer& source = buffers[0];
+    Buffer& dest = buffers[1];
     const uint8_t* alignedSource = source.get() + Aligned64Offset(source.get());
     uint8_t* alignedDest = dest.get() + Aligned64Offset(dest.get());
     ShowAddresses(view, AddressText(alignedSource), AddressText(alignedDest));

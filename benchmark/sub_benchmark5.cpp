@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sub-benchmark 5: overlapping moves upwards inside one small buffer, timed as one span.
 #include <stdexcept>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The five sub-benchmarks of the selected candidate (CurrentMoveFunction). Each one
 // shows its progress through the view and returns its throughput in MB/s; a counter

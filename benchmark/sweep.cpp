@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "benchmark/sweep.h"
 
 #include <set>
@@ -10,6 +11,21 @@ namespace ostrel {
 
 Buffer AllocateBuffer(int64_t length, const char* where) {
     return Buffer(static_cast<size_t>(length), where, Buffer::Uninitialised{});
+}
+
+std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, const char* where) {
+    std::vector<Buffer> buffers;
+    buffers.reserve(lengths.size());
+    for (const int64_t length : lengths) {
+        if (buffers.empty()) {
+            buffers.push_back(AllocateBuffer(length, where));
+        } else {
+            const Buffer& before = buffers.back();
+            buffers.emplace_back(static_cast<size_t>(length), where, Buffer::Uninitialised{},
+                                 Buffer::AtPageOffset{before.PageOffset() + before.size()});
+        }
+    }
+    return buffers;
 }
 
 void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls) {

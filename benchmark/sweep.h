@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What sub-benchmarks 1 to 4 do alike around each block size: the fields they fill,
 // the timed span and the buffers.
@@ -25,6 +26,10 @@ using Buffer = SlackedBlock;
 // Allocated, not initialised: each sub-benchmark fills its buffers at its own step.
 // where names the sub-benchmark a fault beyond the slack is reported in.
 Buffer AllocateBuffer(int64_t length, const char* where);
+// Buffers of the given lengths, each starting within its page where the one before it
+// ends, as locals declared one after another lie: a move's speed can depend on where
+// the destination sits relative to the source modulo the page size.
+std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, const char* where);
 
 // One call of a candidate as a timed span makes it.
 struct MoveCall {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The high-resolution counter the sub-benchmarks time with, behind a seam so that
 // tests can hand out fixed tick counts.

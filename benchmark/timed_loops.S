@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The timed spans of the sub-benchmarks (declared in timed_loops.h).
  *
  * Each span keeps everything its loop uses in RBX, RBP and R12 to R15, which the

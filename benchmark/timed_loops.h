@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The timed spans of the five sub-benchmarks, written in assembly (timed_loops.S) so that
 // no compiler decides what lives where: each one takes all that its loop uses, puts it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The reference candidates: the library's memmove, a byte loop, and the QX
 // general-register move.
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Unaligned general-register loads and stores for the candidates. The may_alias
 // types keep every access a single move of exactly this width, in program order

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/compare_command.h"
 
 #include <algorithm>
@@ -8,7 +9,9 @@
 
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
+#include "report/comparison_html.h"
 #include "report/comparison_output.h"
+#include "report/regression_gate.h"
 #include "report/run_files.h"
 
 namespace ostrel {
@@ -18,6 +21,7 @@ namespace {
 constexpr const char* kUsage =
     "Usage: ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes]\n"
     "                      [--csv FILE] [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
+    "                      [--html FILE] [--fail-if-slower PCT]\n"
     "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
     "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
     "Runs with repetitions are also tested against one run, and each candidate against the\n"
@@ -33,13 +37,19 @@ constexpr const char* kUsage =
     "                   only): a table per sub-benchmark, a column per candidate and run\n"
     "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
     "  --json FILE      also write the table as JSON\n"
+    "  --html FILE      also write a report page: the runs, charts of the figures and of\n"
+    "                   the ratios with their intervals (or the curves of --sizes), tables\n"
     "  --plot FILE.png  also draw it: a grouped bar chart of the sums, or with --sizes a\n"
     "                   panel per sub-benchmark, a line per candidate and run\n"
-    "  --plot-size WxH  the picture's size in pixels (--sizes: default 1600x1000)\n";
+    "  --plot-size WxH  the picture's size in pixels (--sizes: default 1600x1000)\n"
+    "  --fail-if-slower PCT  exit 1 when a candidate's figure in a run is slower than in\n"
+    "                   the baseline run by more than PCT %: the ratio's whole 95 % interval\n"
+    "                   beyond it and p < 0.05 (at least 5 repetitions a side); or failed\n";
 
 struct CompareOptions {
     std::vector<std::string> files;
-    std::optional<std::string> baseline, baselineRun, csv, json, plot, plotSize;
+    std::optional<std::string> baseline, baselineRun, csv, json, html, plot, plotSize, failIfSlower;
+    double slowerPercent = 0;
     PlotSize size;
     bool sizes = false;
     bool help = false;
@@ -107,6 +117,15 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
                 run > kMaxRuns)
                 throw UsageError{"--baseline-run wants a run number from 1 to " +
                                  std::to_string(kMaxRuns) + ", not '" + text + "'"};
+        } else if (argument == "--fail-if-slower") {
+            once(options.failIfSlower);
+            const std::string& text = *options.failIfSlower;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(),
+                                                      options.slowerPercent);
+            if (error != std::errc() || end != text.data() + text.size() ||
+                !(options.slowerPercent >= 0 && options.slowerPercent < 100))
+                throw UsageError{"--fail-if-slower wants a percentage from 0 to below 100, not '" +
+                                 text + "'"};
         } else if (argument == "--sizes") {
             options.sizes = true;
         } else if (argument == "--plot-size") {
@@ -116,6 +135,8 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
             once(options.csv);
         } else if (argument == "--json") {
             once(options.json);
+        } else if (argument == "--html") {
+            once(options.html);
         } else if (argument == "--plot") {
             once(options.plot);
             const std::string suffix = std::filesystem::path(*options.plot).extension().string();
@@ -125,38 +146,16 @@ CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
+    if (options.sizes && options.failIfSlower)
+        throw UsageError{"--fail-if-slower gates the sums and workload scores, not --sizes"};
     std::vector<NamedFile> outputs, inputs;
     if (options.csv) outputs.push_back({"--csv", *options.csv});
     if (options.json) outputs.push_back({"--json", *options.json});
+    if (options.html) outputs.push_back({"--html", *options.html});
     if (options.plot) outputs.push_back({"--plot", *options.plot});
     for (const std::string& file : options.files) inputs.push_back({"an input", file});
     if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
     return options;
-}
-
-// The output's lines with CR LF, as the program's text files end them. Each line is
-// let go once copied, so that the lines and the text are not both held whole.
-std::string CrLfText(std::vector<std::string> lines) {
-    size_t size = 0;
-    for (const std::string& line : lines) size += line.size() + 2;
-    std::string text;
-    text.reserve(size);
-    for (std::string& line : lines) {
-        text += line;
-        text += "\r\n";
-        std::string().swap(line);
-    }
-    return text;
-}
-
-std::string WithCrLf(const std::string& text) {
-    std::string result;
-    result.reserve(text.size() + text.size() / 32);
-    for (const char c : text) {
-        if (c == '\n') result += '\r';
-        result += c;
-    }
-    return result;
 }
 
 // --sizes: the per-size tables instead of the sums.
@@ -175,6 +174,8 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
         written = WriteOutput(*options.csv, CrLfText(SizeCsvLines(sizes)), out, err) && written;
     if (options.json)
         written = WriteOutput(*options.json, WithCrLf(SizeJsonText(sizes)), out, err) && written;
+    if (options.html)
+        written = WriteOutput(*options.html, report::SizeComparisonHtml(sizes), out, err) && written;
     if (options.plot) {
         const std::string error =
             plot ? plot(sizes, *options.plot, options.size) : "this program cannot draw charts";
@@ -243,10 +244,8 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
                             err, plotSizes);
     }
 
-    bool written = true;
-    for (size_t t = 0; t < tables.size(); ++t) {
-        const std::string& level = tables[t].first;
-        const std::vector<Run>& tableRuns = tables[t].second;
+    std::vector<FigureComparison> compared;
+    for (const auto& [level, tableRuns] : tables) {
         Comparison comparison =
             CompareRuns(tableRuns, baseline, baselineRun < tableRuns.size() ? baselineRun : 0);
         if (!level.empty()) {
@@ -254,6 +253,19 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
             comparison.chartTitle = "Workload scores at " + level + " by candidate and run";
             comparison.valueLabel = "Geometric mean over the mixes (MB/s)";
         }
+        compared.push_back({level.empty() ? "Sum" : "Workload score at " + level,
+                            std::move(comparison)});
+    }
+    if (options.failIfSlower)
+        if (const auto problem = GateProblem(compared)) {
+            err << "ostrel: " << EscapedText(*problem) << "\n";
+            return 2;
+        }
+
+    bool written = true;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const std::string& level = tables[t].first;
+        const Comparison& comparison = compared[t].comparison;
         if (t > 0) out << "\n";
         if (!level.empty())
             out << "Workload score at " << EscapedText(level)
@@ -289,6 +301,17 @@ int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& o
                 written = false;
             }
         }
+    }
+    // One page holds every table.
+    if (options.html)
+        written = WriteOutput(*options.html, report::ComparisonHtml(compared), out, err) && written;
+    if (options.failIfSlower) {
+        const std::vector<Slowdown> slower = SlowerFigures(compared, options.slowerPercent);
+        out << "\n";
+        for (const std::string& line :
+             GateTextLines(slower, options.slowerPercent, compared.front().comparison.baselineRun))
+            out << line << "\n";
+        if (!slower.empty()) return 1;
     }
     return written ? 0 : 1;
 }

@@ -1,6 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]
-//                [--json FILE] [--plot FILE.png] [--plot-size WxH]
+//                [--json FILE] [--plot FILE.png] [--plot-size WxH] [--fail-if-slower PCT]
 #include <functional>
 #include <ostream>
 #include <string>
@@ -20,8 +21,8 @@ using SizePlotter =
     std::function<std::string(const SizeComparison&, const std::string& path, const PlotSize& size)>;
 
 // arguments: what follows "--compare". Prints the table on out, problems with the
-// inputs on err. Exit code 0, 1 when no run could be read or an output could not be
-// written, 2 for a usage error.
+// inputs on err. Exit code 0, 1 when no run could be read, an output could not be
+// written or --fail-if-slower found a slower figure, 2 for a usage error.
 int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err, const ComparisonPlotter& plot,
                       const SizePlotter& plotSizes = {});

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The main window's seam on a console: the edits, the selector (the registry's
 // names) and the report page are kept, as the runs read them back; the status bar

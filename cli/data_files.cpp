@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/data_files.h"
 
 #include "cli/output_files.h"
 #include "report/csv_writer.h"
 #include "report/json_writer.h"
+#include "report/run_html.h"
 
 namespace ostrel {
 
@@ -13,6 +15,8 @@ bool WriteDataFiles(const report::RunData& data, const HeadlessOptions& options,
         written = WriteOutput(options.jsonPath, report::JsonText(data), out, err) && written;
     if (!options.csvPath.empty())
         written = WriteOutput(options.csvPath, report::CsvText(data), out, err) && written;
+    if (!options.htmlPath.empty())
+        written = WriteOutput(options.htmlPath, report::RunHtml(data), out, err) && written;
     return written;
 }
 

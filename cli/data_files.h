@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 #include <ostream>
 
@@ -6,7 +7,7 @@
 
 namespace ostrel {
 
-// Writes the JSON and CSV files the options name ("-": on out). A file that cannot
+// Writes the JSON, CSV and HTML files the options name ("-": on out). A file that cannot
 // be written is reported on err and does not keep the other from being written;
 // false then.
 bool WriteDataFiles(const report::RunData& data, const HeadlessOptions& options, std::ostream& out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_bench.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
     ConsoleView view(&progress);
     report::RunRecorder recorder;
     // Dated when the run starts, as Google Benchmark dates its output.
-    if (!options.jsonPath.empty() || !options.csvPath.empty())
+    if (!options.jsonPath.empty() || !options.csvPath.empty() || !options.htmlPath.empty())
         recorder.Data().context = report::HostRunContext(state.Environment);
     tools.listeners = recorder.Listeners();
     // Each run's line is printed as the run ends (its line is then the last on the

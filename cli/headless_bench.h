@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --bench: the benchmark of the chosen candidates, one at a time, as Bench All
 // runs it.

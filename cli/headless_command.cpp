@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_command.h"
 
 #include <charconv>
@@ -101,12 +102,13 @@ Parsed Parse(int argc, char** argv) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         } else if (name == "--jobs" || name == "--repetitions" || name == "--json" ||
-                   name == "--csv" || name == "--candidates" || name == "--mix" ||
+                   name == "--csv" || name == "--html" || name == "--candidates" || name == "--mix" ||
                    name == "--mix-file" || name == "--level" || name == "--seed") {
             // An option after it is no value: "--json --validate" lacks its file name.
             if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
                 throw UsageError{"option '" + std::string(name) + "' needs " +
-                                 (name == "--json" || name == "--csv" || name == "--candidates" ||
+                                 (name == "--json" || name == "--csv" || name == "--html" ||
+                                          name == "--candidates" ||
                                           name == "--mix-file"
                                       ? "a file name"
                                       : "a value")};
@@ -130,10 +132,12 @@ Parsed Parse(int argc, char** argv) {
         } else if (name == "--seed") {
             parsed.options.seed = Seed(value);
             sawWorkloadOption = true;
-        } else if (name == "--json" || name == "--csv") {
+        } else if (name == "--json" || name == "--csv" || name == "--html") {
             if (value.empty())
                 throw UsageError{"option '" + std::string(name) + "' needs a file name"};
-            (name == "--json" ? parsed.options.jsonPath : parsed.options.csvPath) = value;
+            (name == "--json"  ? parsed.options.jsonPath
+             : name == "--csv" ? parsed.options.csvPath
+                               : parsed.options.htmlPath) = value;
         } else {
             throw UsageError{"unrecognized option '" + std::string(argument) + "'"};
         }
@@ -178,6 +182,7 @@ std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, 
         if (!parsed.options.jsonPath.empty())
             outputs.push_back({"--json", parsed.options.jsonPath});
         if (!parsed.options.csvPath.empty()) outputs.push_back({"--csv", parsed.options.csvPath});
+        if (!parsed.options.htmlPath.empty()) outputs.push_back({"--html", parsed.options.htmlPath});
         const bool validate = parsed.command == Command::Validate;
         if (const auto clash = OutputClash(
                 outputs, {{validate ? "the validation log" : "the benchmark log",

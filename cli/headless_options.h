@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +13,7 @@ struct HeadlessOptions {
     int repetitions = 1;             // benchmark runs per candidate
     std::string jsonPath;            // empty: no JSON file
     std::string csvPath;             // empty: no CSV file
+    std::string htmlPath;            // empty: no report page
     // --workloads
     std::vector<std::string> mixes;      // mix names; the defaults when empty
     std::vector<std::string> mixFiles;   // the user's own mixes, run beside them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_validate.h"
 
 #include <chrono>
@@ -69,7 +70,7 @@ int ValidateCommand(const HeadlessOptions& options, AppState& state, std::ostrea
     report::RunRecorder recorder;
     bool allPassed = true;
     // Dated when the run starts, as Google Benchmark dates its output.
-    if (!options.jsonPath.empty() || !options.csvPath.empty())
+    if (!options.jsonPath.empty() || !options.csvPath.empty() || !options.htmlPath.empty())
         recorder.Data().context = report::HostRunContext(state.Environment);
     const InterruptionScope interruptible;
     try {

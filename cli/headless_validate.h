@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --validate: the validation battery of the chosen candidates in pieces on
 // a pool of worker threads (validation/validation_pool.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_workloads.h"
 
 #include <algorithm>
@@ -71,7 +72,7 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
     for (const int index : indices)
         candidates.push_back({CandidateName(index), Candidates()[static_cast<size_t>(index)].routine});
     report::RunData data;
-    if (!options.jsonPath.empty() || !options.csvPath.empty())
+    if (!options.jsonPath.empty() || !options.csvPath.empty() || !options.htmlPath.empty())
         data.context = report::HostRunContext(state.Environment);
     data.workloadSeed = plan.seed;
     data.workloads = workload::RunWorkloads(

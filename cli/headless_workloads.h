@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --workloads: the chosen candidates over size mixes at working-set levels.
 #include <ostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // SIGINT and SIGTERM during a headless command: the run ends at its next safe point
 // (the console view's repaint and message points), what is done so far stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The size mixes a command was asked for: shipped ones by name and the user's own files.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/output_files.h"
 
 #include <sys/stat.h>
@@ -22,6 +23,29 @@ std::filesystem::path Resolved(const std::string& path) {
 }
 
 }  // namespace
+
+std::string CrLfText(std::vector<std::string> lines) {
+    size_t size = 0;
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+        std::string().swap(line);
+    }
+    return text;
+}
+
+std::string WithCrLf(const std::string& text) {
+    std::string result;
+    result.reserve(text.size() + text.size() / 32);
+    for (const char c : text) {
+        if (c == '\n') result += '\r';
+        result += c;
+    }
+    return result;
+}
 
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
                  std::ostream& err) {

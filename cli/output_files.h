@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The data outputs of the commands: "-" for standard output, and the check that no
 // output overwrites an input, the log or another output.
@@ -7,6 +8,12 @@
 #include <vector>
 
 namespace ostrel {
+
+// The lines with CR LF, as the program's text files end them; each line is let go
+// once copied, so that the lines and the text are not both held whole.
+std::string CrLfText(std::vector<std::string> lines);
+// text with each LF made CR LF.
+std::string WithCrLf(const std::string& text);
 
 // Writes text to path, or to out when path is "-". False after telling err why not.
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Progress on the error stream: on a terminal one line that rewrites itself (at most a
 // few times a second), otherwise plain lines, one per change of the shown text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/scaling_command.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/processors.h"
 #include "platform/text_file.h"
 #include "report/host_context.h"
+#include "report/scaling_html.h"
 #include "report/scaling_output.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
@@ -34,7 +36,7 @@ struct ScalingOptions {
     std::vector<int> threadCounts;  // empty: the defaults
     std::vector<scaling::Level> levels{std::begin(scaling::kLevels), std::end(scaling::kLevels)};
     int durationMs = 500;
-    std::string jsonPath, csvPath, plotPath;
+    std::string jsonPath, csvPath, plotPath, htmlPath;
     // The size source: a shipped mix by name or a mix file; fixed blocks with neither.
     std::vector<std::string> mixes, mixFiles;
     std::optional<uint64_t> seed;
@@ -78,7 +80,7 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         } else if (name == "--threads" || name == "--level" || name == "--duration" || name == "--json" ||
-                   name == "--csv" || name == "--plot" || name == "--candidates" || name == "--mix" ||
+                   name == "--csv" || name == "--plot" || name == "--html" || name == "--candidates" || name == "--mix" ||
                    name == "--mix-file" || name == "--seed") {
             if (i + 1 >= argc || std::string_view(argv[i + 1]).starts_with("--"))
                 throw UsageError{"option '" + std::string(name) + "' needs a value"};
@@ -113,9 +115,12 @@ ScalingOptions Parse(int argc, char** argv, int processors) {
             if (!options.seed) throw UsageError{EscapedText(problem)};
         } else if (name == "--duration") {
             options.durationMs = Number(name, value, 1, kMaxDurationMs);
-        } else if (name == "--json" || name == "--csv" || name == "--plot") {
+        } else if (name == "--json" || name == "--csv" || name == "--plot" || name == "--html") {
             if (value.empty()) throw UsageError{"option '" + std::string(name) + "' needs a file name"};
-            (name == "--json" ? options.jsonPath : name == "--csv" ? options.csvPath : options.plotPath) = value;
+            (name == "--json"  ? options.jsonPath
+             : name == "--csv" ? options.csvPath
+             : name == "--html" ? options.htmlPath
+                                : options.plotPath) = value;
         } else {
             throw UsageError{"unrecognized option '" + EscapedText(std::string(argument)) + "'"};
         }
@@ -175,7 +180,8 @@ std::optional<int> RunScalingCommand(int argc, char** argv, std::ostream& out, s
         }
 
         report::RunContext context;
-        if (!options.jsonPath.empty()) context = report::HostRunContext(HostAppState().Environment);
+        if (!options.jsonPath.empty() || !options.htmlPath.empty())
+            context = report::HostRunContext(HostAppState().Environment);
         const scaling::ScalingReport report = scaling::RunScaling(
             plan, [&](const std::string& name, scaling::Level level, int threads, size_t done, size_t total) {
                 progress.Show("Scaling " + EscapedText(name) + " " + std::string(scaling::LevelName(level)) + " " +
@@ -189,6 +195,8 @@ std::optional<int> RunScalingCommand(int argc, char** argv, std::ostream& out, s
         bool written = true;
         if (!options.jsonPath.empty()) written = Write(options.jsonPath, report::ScalingJson(report, context), err) && written;
         if (!options.csvPath.empty()) written = Write(options.csvPath, report::ScalingCsv(report), err) && written;
+        if (!options.htmlPath.empty())
+            written = Write(options.htmlPath, report::ScalingHtml(report, context), err) && written;
         if (!options.plotPath.empty()) {
             const std::string problem = plot != nullptr ? plot(report, options.plotPath) : "no chart in this program";
             if (!problem.empty()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ostrel --scaling [NAME...] [--threads N,N...] [--level L1,L2,LLC,DRAM] [--duration MS]
 //                  [--mix MIX | --mix-file FILE] [--seed S]

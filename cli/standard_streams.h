@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The end of a command that writes to standard output and standard error: a write
 // that was lost must not pass for a printed one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Draws the program's icon at one size into a PNG: two rows of cells, the lower
 // row one cell to the right, and an arrow from the upper to the lower row - a
 // block of bytes moved onto a place that overlaps it.

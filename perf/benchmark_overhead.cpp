@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Does the benchmark measure the candidate and not itself? One complete benchmark of
 // Move_RTL_IA32_1 with a window that does nothing: wall time beside the sum of the
 // timed spans (sub-benchmark 2's spans include its flush walks). Then every

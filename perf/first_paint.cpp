@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Time from the start of the program to the first paint of its main window,
 // with the processor description as the program computes it now (when a log
 // header first asks for it) against computing it before the window, as start-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cost of the guard, of a trap scope around a candidate call, and of the
 // watchdog's stamps around the scope (the battery's call as a whole).
 #include <benchmark/benchmark.h>

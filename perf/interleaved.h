@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the performance programs share to compare two ways of doing one thing on a
 // shared, noisy machine: both measured in every round, in alternating order, and the
 // median of the rounds.
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -20,6 +22,16 @@ auto MeasureAlternating(int round, A&& a, B&& b) {
     auto second = b();
     auto first = a();
     return std::pair{std::move(first), std::move(second)};
+}
+
+// The load average of the last minute, to print beside a figure; 0 when unknown.
+inline double LoadAverage() {
+    double load = 0;
+    if (FILE* file = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(file, "%lf", &load) != 1) load = 0;
+        std::fclose(file);
+    }
+    return load;
 }
 
 inline double Median(std::vector<double> values) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // MB/s of every candidate at a few counts, forward (separate buffers) and
 // backward (destination inside the source range). A byte loop that runs at many
 // bytes per cycle here has been vectorised by the compiler.

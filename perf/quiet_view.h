@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A view for the performance programs that costs next to nothing, so a run measures itself.
 #include <string>

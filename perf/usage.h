@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The performance programs' --help: their usage on stdout, exit code 0; a wrong
 // argument gets the usage on stderr and exit code 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The cost of the validation harness. "array-copy [size]" runs the array-copy
 // test with Move_RTL_IA32_1 through a view that does nothing, beside a bare loop
 // doing the same fills, moves and checks, and prints both times and their ratio

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The validation pool against one worker: the same candidates' batteries in
 // pieces on one worker and on N, alternating which goes first, with the wall
 // times, their ratio, how much slower each piece runs beside the others (the

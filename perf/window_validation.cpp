@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Validation of one candidate through the main window against the same
 // validation through a view that does nothing: the price of showing a run.
 // Run it under a display (scripts/window_timing.sh starts Xvfb for it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a worker process costs a command: one candidate's whole validation battery and
 // its five sub-benchmarks, each run in this process and in a worker (forked, its view
 // calls and results carried through the pipe), alternating which goes first, with the

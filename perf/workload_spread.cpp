@@ -1,10 +1,15 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workloads of the default mixes and levels, twice in a row: how far each score of the
 // second run lies from the first's, the harness's cost per call against glibc's time
-// per call on the smallest mix, and the wall times.
+// per call on the smallest mix, and the wall times. With --seeds N, one run for each
+// seed from 1 to N instead: each level's score per seed and their spread, the drawn
+// sequences' mean counts against the mixes'.
 //
-//   workload_spread [--library FILE.so] NAME...
+//   workload_spread [--library FILE.so] [--seeds N] NAME...
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -28,12 +33,45 @@ double Seconds(Clock::duration duration) {
 
 }  // namespace
 
+// One run per seed: per candidate and level the scores, and (largest - smallest) / median.
+void SeedSpread(workload::WorkloadPlan plan, const std::vector<workload::WorkloadCandidate>& candidates, int seeds) {
+    const BenchTools tools;
+    const workload::WorkloadLimits limits;
+    std::vector<std::vector<report::WorkloadRun>> runs;  // [seed][candidate]
+    double worstMean = 0;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        plan.seed = static_cast<uint64_t>(seed);
+        runs.push_back(workload::RunWorkloads(plan, candidates, tools, limits));
+        for (const report::WorkloadRun& run : runs.back())
+            for (const report::WorkloadResult& result : run.results)
+                worstMean = std::max(worstMean, std::abs(result.sequenceMeanBytes / result.mixMeanBytes - 1));
+    }
+    std::printf("sequences' mean count against the mixes': worst %.4f away from 1\n", worstMean);
+    std::printf("%-18s %6s %10s %10s %10s %8s\n", "candidate", "level", "median", "smallest", "largest", "spread");
+    for (size_t c = 0; c < candidates.size(); ++c)
+        for (size_t l = 0; l < plan.levels.size(); ++l) {
+            std::vector<double> scores;
+            for (const auto& seedRuns : runs)
+                if (!seedRuns[c].failed && l < seedRuns[c].scores.size())
+                    scores.push_back(seedRuns[c].scores[l].bytesPerSecond / 1048576);
+            if (scores.empty()) continue;
+            std::sort(scores.begin(), scores.end());
+            const double median = scores[scores.size() / 2];
+            std::printf("%-18s %6s %10.0f %10.0f %10.0f %8.3f\n", candidates[c].name.c_str(),
+                        plan.levels[l].name.c_str(), median, scores.front(), scores.back(),
+                        (scores.back() - scores.front()) / median);
+        }
+}
+
 int main(int argc, char** argv) {
     StartProgram();
     std::vector<std::string> names;
+    int seeds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
-        if (argument == "--library" && i + 1 < argc) {
+        if (argument == "--seeds" && i + 1 < argc) {
+            seeds = std::max(1, std::atoi(argv[++i]));
+        } else if (argument == "--library" && i + 1 < argc) {
             for (const std::string& error : LoadCandidateLibraries({argv[++i]}).All())
                 std::fprintf(stderr, "%s\n", error.c_str());
         } else {
@@ -51,7 +89,7 @@ int main(int argc, char** argv) {
         candidates.push_back({found->name, found->routine});
     }
     if (candidates.empty()) {
-        std::fprintf(stderr, "usage: workload_spread [--library FILE.so] NAME...\n");
+        std::fprintf(stderr, "usage: workload_spread [--library FILE.so] [--seeds N] NAME...\n");
         return 2;
     }
     std::vector<Diagnostic> diagnostics;
@@ -59,6 +97,10 @@ int main(int argc, char** argv) {
     for (workload::SizeMix& mix : workload::ReadShippedMixes(DataFolder(), diagnostics))
         if (std::ranges::count(workload::DefaultMixNames(), mix.name) > 0) plan.mixes.push_back(std::move(mix));
     plan.levels = workload::HostLevels();
+    if (seeds > 0) {
+        SeedSpread(plan, candidates, seeds);
+        return 0;
+    }
     const BenchTools tools;
     const workload::WorkloadLimits limits;
 

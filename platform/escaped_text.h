@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Texts from outside (input files, the command line), made safe to print: valid
 // UTF-8 stays as it is, every byte of an invalid sequence and every control

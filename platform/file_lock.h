@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // An exclusive lock between processes that write one file: flock on a lock file
 // beside it, held for the life of the object.

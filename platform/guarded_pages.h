@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Memory between inaccessible pages (64 KiB on each side): a candidate that reads
 // or writes past either end faults at once instead of reaching the program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Settings files in the INI format, with the semantics of the private-profile
 // functions: a missing file, section or key gives the default; writing creates

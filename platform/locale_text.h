@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The user's locale (LANG / LC_*), read without changing the process's C locale.
 #include <ctime>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The processor caches as the kernel describes them (sysfs), every level.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whole-file text line lists, as the logs and the saved report use them.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Stops a call that never returns. A thread marks a stretch of code as watched; a
 // single watchdog thread samples every watched thread and interrupts one whose

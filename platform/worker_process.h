@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Work that may take its process down, run in a forked worker: the caller's memory
 // as it was at the fork, a process group of its own, frames back to the caller

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The aggregates of repeated runs as a text table, as Google Benchmark's console shows
 // them after the repetitions: per candidate a line for each of mean, median, stddev

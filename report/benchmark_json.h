@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads the program's JSON results (a "context" object and a "benchmarks" array in
 // Google Benchmark's layout) as runs of the comparison: the candidates' "/Sum" entries.

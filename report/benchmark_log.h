@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads the program's benchmark (and validation) logs: blocks of two header lines,
 // the report page and an empty line, in the form Bench All writes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/benchmark_names.h"
 
 namespace ostrel::report {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The names of the benchmark entries, shared by the JSON and CSV writers.
 #include <map>

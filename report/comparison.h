@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs of many machines side by side: a row per candidate, a column per run; each
 // cell the candidate's sum, its rank in the run and its ratio to a baseline candidate.
@@ -53,6 +54,12 @@ struct Comparison {
     std::vector<ComparisonRun> runs;
     std::vector<std::string> candidates;             // the registry's order first, then as met
     std::vector<std::vector<ComparisonCell>> cells;  // [candidate][run]
+};
+
+// A comparison of one figure, named ("Sum", "Workload score at L1").
+struct FigureComparison {
+    std::string figure;
+    Comparison comparison;
 };
 
 // baselineRun: the index of the run the others are tested against; it must exist.

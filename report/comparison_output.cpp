@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/comparison_output.h"
 
 #include <algorithm>
@@ -103,21 +104,6 @@ std::string DifferenceFields(const Comparison& comparison, const ComparisonCell&
            DifferenceFields(cell.difference) + "," + DifferenceFields(cell.againstBaseline);
 }
 
-std::string PValueText(double p) {
-    return p < 0.001 ? "p<0.001" : "p=" + FixedDecimals(p, 3);
-}
-
-std::string DifferenceText(const std::optional<RunDifference>& difference) {
-    if (!difference) return "-";
-    const std::string interval =
-        difference->low && difference->high
-            ? "[" + FixedDecimals(*difference->low, 3) + ", " +
-                  FixedDecimals(*difference->high, 3) + "]"
-            : "[unbounded]";
-    return FixedDecimals(difference->ratio, 3) + " " + interval + " " +
-           PValueText(difference->pValue) + (difference->clear ? "" : " ~");
-}
-
 // A row per candidate, a column per run, each cell one kind of difference.
 std::vector<std::string> DifferenceTable(const Comparison& comparison, const std::string& title,
                                          std::optional<RunDifference> ComparisonCell::*kind,
@@ -163,7 +149,22 @@ std::vector<std::string> DifferenceLines(const Comparison& comparison) {
     return lines;
 }
 
+std::string PValueText(double p) {
+    return p < 0.001 ? "p<0.001" : "p=" + FixedDecimals(p, 3);
+}
+
 }  // namespace
+
+std::string DifferenceText(const std::optional<RunDifference>& difference) {
+    if (!difference) return "-";
+    const std::string interval =
+        difference->low && difference->high
+            ? "[" + FixedDecimals(*difference->low, 3) + ", " +
+                  FixedDecimals(*difference->high, 3) + "]"
+            : "[unbounded]";
+    return FixedDecimals(difference->ratio, 3) + " " + interval + " " +
+           PValueText(difference->pValue) + (difference->clear ? "" : " ~");
+}
 
 std::vector<std::string> ComparisonTextLines(const Comparison& comparison) {
     std::vector<std::vector<std::string>> table{{"Run"}, {"Class"}, {"Clock"}, {"Date"}};

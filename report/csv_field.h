@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One field of a CSV file (RFC 4180): in quotes when it holds a separator, a quote or
 // a line end. A text a spreadsheet would take for a formula (it starts with =, +, -,

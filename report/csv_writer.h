@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The run as CSV (RFC 4180, '.' as decimal separator): the benchmark table, one row
 // per candidate, repetition, sub-benchmark and size, plus a row per sub-benchmark

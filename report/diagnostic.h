@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What a reader says about a line or an entry it could not use.
 #include <string>

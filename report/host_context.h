@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 #include "app/run_log.h"
 #include "report/run_data.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Input files of the readers, read within fixed bounds: nothing in them is trusted.
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reads a JSON results file in one pass from a stream, in time linear in its size,
 // keeping in memory only its "context" object and one entry of its "benchmarks" array

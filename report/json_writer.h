@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The run as JSON in the layout of Google Benchmark's output, so that its tools
 // (compare.py) read it: {"context": ..., "benchmarks": [...], "validation": [...]}.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Numbers as data files and tables write them: a decimal point whatever the locale,
 // every digit (never cut), the exponent form only where plain digits would run long.

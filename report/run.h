@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // One run of the benchmark on one machine, as the comparison puts it in a column:
 // a block of a benchmark log, or a repetition (or the medians) of a JSON file.

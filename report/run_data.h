@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A headless or windowed run as data: what it measured, per candidate, sub-benchmark
 // and size, and what validation found; the writers turn it into JSON and CSV.
@@ -86,6 +87,8 @@ struct WorkloadResult {
     double nsPerCall = 0;
     double bytesPerSecond = 0;
     double harnessNsPerCall = 0;  // the same span with a move that returns at once
+    double sequenceMeanBytes = 0;  // the mean count of the calls timed
+    double mixMeanBytes = 0;       // the mean count of the mix they were drawn from
 };
 
 // The geometric mean of a level's bytes per second over the mixes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/run_files.h"
 
 #include <cerrno>
@@ -13,20 +14,6 @@
 namespace ostrel {
 
 namespace {
-
-// Named *.json, or its first character that is not blank (after a byte order mark) is "{".
-bool LooksLikeJson(const std::string& path) {
-    if (std::filesystem::path(path).extension() == ".json") return true;
-    std::ifstream file(path, std::ios::binary);
-    std::string start(3, '\0');
-    if (!file.read(start.data(), 3) || start != "\xEF\xBB\xBF") {
-        file.clear();
-        file.seekg(0);
-    }
-    for (int c = file.get(); file; c = file.get())
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '{';
-    return false;
-}
 
 // A JSON file is read as a stream, so that no size limit is needed for its memory.
 std::vector<Run> RunsOfJsonFile(const std::string& path, std::vector<Diagnostic>& diagnostics) {
@@ -49,6 +36,20 @@ Run WithResultsOf(Run run, const std::unordered_set<std::string>& names) {
 }
 
 }  // namespace
+
+// Named *.json, or its first character that is not blank (after a byte order mark) is "{".
+bool LooksLikeJsonFile(const std::string& path) {
+    if (std::filesystem::path(path).extension() == ".json") return true;
+    std::ifstream file(path, std::ios::binary);
+    std::string start(3, '\0');
+    if (!file.read(start.data(), 3) || start != "\xEF\xBB\xBF") {
+        file.clear();
+        file.seekg(0);
+    }
+    for (int c = file.get(); file; c = file.get())
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return c == '{';
+    return false;
+}
 
 std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
                                     std::vector<Diagnostic>& diagnostics) {
@@ -108,7 +109,7 @@ std::vector<Run> ReadRunFiles(const std::vector<std::string>& paths,
             continue;
         }
         std::vector<Run> found;
-        if (LooksLikeJson(path)) {
+        if (LooksLikeJsonFile(path)) {
             found = RunsOfJsonFile(path, diagnostics);
         } else {
             const auto text = ReadInputFile(path, diagnostics);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The runs of the files given to the comparison, each file read as what it holds.
 #include <string>
@@ -13,6 +14,9 @@ namespace ostrel {
 // benchmark line are left out with a diagnostic.
 std::vector<Run> RunsOfBenchmarkLog(const std::string& fileName, std::string_view text,
                                     std::vector<Diagnostic>& diagnostics);
+
+// Named *.json, or its first character that is not blank (after a byte order mark) is "{".
+bool LooksLikeJsonFile(const std::string& path);
 
 // Every file in turn: a JSON results file when it is named *.json or its first
 // non-blank character is "{" (read as a stream, of any size), a benchmark log

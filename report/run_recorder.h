@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Keeps what the runs measure as data, as they go: benchmark figures through the
 // benchmark's listeners, validation outcomes as they are told.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/scaling_output.h"
 
 #include <algorithm>
@@ -66,7 +67,8 @@ std::string ScalingText(const ScalingReport& report) {
                "pinned to a processor of its own and moving fixed blocks within its own buffers\n"
                "for " << Fixed(report.durationSeconds, 2)
             << " s; in brackets the share of the machine's copy limit (the fastest example\n"
-               "move at the same level and thread count).\n";
+               "move at the same level and thread count). The read-only kernel counts the bytes\n"
+               "it reads, the write-only one those it writes.\n";
     else
         out << "Scaling: GB/s (10^9 bytes a second) moved by all threads together, each thread\n"
                "pinned to a processor of its own and making calls of sizes drawn from the mix\n"
@@ -75,7 +77,7 @@ std::string ScalingText(const ScalingReport& report) {
             << Fixed(report.durationSeconds, 2)
             << " s; in brackets the share of the machine's copy limit (the fastest example\n"
                "move over the same sequences). The read-only and write-only kernels move fixed\n"
-               "blocks.\n";
+               "blocks and count the bytes they read or write.\n";
     for (const LevelReport& level : report.levels) {
         const ScalingPoint* first = level.copyLimit.empty() ? nullptr : &level.copyLimit.front();
         out << "\n" << scaling::LevelName(level.level);
@@ -113,6 +115,8 @@ std::string ScalingText(const ScalingReport& report) {
         for (const ScalingRow& row : level.candidates)
             if (row.failed) out << EscapedText(row.name) << ": " << EscapedText(row.message) << "\n";
     }
+    out << "\nHow checked: perf/scaling_check measures glibc's memmove and the two kernels with a plain\n"
+           "pinned-thread harness of its own, interleaved with these figures; the README gives the ratios.\n";
     return out.str();
 }
 
@@ -122,26 +126,29 @@ namespace {
 struct PointLabel {
     std::string move, role, copy;
     std::string mix;  // empty where the sizes were fixed
-    std::optional<double> share;  // of the copy limit, where the sizes were the limit's
+    std::optional<double> share;  // of the copy limit: candidates over the limit's sizes only
+    const char* counted;          // what its bytes a second count
 };
 
 // visit(level, point, label) for every point of the report.
 template <class Visit>
 void ForEachPoint(const ScalingReport& report, Visit&& visit) {
     for (const LevelReport& level : report.levels) {
-        const auto share = [&](const ScalingPoint& point, const std::string& mix) {
-            return mix == report.mix ? ScalingReport::ShareOfLimit(level, point) : std::nullopt;
-        };
         for (size_t t = 0; t < level.copyLimit.size(); ++t)
             visit(level, level.copyLimit[t],
-                  PointLabel{"copy limit", "copy limit", level.copyLimitMove[t], report.mix,
-                             share(level.copyLimit[t], report.mix)});
+                  PointLabel{"copy limit", "copy limit", level.copyLimitMove[t], report.mix, std::nullopt,
+                             "bytes moved"});
+        // A kernel only reads or only writes: its bytes are no copy's, and no share of one.
         for (const ScalingRow* kernel : {&level.readOnly, &level.writeOnly})
             for (const ScalingPoint& point : kernel->points)
-                visit(level, point, PointLabel{kernel->name, kernel->name, "", "", share(point, "")});
+                visit(level, point,
+                      PointLabel{kernel->name, kernel->name, "", "", std::nullopt,
+                                 kernel == &level.readOnly ? "bytes read" : "bytes written"});
         for (const ScalingRow& row : level.candidates)
             for (const ScalingPoint& point : row.points)
-                visit(level, point, PointLabel{row.name, "candidate", "", report.mix, share(point, report.mix)});
+                visit(level, point,
+                      PointLabel{row.name, "candidate", "", report.mix, ScalingReport::ShareOfLimit(level, point),
+                                 "bytes moved"});
     }
 }
 
@@ -178,6 +185,7 @@ Json Entry(const LevelReport& level, const ScalingPoint& point, const PointLabel
     entry["cpu_time"] = time;
     entry["time_unit"] = "ns";
     entry["bytes_per_second"] = point.TotalBytesPerSecond();
+    entry["bytes_counted"] = label.counted;
     entry["bytes_per_second_per_thread"] = point.MeanBytesPerSecondPerThread();
     entry["slowest_thread_share"] = point.SlowestShare();
     entry["fastest_thread_share"] = point.FastestShare();

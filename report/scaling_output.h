@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A scaling run as a text table (one per level: rows the moves, columns the thread
 // counts), as JSON in Google Benchmark's layout ("Move_X/Scaling/DRAM/threads:8") and as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Whether two sets of repetitions differ by more than their noise: the Mann-Whitney
 // U test and an interval for the ratio of their typical values.

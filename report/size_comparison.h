@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Bytes per second against the size, per sub-benchmark 1 to 4: a column per
 // candidate and run, a row per size; as text, CSV and JSON.

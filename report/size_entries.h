@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-size entries of JSON results ("Move_KYR_SSE2_10/SB1/1024", and ".../SB4/1/2"
 // for a size measured again): bytes per second at each size of sub-benchmarks 1 to 4.

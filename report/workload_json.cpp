@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/workload_json.h"
 
 #include <map>
@@ -69,6 +70,8 @@ void AppendWorkloadEntries(Json& benchmarks, const std::vector<WorkloadRun>& run
                 json["bytes_per_second"] = result.bytesPerSecond;
                 json["harness_ns_per_call"] = result.harnessNsPerCall;
                 json["level_bytes"] = result.levelBytes;
+                json["sequence_mean_bytes"] = result.sequenceMeanBytes;
+                json["mix_mean_bytes"] = result.mixMeanBytes;
                 benchmarks.push_back(std::move(json));
                 instances[instanceOf[name]].samples.push_back(
                     {result.nsPerCall, result.bytesPerSecond, result.harnessNsPerCall, result.calls});

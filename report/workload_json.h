@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Workload runs as entries of Google Benchmark's "benchmarks" array.
 #include <nlohmann/json.hpp>

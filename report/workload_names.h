@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The names of the workload entries, shared by their writers and their reader.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The workload scores of a JSON results file as runs of the comparison, one per level.
 #include <nlohmann/json.hpp>

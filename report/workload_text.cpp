@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "report/workload_text.h"
 
 #include <algorithm>
@@ -75,7 +76,8 @@ std::vector<std::string> WorkloadTableLines(const std::vector<WorkloadRun>& runs
 
     for (const std::string& level : WorkloadLevels(runs)) {
         std::vector<Row> rows;
-        std::vector<double> harness(mixes.size(), -1);
+        std::vector<double> harness(mixes.size(), -1), sequenceMean(mixes.size(), -1),
+            mixMean(mixes.size(), -1);
         int64_t levelBytes = 0;
         for (const WorkloadRun& run : runs) {
             auto row = std::find_if(rows.begin(), rows.end(),
@@ -97,6 +99,8 @@ std::vector<std::string> WorkloadTableLines(const std::vector<WorkloadRun>& runs
                 const size_t at = static_cast<size_t>(
                     std::find(mixes.begin(), mixes.end(), result.mix) - mixes.begin());
                 if (harness[at] < 0) harness[at] = result.harnessNsPerCall;
+                if (sequenceMean[at] < 0) sequenceMean[at] = result.sequenceMeanBytes;
+                if (mixMean[at] < 0) mixMean[at] = result.mixMeanBytes;
             }
             for (const WorkloadScore& score : run.scores)
                 if (score.level == level) row->scores.push_back(score.bytesPerSecond);
@@ -132,15 +136,23 @@ std::vector<std::string> WorkloadTableLines(const std::vector<WorkloadRun>& runs
         };
         header("MB/s (2^20 bytes a second); Score: their geometric mean", true);
         body(true);
-        header("ns per call; harness: the same calls to a move that returns at once", false);
+        header("ns per call; harness: the same calls to a move that returns at once; "
+               "seq mean, mix mean: the mean count in bytes of the calls timed and of the mix",
+               false);
         body(false);
-        std::string line = Padded("harness", nameWidth, false);
-        for (size_t m = 0; m < mixes.size(); ++m)
-            line += Padded(harness[m] < 0 ? "-" : Fixed(harness[m], 2), widths[m], true);
-        lines.push_back(line);
+        const auto figures = [&](const char* name, const std::vector<double>& values, int decimals) {
+            std::string line = Padded(name, nameWidth, false);
+            for (size_t m = 0; m < mixes.size(); ++m)
+                line += Padded(values[m] < 0 ? "-" : Fixed(values[m], decimals), widths[m], true);
+            lines.push_back(line);
+        };
+        figures("harness", harness, 2);
+        figures("seq mean", sequenceMean, 1);
+        figures("mix mean", mixMean, 1);
         lines.emplace_back();
     }
-    if (!lines.empty()) lines.pop_back();
+    if (lines.empty()) return lines;
+    lines.push_back(kWorkloadsCheckedText);
     return lines;
 }
 

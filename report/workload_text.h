@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Workload runs as text: the table the command prints and the window shows, and the
 // lines of a workload log block.
@@ -14,6 +15,10 @@ namespace ostrel::report {
 // candidate run more than once shows the medians of its runs; a failed one "Failed" and
 // its message.
 std::vector<std::string> WorkloadTableLines(const std::vector<WorkloadRun>& runs);
+// The tables' last line: how their figures were checked against an independent measurement.
+inline constexpr const char* kWorkloadsCheckedText =
+    "How checked: perf/workload_check times the same sequences with glibc's memmove called directly, "
+    "interleaved with these figures; the README gives the ratios.";
 
 // A line naming the seed and the mixes, then per run and level the candidate, the level,
 // the MB/s of each mix and the score, tab-separated; a failed run "Failed" and its message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The working-set levels of the scaling measurement and what each thread moves in one.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the machine itself can do at a level, measured like a candidate: the fastest
 // copy among the example moves, and two kernels with a move's signature that only read

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The scaling measurement's batch loops (scaling_loop.h).
  *
  * RunScalingBatch: RBX the move, RBP the source, R12 the destination, R13 the offset,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The timed batches of the scaling measurement, in assembly (scaling_loop.S), everything
 // in the registers a call preserves. Fixed blocks: calls calls of move(source + offset,

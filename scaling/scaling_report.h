@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A whole scaling run: per level the machine's own figures and every candidate's, at
 // each thread count.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "scaling/scaling_run.h"
 
 #include <algorithm>
@@ -28,10 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A batch long enough that checking the stop flag and the duties after it costs
-// nothing measurable, short enough that all threads stop within a few tens of µs.
-constexpr auto kBatchTarget = std::chrono::microseconds(50);
-constexpr int64_t kMaxCallsPerBatch = 1 << 20;
 constexpr const char* kWhere = "Scaling";
 
 std::string BrokenRegisterMessage(uint32_t broken, const std::string& where = kWhere) {
@@ -91,7 +88,6 @@ class FixedBatches {
             dest_.CheckSlack(kWhere);
         }
     }
-    static int64_t CalibrationCalls() { return 1; }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -131,7 +127,6 @@ class MixBatches {
         batch_ = {shared.move, buffer_.Base(), sequence_.calls.data(),
                   static_cast<int64_t>(sequence_.calls.size()), 0, 1};
     }
-    int64_t CalibrationCalls() const { return std::min<int64_t>(batch_.length, 256); }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -183,16 +178,12 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     try {
         RestrictThreadTo({processor});
         Batches batches(shared);
-        // How many calls make a batch of about the target time.
-        const int64_t calibration = batches.CalibrationCalls();
-        batches.SetCalls(calibration);
-        const auto before = Clock::now();
-        batches.Run();
-        const double perCall =
-            std::chrono::duration<double>(Clock::now() - before).count() / static_cast<double>(calibration);
-        batches.SetCalls(std::clamp<int64_t>(
-            static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-9)),
-            1, kMaxCallsPerBatch));
+        batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
+            batches.SetCalls(calls);
+            const auto before = Clock::now();
+            batches.Run();
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - before);
+        }));
 
         shared.ready.count_down();
         arrived = true;
@@ -240,6 +231,18 @@ int64_t ScalingPoint::Calls() const {
     int64_t calls = 0;
     for (const ThreadFigures& t : perThread) calls += t.calls;
     return calls;
+}
+
+int64_t CalibratedBatchCalls(const std::function<std::chrono::nanoseconds(int64_t calls)>& run) {
+    for (int64_t calls = 1;; calls *= 2) {
+        const std::chrono::nanoseconds took = run(calls);
+        if (took >= kCalibrationSpan || calls >= kMaxCallsPerBatch) {
+            const double perCall = std::chrono::duration<double>(took).count() / static_cast<double>(calls);
+            return std::clamp<int64_t>(
+                static_cast<int64_t>(std::chrono::duration<double>(kBatchTarget).count() / std::max(perCall, 1e-12)),
+                1, kMaxCallsPerBatch);
+        }
+    }
 }
 
 uint64_t ScalingSequenceSeed(const SizeSource& sizes, Level level) {

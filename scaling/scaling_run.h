@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Many threads moving at once: for one candidate, level and thread count, that many
 // threads, each pinned to its own processor and moving within its own buffers, start
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +66,19 @@ inline int64_t MixWorkingSetBytes(const LevelPlan& plan) {
 inline int64_t MixBufferBytes(const LevelPlan& plan, const workload::SizeMix& mix) {
     return std::max(MixWorkingSetBytes(plan), 4 * mix.LargestSize() + 256);
 }
+
+// A batch long enough that what each one costs besides its calls (the trap scope with
+// its signal masks, the watch, the checks after it: a few µs on a busy machine) stays
+// well under 1 % of it, short enough that all threads stop within a few ms of each other.
+inline constexpr auto kBatchTarget = std::chrono::milliseconds(2);
+// Calibrated on batches of doubling length until one takes this long, so that neither
+// the first call's cold caches nor a batch's own cost sets the rate.
+inline constexpr auto kCalibrationSpan = std::chrono::microseconds(500);
+inline constexpr int64_t kMaxCallsPerBatch = int64_t{1} << 24;
+
+// How many calls make a batch of about kBatchTarget: run(calls) makes a batch of 1, 2,
+// 4, ... calls and returns how long it took, until one took kCalibrationSpan.
+int64_t CalibratedBatchCalls(const std::function<std::chrono::nanoseconds(int64_t calls)>& run);
 
 // The seed of the sequence at level, from the source's seed, the mix's name and the
 // level. Every thread draws the same calls over its own buffer, so that the threads do

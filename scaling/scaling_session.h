@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The scaling measurement of a set of moves over levels and thread counts, with the
 // machine's own figures measured the same way first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Where each logical processor sits: its core, its package and the last-level cache it
 // shares, as the kernel reports them, and the order in which many threads are best

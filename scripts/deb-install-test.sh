@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Debian package as a user meets it: builds it (scripts/package.sh), makes a plain
 # Debian 12 root and there installs it with apt, runs the program, reads its manual page,
 # builds a candidate against the installed header with pkg-config, validates it, and
@@ -32,7 +33,12 @@ in_root find / -xdev -path /proc -prune -o -path /root -prune -o -path /var -pru
     sort >"$debian_root.before"
 check "apt install ./$deb_name" bash -c "apt-get update -q && DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q ./$deb_name"
-check "ostrel --version" bash -c '[ "$(ostrel --version)" = "Ostrel '"$(sed -n 's/^ostrel_\([0-9.]*\)_amd64.deb$/\1/p' <<<"$deb_name")"'" ]'
+check "ostrel --version" bash -c '[ "$(ostrel --version)" = "Ostrel '"$(sed -n 's/^ostrel_\([0-9.]*\)_amd64.deb$/\1/p' <<<"$deb_name")"'
+Licensed under the Apache License 2.0" ]'
+check "the licence in the copyright file" bash -c \
+    'grep -qx "License: Apache-2.0" /usr/share/doc/ostrel/copyright'
+check "the window's font installed with it" \
+    test -f /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
 check "man ostrel" bash -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q man-db >/dev/null &&
     man -P cat ostrel | grep -q "test bench for memory-move routines"'
 check "ostrel --validate Move_KYR_SSE2_10" bash -c \

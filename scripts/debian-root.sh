@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts that try Ostrel on a plain Debian 12: makes a fresh root with
 # debootstrap (mirror from this machine's apt sources), mounts what a chroot needs and
 # unmounts all of it on the way out, whatever happens. Needs root.

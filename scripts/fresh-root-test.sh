@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A newcomer's first steps on a plain Debian 12: makes a fresh root (scripts/debian-root.sh),
 # clones this checkout's HEAD into it and runs the README's two commands there as root:
 # run.sh without a display must end with the display message and a nonzero exit code,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Set-up, build, then start the program with the given arguments. The build is
 # in the checkout; the program runs in the caller's folder, where its logs and
 # results are written.

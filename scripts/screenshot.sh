@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # A picture of the window after one benchmark, painted by the program under Xvfb.
 # FILE.png is taken from the caller's folder; the README's picture is renewed only on
 # purpose, with docs/ostrel-window.png from the checkout.

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what the build needs when it is missing, configures build/ once and
 # brings the build up to date (quiet when there is nothing to do).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# libxkbcommon-dev: Qt's CMake files look for it; locales: the tests make their own
+# libxkbcommon-dev: Qt's CMake files look for it; fonts-dejavu-core: the window's layout
+# is tested in a plain desktop's fonts too; locales: the tests make their own
 # locales; poppler-utils: the printing tests read the printed PDF; xvfb: the
 # window's screenshot and timing scripts; adwaita-icon-theme: the tool buttons' pictures;
 # pkg-config, man-db, desktop-file-utils, bash-completion: the test of the installed
-# program uses them as a user would.
+# program uses them as a user would. chromium, tidy: the report pages are rendered in a
+# real browser and their HTML checked.
 packages=(cmake ninja-build g++ binutils libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 locales poppler-utils xvfb
+          qt6-base-dev libqcustomplot-dev libxkbcommon-dev fonts-liberation2 fonts-dejavu-core locales poppler-utils xvfb
           adwaita-icon-theme pkg-config man-db desktop-file-utils bash-completion
-          nlohmann-json3-dev libbenchmark-tools python3-scipy python3-numpy)
+          nlohmann-json3-dev libbenchmark-tools python3-scipy python3-numpy
+          chromium tidy)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Set-up, build and the default test run (tests labelled "long" are left out), then the
 # same run built with the address and undefined-behaviour sanitizers in build-asan/,
 # without the disassembly checks of the candidates' instructions, which instrumented

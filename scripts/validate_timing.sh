@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Wall time of `ostrel --validate` on one thread against all allowed processors, the
 # two interleaved, and whether their stdout is byte for byte the same. Runs in a
 # temporary folder, so the logs of the current folder stay as they are.

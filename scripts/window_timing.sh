@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Validation of one candidate in the window (under Xvfb) against the same run
 # through a view that does nothing. Arguments go to perf/window_validation:
 #   [NAME] [rounds] [--short] [--workers N]   (default: Move_RTL_IA32_1, 3 rounds, full battery)

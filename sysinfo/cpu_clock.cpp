@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/cpu_clock.h"
 
 #include <atomic>

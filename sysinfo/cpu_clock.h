@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The processor clock, measured with the time-stamp counter against the
 // high-resolution counter.

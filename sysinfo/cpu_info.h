@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Processor identification: which x86 processor the program runs on, found
 // once at start-up, and the processor class that names its tuning target.

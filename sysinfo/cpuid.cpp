@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/cpuid.h"
 
 #include "platform/fault_trap.h"

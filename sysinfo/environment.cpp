@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/environment.h"
 
 #include "platform/file_version.h"

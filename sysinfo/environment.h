@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The texts that describe the build and the machine in the window caption,
 // the log file names and the log headers. Each is built anew on every call.

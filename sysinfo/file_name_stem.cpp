@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/file_name_stem.h"
 
 namespace ostrel {

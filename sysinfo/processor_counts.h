@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How many logical processors, cores and packages the machine has.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/system_information.h"
 
 #include "sysinfo/cpu_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "sysinfo/system_report.h"
 
 #include <cstdio>
@@ -25,6 +26,20 @@ std::string CachesText(const CpuInfo& cpu) {
 
 }  // namespace
 
+std::string KernelCachesText(const std::vector<SystemCache>& caches) {
+    std::string text;
+    for (const SystemCache& cache : caches) {
+        if (!text.empty()) text += ", ";
+        text += 'L';
+        text += std::to_string(cache.level);
+        if (cache.type == "Data") text += " data";
+        if (cache.type == "Instruction") text += " instruction";
+        text += " " + std::to_string(cache.sizeBytes / 1024) + " KB";
+        if (cache.numSharing > 1) text += " (shared by " + std::to_string(cache.numSharing) + ")";
+    }
+    return text.empty() ? "none described" : text;
+}
+
 std::vector<std::string> SystemInformationLines() {
     const CpuInfo& cpu = HostCpu();
     return {
@@ -40,6 +55,7 @@ std::vector<std::string> SystemInformationLines() {
         "Family: " + std::to_string(cpu.Family),
         "Model: " + std::to_string(cpu.Model),
         "Caches: " + CachesText(cpu),
+        "Kernel caches: " + KernelCachesText(SystemCaches()),
         "Log name stem: " + FileNameStem(),
     };
 }

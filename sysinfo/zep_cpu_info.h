@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The second identification module, private to the ZEP family: the same
 // identification into a record of its own, which has no processor class.

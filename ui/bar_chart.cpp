@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/bar_chart.h"
 
 #include <algorithm>
@@ -35,6 +36,11 @@ BarChart::BarChart(QWidget* parent, int seriesCount)
     plotLayout()->insertRow(0);
     title_ = new QCPTextElement(this, QString(), font());
     plotLayout()->addElement(0, 0, title_);
+    // The legend goes below the plot, never over the bars or the value axis.
+    axisRect()->insetLayout()->take(legend);
+    plotLayout()->addElement(2, 0, legend);
+    plotLayout()->setRowStretchFactor(2, 0.001);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 
     // One layer per series, in series order: a later series is drawn over an
     // earlier one, whichever got its points first.
@@ -87,18 +93,47 @@ void BarChart::SetTitle(const QString& title) {
 void BarChart::SetOverlay(const std::vector<Line>& lines) {
     for (QCPGraph* graph : overlay_) removeGraph(graph);
     overlay_.clear();
+    overlayNames_.clear();
     for (const Line& line : lines) {
         QCPGraph* graph = addGraph(xAxis, yAxis);
         QPen pen(line.colour, 1.5);
         pen.setStyle(line.style);
         graph->setPen(pen);
         for (const auto& [x, y] : line.points) graph->addData(x, y);
-        graph->setName(line.name);
         if (line.name.isEmpty()) graph->removeFromLegend();
         overlay_.push_back(graph);
+        overlayNames_.push_back(line.name);
     }
     legend->setVisible(!overlay_.empty());
+    FitLegend();
     changed_ = true;
+}
+
+void BarChart::FitLegend() {
+    const QFontMetrics metrics(legend->font());
+    const QMargins margins = legend->margins();
+    // An entry: its margins, the line's picture, the padding and the name.
+    const int frame = legend->itemCount() > 0
+                          ? legend->item(0)->margins().left() + legend->item(0)->margins().right()
+                          : 0;
+    const int fixed = frame + legend->iconSize().width() + legend->iconTextPadding();
+    // At least two columns, so that the plot keeps most of its height.
+    constexpr int kColumns = 2;
+    const int across = width() - margins.left() - margins.right();
+    const int room = std::max(1, across / kColumns - fixed - legend->columnSpacing());
+    int widest = 1;
+    for (size_t i = 0; i < overlay_.size(); ++i) {
+        const QString name = metrics.elidedText(overlayNames_[i], Qt::ElideMiddle, room);
+        overlay_[i]->setName(name);
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
+    legend->setWrap(std::max(1, across / (widest + fixed + legend->columnSpacing())));
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
+void BarChart::resizeEvent(QResizeEvent* event) {
+    FitLegend();
+    QCustomPlot::resizeEvent(event);
 }
 
 void BarChart::RescaleValueAxis() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Chart1: bar series on a logarithmic size axis. A QCPBars has one brush, so a
 // series is a group of QCPBars, one per colour its points use.
@@ -48,13 +49,20 @@ class BarChart : public QCustomPlot {
     };
     std::vector<Point> Points(int series) const;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     static QString SeriesLayer(int series);
+    // Lays the legend out in as many columns as the chart's width holds, at least
+    // two; a longer name is cut in the middle (both ends tell names apart).
+    void FitLegend();
     QCPBars* BarsFor(int series, const QColor& colour);
     void RescaleValueAxis();
 
     std::vector<std::map<QRgb, QCPBars*>> series_;
     std::vector<QCPGraph*> overlay_;
+    std::vector<QString> overlayNames_;  // in full, per overlay line
     QCPTextElement* title_;
     bool changed_ = true;
 };

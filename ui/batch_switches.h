@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The command-line switches of the batch mode: C, B and V, each written with
 // "-" or "/" in front, letter case ignored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How the window looks while a run goes on: a busy cursor over it, except over
 // the controls that still work, and the commands the run ignores greyed. All

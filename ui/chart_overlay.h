@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The runs of other candidates as lines over the chart's bars: for each candidate
 // benchmarked since start-up but the selected one, its latest complete run, a line per

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Runs the window's commands one at a time. A benchmark lets the message loop
 // run, so a second command can be started from inside the first: it is ignored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/command_line.h"
 
 #include <algorithm>
@@ -55,6 +56,8 @@ constexpr LongOption kLongOptions[] = {
     {"--threads", "N,N...", "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
     {"--duration", "MS", "how long --scaling measures each figure (default 500)"},
     {"--plot", "FILE.png", "--scaling: also draw the figures as a chart"},
+    {"--html", "FILE", "--bench, --workloads, --scaling (and --compare): also write a report page,\n"
+                       "one self-contained HTML file of charts and tables"},
     {"--json", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
                        "JSON data"},
     {"--csv", "FILE", "--validate, --bench, --workloads, --scaling: also write the results as\n"
@@ -76,17 +79,21 @@ const LongOption* FindOption(std::span<const LongOption> options, std::string_vi
 void PrintHelp(std::ostream& out) {
     out << "Usage: " << kProgram << " [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
         << "       " << kProgram << " --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
-        << "       " << kProgram << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]\n"
+        << "       " << kProgram
+        << " --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE] [--html FILE]\n"
         << "       " << kProgram << " --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
         << "                [--level L1,L2,LLC,DRAM] [--repetitions N] [--seed S] [--json FILE] [--csv FILE]\n"
+        << "                [--html FILE]\n"
         << "       " << kProgram
         << " --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
         << "                [--mix MIX | --mix-file FILE] [--seed S]\n"
-        << "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
+        << "                [--json FILE] [--csv FILE] [--plot FILE.png] [--html FILE]\n"
         << "       " << kProgram << " --sysinfo | --list-candidates | --help | --version\n"
         << "       " << kProgram
         << " --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
         << "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
+        << "                        [--html FILE] [--fail-if-slower PCT]\n"
+        << "       " << kProgram << " --rank FILE... [--csv FILE] [--json FILE]\n"
         << "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
         << "Without arguments the main window opens.\n"
         << "\n"
@@ -112,7 +119,8 @@ void PrintHelp(std::ostream& out) {
 }
 
 void PrintVersion(std::ostream& out) {
-    out << "Ostrel " << ProgramVersionText() << "\n";
+    out << "Ostrel " << ProgramVersionText() << "\n"
+        << "Licensed under the Apache License 2.0\n";
 }
 
 void PrintSystemInformation(std::ostream& out) {

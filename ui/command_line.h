@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's command line: its long options (one table in command_line.cpp,
 // where a new option is one more line), the batch switches (-C, /B, ...), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/comparison_plot.h"
 
 #include <QApplication>

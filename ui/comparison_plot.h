@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The comparison as a grouped bar chart in a PNG file, drawn by the window's chart
 // on Qt's offscreen platform: a group per candidate, a bar per run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What both windows share of their designed look.
 #include <QFont>
@@ -7,7 +8,7 @@
 namespace ostrel {
 
 // 8 points, 11 pixels high, in Liberation Sans, whose metrics come close to the
-// designed sans font; another sans font where it is missing.
+// designed sans font; where it is missing, another sans font no wider than it.
 QFont DesignedFont();
 
 // The application's name, the Fusion style and the designed font, once the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Which Qt platform the windows open on. Qt aborts the process when the
 // platform it is given cannot be opened (a display without a server, an

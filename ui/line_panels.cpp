@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/line_panels.h"
 
 #include <iterator>
@@ -11,6 +12,20 @@ QColor CandidateColour(size_t candidate) {
         QColor(127, 127, 127), QColor(188, 189, 34)};
     const size_t count = std::size(colours);
     return colours[candidate % count].darker(100 + 45 * static_cast<int>(candidate / count % 3));
+}
+
+QString ByteCountLabel(double count) {
+    static const struct {
+        double unit;
+        const char* name;
+    } units[] = {{1e9, " G"}, {1e6, " M"}, {1e3, " K"}};
+    for (const auto& [unit, name] : units)
+        if (count >= unit) return QString::number(count / unit, 'g', 4) + name;
+    return QString::number(count, 'g', 4);
+}
+
+QString ByteCountTicker::getTickLabel(double tick, const QLocale&, QChar, int) {
+    return ByteCountLabel(tick);
 }
 
 LinePanels LayOutLinePanels(QCustomPlot& plot, const QString& title, const QFont& titleFont,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <stdlib.h>
 
 #include <exception>
@@ -9,6 +10,7 @@
 #include "app/startup.h"
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
+#include "cli/rank_command.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
 #include "platform/escaped_text.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
         return ostrel::ExitCodeAfterFlushing(
             ostrel::RunCompareCommand({argv + 2, argv + argc}, std::cout, std::cerr,
                                       ostrel::PlotComparisonPng, ostrel::PlotSizesPng));
+    if (argc > 1 && std::string_view(argv[1]) == "--rank")
+        return ostrel::ExitCodeAfterFlushing(
+            ostrel::RunRankCommand({argv + 2, argv + argc}, std::cout, std::cerr));
     const ostrel::CommandLine commandLine =
         ostrel::ReadCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!commandLine.problems.empty()) {

@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/main_form.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -111,7 +113,15 @@ TMainForm::TMainForm(const CaptionTexts& caption, AppState state,
     : state_(std::move(state)),
       parameters_(std::move(parameters)),
       settings_(std::move(settings)),
-      commands_([this](const std::string& message) { ShowError(message); }, [this] { close(); }),
+      // A run that fails after the window was closed during it closes it, without a box.
+      commands_(
+          [this](const std::string& message) {
+              if (closeRequested_)
+                  close();
+              else
+                  ShowError(message);
+          },
+          [this] { close(); }),
       throttle_(PaintInterval()) {
     settings_.bench.listeners = recorder_.Listeners();
     if (settings_.progress != nullptr) console_.emplace(settings_.progress);
@@ -210,6 +220,7 @@ void TMainForm::BuildControls() {
     // Typing completes inline to the first name that begins with what was typed
     // (case ignored), so that a name typed by hand selects its candidate.
     FunctionSelectComboBox->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    FitSelectorList();
 
     // Results of one measurement
     QGroupBox* run = MakeGroup(this, "RunResultsGroupBox", "Run Results", {8, 48, 153, 233});
@@ -373,6 +384,18 @@ void TMainForm::SetReportTabStops() {
     reportNamePoints_ = namePoints;
     ReportRichEdit->document()->setDefaultTextOption(
         ReportTextOption(ReportRichEdit->logicalDpiX()));
+}
+
+// The list opens as wide as its longest name, so that long names which differ only in
+// the middle stay apart; a name wider than the screen is cut at its end, and every
+// item's tooltip is its whole name.
+void TMainForm::FitSelectorList() {
+    QAbstractItemView& list = *FunctionSelectComboBox->view();
+    list.setTextElideMode(Qt::ElideRight);
+    for (int i = 0; i < FunctionSelectComboBox->count(); ++i)
+        FunctionSelectComboBox->setItemData(i, FunctionSelectComboBox->itemText(i), Qt::ToolTipRole);
+    list.setMinimumWidth(list.sizeHintForColumn(0) + 2 * list.frameWidth() +
+                         list.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
 }
 
 void TMainForm::FunctionSelectComboBoxChange() {

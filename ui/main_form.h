@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // TMainForm: the program's main window, and the MainView through which
 // validation and benchmarking reach it.
@@ -28,6 +29,7 @@
 #include "report/run_recorder.h"
 #include "ui/bar_chart.h"
 #include "ui/busy_look.h"
+#include "ui/close_deadline.h"
 #include "ui/command_guard.h"
 #include "ui/repaint_throttle.h"
 #include "ui/run_settings.h"
@@ -143,6 +145,7 @@ class TMainForm : public QWidget, public MainView {
     // The selector's text changed: by a pick from its list or by typing.
     void SelectorChanged();
     void SpellAsItem();
+    void FitSelectorList();
     void SetReportTabStops();
     void ShowReportFromItsNames();
     // The report's text option with its tab stops for a device of this resolution,
@@ -227,6 +230,7 @@ class TMainForm : public QWidget, public MainView {
     bool news_ = false;
     int64_t repaintRequests_ = 0;
     bool closeRequested_ = false;
+    std::optional<CloseDeadline> closeDeadline_;  // from a close during a run to its end
     bool typedTextPending_ = false;
     bool typedDuringRun_ = false;
 

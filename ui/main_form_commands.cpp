@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's own commands: save, print, copy, options, copy-on-click,
 // closing, the batch start, and the guard every command runs through.
 #include <QApplication>
@@ -135,7 +136,9 @@ void TMainForm::SelectorChanged() {
 }
 
 void TMainForm::RunCommand(const std::function<void()>& command) {
-    if (commands_.Run(command)) PaintNow();
+    if (!commands_.Run(command)) return;
+    closeDeadline_.reset();
+    PaintNow();
 }
 
 void TMainForm::ShowError(const std::string& message) {
@@ -151,6 +154,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     // guard then closes the window again.
     if (commands_.Busy()) {
         closeRequested_ = true;
+        if (!closeDeadline_ && settings_.abandonRun)
+            closeDeadline_.emplace(settings_.closeGrace, settings_.abandonRun);
         event->ignore();
         return;
     }

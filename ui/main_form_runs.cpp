@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window's validation and benchmark commands, with the run settings
 // it was made with, and the report's sorting by the options window's column.
 #include <QTabBar>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main window as the window seam: what validation and benchmarking do to
 // its controls.
 #include <QApplication>

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Workloads page's command: the selected candidate over the default mixes and levels.
 #include <algorithm>
+#include <filesystem>
 
 #include "app/registry.h"
 #include "platform/data_folder.h"
@@ -33,6 +35,12 @@ void TMainForm::WorkloadsButtonClick() {
     plan.levels = settings_.workloadLevels.empty() ? workload::HostLevels() : settings_.workloadLevels;
     notes.push_back("Seed " + std::to_string(plan.seed) + ", " + std::to_string(plan.mixes.size()) +
                     " mixes.");
+    std::vector<WorkloadsPage::MixInfo> mixes;
+    for (const workload::SizeMix& mix : plan.mixes)
+        mixes.push_back({mix.name,
+                         std::filesystem::path(mix.file).lexically_relative(folder).string(),
+                         mix.MeanSize()});
+    WorkloadsTabSheet->SetMixes(mixes);
 
     SetStatusText("Running Workloads");
     SetProgressMin(0);
@@ -50,7 +58,7 @@ void TMainForm::WorkloadsButtonClick() {
     // Runs of one candidate since start-up are its repetitions.
     run.repetition = static_cast<int>(std::ranges::count(recorder_.Data().workloads, candidate,
                                                          &report::WorkloadRun::candidate));
-    WorkloadsTabSheet->Show(run, notes);
+    WorkloadsTabSheet->AddRun(run, notes);
     recorder_.Data().workloadSeed = plan.seed;
     recorder_.Data().workloads.push_back(run);
     SetStatusText(run.failed ? "Stopped on exception" : "Finished");

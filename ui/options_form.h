@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // TOptionsForm: the report's sort column and the validation's workers, kept in
 // the settings file.

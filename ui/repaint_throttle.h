@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Validation asks for a repaint per size, over a million times a run; painting
 // each would take longer than the run. A repaint that brings something new to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The report page's tab stops. The designed stops are the least; a name too
 // long for the first column moves them all right, so that the columns of every

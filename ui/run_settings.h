@@ -1,6 +1,8 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sizes and tools the window's validation and benchmark commands run with:
 // the real ones by default; tests and helper programs shorten them.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@ struct RunSettings {
     // Where the runs' status and progress are shown as well, as the headless commands
     // show theirs: for a window nobody sees.
     ProgressLine* progress = nullptr;
+    // A run the window was closed during gets closeGrace to end by itself; then abandonRun
+    // (the program sets CloseDeadline::EndProgram). Empty: the window waits for the run.
+    std::chrono::milliseconds closeGrace{500};
+    std::function<void()> abandonRun;
 };
 
 }  // namespace ostrel

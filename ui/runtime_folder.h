@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Qt wants a private runtime folder. Where XDG_RUNTIME_DIR names none (a root
 // shell, a container, CI), Qt makes <temp>/runtime-<user> itself and warns on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/scaling_plot.h"
 
 #include <qcustomplot.h>
@@ -21,10 +22,11 @@ constexpr double kGiga = 1e9;
 
 // One line of a panel; named in the legend only the first time.
 void AddLine(QCustomPlot& plot, QCPAxisRect* axes, QCPLegend* legend, const std::vector<scaling::ScalingPoint>& points,
-             const QString& name, const QPen& pen, bool inLegend, double& top) {
+             const QString& name, const QPen& pen, bool inLegend, double& top,
+             QCPScatterStyle::ScatterShape mark = QCPScatterStyle::ssDisc) {
     auto* graph = plot.addGraph(axes->axis(QCPAxis::atBottom), axes->axis(QCPAxis::atLeft));
     graph->setPen(pen);
-    graph->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, pen.color(), pen.color(), 6));
+    graph->setScatterStyle(QCPScatterStyle(mark, pen.color(), mark == QCPScatterStyle::ssDisc ? pen.color() : Qt::white, 8));
     for (const scaling::ScalingPoint& point : points) {
         if (point.failed) continue;
         graph->addData(point.threads, point.TotalBytesPerSecond() / kGiga);
@@ -35,7 +37,9 @@ void AddLine(QCustomPlot& plot, QCPAxisRect* axes, QCPLegend* legend, const std:
     if (inLegend) legend->addItem(new QCPPlottableLegendItem(legend, graph));
 }
 
-void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
+}  // namespace
+
+void DrawScalingPlot(QCustomPlot& plot, const scaling::ScalingReport& report) {
     QFont font = QApplication::font();
     font.setPixelSize(14);
     QFont bold = font;
@@ -77,10 +81,11 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
         double top = 0;
         AddLine(plot, axes, legend, level.copyLimit, "copy limit (fastest example move)",
                 QPen(QColor(60, 60, 60), 3, Qt::DashLine), first, top);
-        AddLine(plot, axes, legend, level.readOnly.points, mix ? "read-only kernel (fixed blocks)" : "read-only kernel", QPen(QColor(150, 150, 150), 1.5, Qt::DotLine),
-                first, top);
+        // The two kernels: each its own grey, line and open mark.
+        AddLine(plot, axes, legend, level.readOnly.points, mix ? "read-only kernel (fixed blocks)" : "read-only kernel",
+                QPen(QColor(110, 110, 110), 1.5, Qt::DotLine), first, top, QCPScatterStyle::ssTriangle);
         AddLine(plot, axes, legend, level.writeOnly.points, mix ? "write-only kernel (fixed blocks)" : "write-only kernel",
-                QPen(QColor(150, 150, 150), 1.5, Qt::DashDotLine), first, top);
+                QPen(QColor(165, 165, 165), 1.5, Qt::DashDotLine), first, top, QCPScatterStyle::ssSquare);
         for (size_t c = 0; c < level.candidates.size(); ++c)
             AddLine(plot, axes, legend, level.candidates[c].points,
                     QString::fromStdString(EscapedText(level.candidates[c].name)), QPen(CandidateColour(c), 2), first, top);
@@ -90,12 +95,10 @@ void Draw(QCustomPlot& plot, const scaling::ScalingReport& report) {
     }
 }
 
-}  // namespace
-
 std::string PlotScalingPng(const scaling::ScalingReport& report, const std::string& path) {
     const auto application = OffscreenApplication();
     QCustomPlot plot;
-    Draw(plot, report);
+    DrawScalingPlot(plot, report);
     plot.resize(kWidth, kHeight);
     plot.replot();
     if (!plot.toPixmap(kWidth, kHeight).save(QFile::decodeName(path.c_str()), "PNG")) return "cannot write " + path;

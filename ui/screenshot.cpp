@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Makes the README's picture: the main window after one benchmark of the
 // selected candidate, painted by the program itself.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/size_plot.h"
 
 #include <qcustomplot.h>
@@ -78,9 +79,7 @@ void Draw(QCustomPlot& plot, const SizeComparison& sizes, int width, int height)
         QCPAxis* x = axes->axis(QCPAxis::atBottom);
         QCPAxis* y = axes->axis(QCPAxis::atLeft);
         x->setScaleType(QCPAxis::stLogarithmic);
-        x->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
-        x->setNumberFormat("f");
-        x->setNumberPrecision(0);
+        x->setTicker(QSharedPointer<ByteCountTicker>(new ByteCountTicker));
         x->setLabel("size (bytes)");
         y->setLabel("MB/s");
         for (QCPAxis* axis : {x, y}) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The per-size figures of a comparison as a PNG file: a panel per sub-benchmark, MB/s
 // against the size on a logarithmic axis, a line per candidate and run, one legend.

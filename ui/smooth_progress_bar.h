@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // ProgressBar1: a smooth bar in a sunken frame. The style's own bar is painted
 // with gradients and costs more than a validation can spare at every frame.

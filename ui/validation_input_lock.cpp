@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/validation_input_lock.h"
 
 #include <QCoreApplication>

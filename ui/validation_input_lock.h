@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // During a validation the message loop turns for the window system's sake only:
 // covered parts are redrawn, the page tabs switch and a close request ends the

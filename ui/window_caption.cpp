@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/window_caption.h"
 
 #include "sysinfo/cpu_info.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The main window's caption: the designed caption, the compiler and build
 // settings, the processor class and its features.

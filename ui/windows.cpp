@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/windows.h"
 
 #include <stdlib.h>
@@ -10,6 +11,7 @@
 #include "platform/escaped_text.h"
 #include "cli/progress_line.h"
 #include "ui/batch_switches.h"
+#include "ui/close_deadline.h"
 #include "ui/command_line.h"
 #include "ui/designed_look.h"
 #include "ui/display_choice.h"
@@ -129,6 +131,7 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
     const bool unseen = opened.platform == "offscreen";
     RunSettings settings;
     settings.validationWorkers = validationWorkers;
+    settings.abandonRun = &CloseDeadline::EndProgram;
     if (unseen) settings.progress = &ProgressLine::Standard();
     return ExecWindows(HostCaptionTexts(), HostAppState(), parameters, std::move(settings),
                        unseen ? &std::cerr : nullptr, loadErrors);

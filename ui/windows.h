@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The program's two windows, made in start-up order: the main window, then the
 // hidden options window, which loads the sort column.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A tooltip that shows a long result text whole: a block of bounded width
 // instead of one line as wide as the screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "validation/array_copy_test.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The parts of the run that use its two buffers: the trivial calls and the array copy.
 #include <chrono>

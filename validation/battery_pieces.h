@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The battery cut into pieces that run apart, on any thread, each on its own
 // buffers: the sizes of the array copy in ranges, the long tests in parts. A

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The validation battery as a list of steps in battery order: what the window
 // shows for each, how its failure reads, and how its work splits into parts that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "validation/byte_blocks.h"
 
 #include <immintrin.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Fills and checks of the test buffers, at the speed of the C library: the
 // battery touches about 10^12 bytes, so the harness must not loop byte by byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "validation/candidate_call.h"
 
 #include "app/guarded_move.h"

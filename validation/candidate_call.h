@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The battery's two ways of calling the selected candidate. A hardware fault
 // inside the candidate, or a call that outlives the limit, becomes a FaultError,

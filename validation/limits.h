@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The sizes, ranges and counts of the validation battery, in one place. The
 // defaults are the real battery; tests run the same code with smaller values.

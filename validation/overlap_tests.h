@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The overlap tests: moves inside one array, destination below the source (left)
 // or above it (right), on bytes and on 32-bit elements (Cardinal). Every call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Moves with a block flush against an inaccessible page, so that a candidate that
 // reads or writes beyond its blocks faults there, as it would at the end of real

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "validation/pooled_validation.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ void ShowPooledValidation(MainView& view, ValidationPool& pool, size_t candidate
     view.SetProgressMax(arraySizes);
 
     size_t shown = 0;
+    bool runTimeFinal = false;
     ValidationPool::CandidateState state;
     for (;;) {
         const uint64_t seen = pool.Changes();
@@ -44,10 +46,16 @@ void ShowPooledValidation(MainView& view, ValidationPool& pool, size_t candidate
             view.RepaintNow();
         }
         view.SetProgressPosition(static_cast<int>(state.arraySizesDone));
-        view.SetEditText(Control::ArraySizeLabeledEdit, std::to_string(state.arraySizesDone));
-        view.SetEditText(Control::RunTimeEdit,
-                         ElapsedTimeText(std::chrono::duration_cast<std::chrono::seconds>(
-                             std::chrono::steady_clock::now() - start)));
+        // As in the sequential run, the array size and the run time change from the
+        // array copy's step on (the previous values stay until then), and the time
+        // stops when the last size is done.
+        if (reached > static_cast<size_t>(ArrayCopyStep()) && !runTimeFinal) {
+            view.SetEditText(Control::ArraySizeLabeledEdit, std::to_string(state.arraySizesDone));
+            view.SetEditText(Control::RunTimeEdit,
+                             ElapsedTimeText(std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::steady_clock::now() - start)));
+            runTimeFinal = state.arraySizesDone == arraySizes;
+        }
         if (state.done) break;
         view.RepaintNow();
         pool.WaitForChange(seen, kDisplayPace);

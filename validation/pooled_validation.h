@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The window's Validate and Validate all on a pool of workers. The window is
 // told what the sequential run would tell it, in the same order: the status

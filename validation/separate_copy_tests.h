@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Copies between separate buffers, calling CurrentMoveFunction directly. Each
 // returns true when the candidate moved every count of its range correctly.

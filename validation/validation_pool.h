@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Validation on many processors: the battery of every candidate of a run in
 // pieces, taken by a pool of worker processes, each with its own buffers, selection,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // How many workers the window's validations run on, as the settings file keeps it.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The working-set levels: the size of the buffer a call sequence moves within.
 #include <cstdint>

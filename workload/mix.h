@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A size mix: how often real callers move each byte count, and where the data says so,
 // how their pointers are aligned and how often source and destination overlap.

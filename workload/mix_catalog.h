@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The mixes shipped in the data folder's distributions/: LLVM's (llvm/), fleetbench's
 // with their overlap and alignment (fleetbench/ and its summary.csv), and glibc's SPEC CPU

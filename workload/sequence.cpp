@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "workload/sequence.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace ostrel::workload {
 
@@ -52,6 +54,54 @@ class Drawer {
     const std::vector<Weighted>& table_;
     std::vector<double> cumulative_;
 };
+
+// The counts of a sequence of calls calls, in the mix's order: each size calls x its
+// probability times, rounded down, and the calls left over given to sizes with a
+// fraction left, one each, largest first while their bytes fit beside the smallest
+// ones' for the remaining calls. So the rare large sizes that carry much of a mix's
+// bytes are there and the mean count is the mix's as near as whole calls allow, however
+// short the sequence.
+std::vector<int32_t> QuotaCounts(const std::vector<Weighted>& sizes, size_t calls) {
+    const auto n = static_cast<double>(calls);
+    std::vector<size_t> quota(sizes.size());
+    std::vector<size_t> fractional;  // indices with a fraction left
+    size_t given = 0;
+    double bytesLeft = 0;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const double exact = n * sizes[i].probability;
+        quota[i] = std::min(static_cast<size_t>(exact), calls - given);
+        given += quota[i];
+        const double fraction = exact - static_cast<double>(quota[i]);
+        if (fraction <= 0) continue;
+        fractional.push_back(i);
+        bytesLeft += fraction * static_cast<double>(sizes[i].value);
+    }
+    std::sort(fractional.begin(), fractional.end(),
+              [&](size_t a, size_t b) { return sizes[a].value < sizes[b].value; });
+    std::vector<double> smallest{0};  // smallest[k]: the k smallest sizes added up
+    for (const size_t i : fractional) smallest.push_back(smallest.back() + static_cast<double>(sizes[i].value));
+    size_t slots = calls - given;
+    for (size_t k = fractional.size(); k-- > 0 && slots > 0;) {
+        const auto size = static_cast<double>(sizes[fractional[k]].value);
+        // Taken when only as many sizes are left as calls, or when it fits.
+        if (k + 1 > slots && size + smallest[slots - 1] > bytesLeft) continue;
+        ++quota[fractional[k]];
+        bytesLeft -= size;
+        --slots;
+    }
+    // Left over only by rounding where no size has a fraction: to the likeliest size.
+    if (slots > 0)
+        quota[static_cast<size_t>(std::max_element(sizes.begin(), sizes.end(),
+                                                   [](const Weighted& a, const Weighted& b) {
+                                                       return a.probability < b.probability;
+                                                   }) -
+                                  sizes.begin())] += slots;
+    std::vector<int32_t> counts;
+    counts.reserve(calls);
+    for (size_t i = 0; i < sizes.size(); ++i)
+        counts.insert(counts.end(), quota[i], static_cast<int32_t>(sizes[i].value));
+    return counts;
+}
 
 // The offsets a pointer of one alignment class may take: phase + k x step.
 struct Grid {
@@ -110,12 +160,12 @@ CallSequence DrawSequence(const SizeMix& mix, int64_t workingSetBytes, size_t ca
     if (sequence.bufferBytes > kMaxBufferBytes)
         throw std::invalid_argument("the working set of " + std::to_string(sequence.bufferBytes) +
                                     " bytes is larger than " + std::to_string(kMaxBufferBytes));
-    const Drawer sizes(mix.sizes), sourceAlignment(mix.sourceAlignment),
-        destAlignment(mix.destAlignment);
+    const Drawer sourceAlignment(mix.sourceAlignment), destAlignment(mix.destAlignment);
     Random random(seed);
+    std::vector<int32_t> counts = QuotaCounts(mix.sizes, calls);
+    for (size_t i = counts.size(); i > 1; --i) std::swap(counts[i - 1], counts[random.Below(i)]);
     sequence.calls.reserve(calls);
-    for (size_t i = 0; i < calls; ++i) {
-        const int64_t count = sizes.Draw(random);
+    for (const int64_t count : counts) {
         const int64_t window = std::max(workingSetBytes, 4 * count + 256);
         const Grid sourceGrid = GridOf(sourceAlignment, random);
         int64_t source = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The calls a workload times: drawn from a mix before anything is timed, with a seeded
 // generator of our own, so that a seed gives the same calls on every machine and build.
@@ -36,7 +37,9 @@ uint64_t SequenceSeed(uint64_t runSeed, const std::string& mixName, const std::s
 // the whole working set (two cache lines a call), from minimum to maximum.
 size_t SequenceLength(int64_t workingSetBytes, size_t minimum, size_t maximum);
 
-// calls draws: each count from the mix's sizes; source and destination offsets spread
+// calls calls: the counts by quota from the mix's sizes (each size its share of the calls,
+// the rare large ones present so that the mean count is the mix's), in an order shuffled
+// by the seed; source and destination offsets spread
 // uniformly over the working set, each pointer aligned as the mix's table says (else any
 // byte offset); with the mix's overlap probability the two blocks overlap (either
 // direction, any distance from 1 to count - 1), otherwise they are disjoint. A call

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The buffer a call sequence moves within, and the checked first pass over its calls that
 // comes before any of them is timed.

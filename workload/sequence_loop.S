@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* The timed span of a workload (declared in sequence_loop.h).
  *
  * Like the sub-benchmarks' spans: everything the loop uses lives in RBX, RBP and R12 to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The timed span of a workload, in assembly (sequence_loop.S) as the sub-benchmarks'
 // spans are: rounds passes over the prepared calls, each call made through a register

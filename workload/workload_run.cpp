@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "workload/workload_run.h"
 
 #include <algorithm>
@@ -191,6 +192,11 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         result.bytesPerSecond =
                             timed.seconds > 0 ? static_cast<double>(result.bytes) / timed.seconds : 0;
                         result.harnessNsPerCall = harness->nsPerCall;
+                        result.sequenceMeanBytes = sequence.calls.empty()
+                                                       ? 0
+                                                       : static_cast<double>(sequence.bytes) /
+                                                             static_cast<double>(sequence.calls.size());
+                        result.mixMeanBytes = mix.MeanSize();
                         run.results.push_back(result);
                     } catch (const std::exception& error) {
                         run.failed = true;

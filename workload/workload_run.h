@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidates over size mixes at working-set levels: per mix and level a call sequence is
 // drawn, every call of it made once through the guard and checked, then timed in spans

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "candidates/kyr/kyr_family.h"
 
 namespace ostrel::kyr {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // 8-byte moves through the x87 unit, and Move_KYR_IA32_10 built on them.
 // FILD/FISTP of a 64-bit integer is exact for every bit pattern (the 64-bit
 // significand holds it), so the x87 unit serves as an 8-byte register on

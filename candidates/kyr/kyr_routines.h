@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the KYR instruction-set candidates share: the small moves, the x87
 // 8-byte loops and the entry dispatch.

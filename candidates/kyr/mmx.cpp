@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_KYR_MMX_10: 8-byte MMX units. On x86-64 the compiler implements __m64
 // with general or SSE registers, so every MMX loop is one asm block on
 // %mm0..%mm7 that ends with EMMS before the general-register code runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_KYR_PAS_10: portable, 1-, 2- and 4-byte moves only.
 #include "candidates/candidates.h"
 #include "candidates/unaligned.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The KYR small moves: one straight-line sequence per count from 0 to 36,
 // chosen through a jump table. Every unit is read into a register and written
 // before the next one is read.

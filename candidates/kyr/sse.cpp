@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_KYR_SSE_10 (floating-point class moves: MOVUPS, MOVAPS, MOVNTPS) and
 // Move_KYR_SSE2_10 (integer class moves: MOVDQU, MOVDQA, MOVNTDQ).
 #include "candidates/candidates.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_KYR_SSE3_10: the SSE2 candidate with LDDQU for every unaligned load.
 // The whole file is built for SSE3, which LDDQU needs.
 #pragma GCC target("sse3")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // MOVDQA and MOVDQU stores. The compiler emits the shorter MOVAPS and MOVUPS for
 // the store intrinsics of integer vectors; the integer classes are part of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The forward, backward and block moves of the three SSE candidates. They
 // differ only in instruction classes, which the Ops type supplies:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ZEP IA32 moves: 8-byte chunks through the x87 unit, with general-register
 // moves around them. One scheme; the four routines differ only in the choices below.
 #include "candidates/candidates.h"

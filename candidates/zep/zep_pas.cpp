@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ZEP portable moves: loops over single bytes and 32-bit words, with no
 // processor-specific instructions.
 #include <utility>

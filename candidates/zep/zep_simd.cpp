@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ZEP moves through XMM registers. Both share one design: small counts
 // through the straight-line tables, a general-register band, then a step that
 // aligns the destination to 16 bytes and a loop chosen by the source's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The XMM moves of the ZEP SIMD candidates, one function per instruction. They
 // are inline assembly because GCC picks the instruction for an intrinsic by its

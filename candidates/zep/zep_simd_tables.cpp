@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each count has its own mix of unit widths; the mixes are tuned per count and
 // follow no single rule, so they are written down as a table of plans and each
 // plan is expanded into one straight-line sequence behind a jump table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The straight-line small moves shared by Move_ZEP_SSE2_3 and Move_ZEP_SSE3_1.
 #include <cstdint>

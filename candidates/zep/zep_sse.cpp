@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_ZEP_SSE_1: the ZEP move for processors with SSE but without SSE2. Its
 // 8-byte units and all loops but one run through the MMX registers; only large
 // moves from a 16-byte aligned source use SSE, for aligned loads and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The example candidate library: the moves of 2026 beside the nineteen. A move
  * the processor cannot run is left out of the list, with a note on stderr. */
 #include <ostrel/candidate.h>

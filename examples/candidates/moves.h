@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The example library's moves: the ones a user would compare with the built-in
  * candidates. Each is correct for every overlap. */
 #ifndef OSTREL_EXAMPLE_MOVES_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* What the example moves need to know about the processor, from CPUID. */
 #ifndef OSTREL_EXAMPLE_PROCESSOR_H
 #define OSTREL_EXAMPLE_PROCESSOR_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "moves.h"
 
 void Move_EX_ERMS_1(const void* source, void* dest, int32_t count) {

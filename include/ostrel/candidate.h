@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* What a candidate library exports, so that Ostrel validates and benchmarks its
  * moves beside the built-in ones. Plain C; usable from C++ as well.
  *

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Move routines that break the calling convention on purpose, for the guard tests. */
     .text
     .globl BreaksRbx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "app/slacked_block.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,30 @@ TEST(SlackedBlock, StartsOn64BytesWithAtLeastTheSlackOnEachSide) {
         EXPECT_THROW(block.CheckSlack("Test"), std::runtime_error);
         // Refilled: usable again.
         EXPECT_NO_THROW(block.CheckSlack("Test"));
+    }
+}
+
+TEST(SlackedBlock, KeepsTheAskedOffsetWithinItsPageAndItsSlack) {
+    struct Case {
+        size_t length;
+        size_t pageOffset;
+    };
+    for (const Case c : {Case{1, 0}, Case{201, 201}, Case{4'000'032, 2'336}, Case{2'000'000, 4'095},
+                         Case{4'096, 4'096 + 7}}) {
+        SlackedBlock block(c.length, "Test", SlackedBlock::Uninitialised{}, SlackedBlock::AtPageOffset{c.pageOffset});
+        EXPECT_EQ(block.PageOffset(), c.pageOffset % 4'096) << c.length;
+        block.data()[-static_cast<ptrdiff_t>(SlackedBlock::kSlack)] ^= 1;
+        EXPECT_THROW(block.CheckSlack("Test"), std::runtime_error) << c.length;
+        block.data()[c.length + SlackedBlock::kSlack - 1] ^= 1;
+        EXPECT_THROW(block.CheckSlack("Test"), std::runtime_error) << c.length;
+        EXPECT_NO_THROW(block.CheckSlack("Test"));
+        // The inaccessible page lies less than a page beyond the slack.
+        volatile uint8_t* past = block.data() + block.size();
+        const std::string fault = TrappedMessage([&] {
+            for (size_t i = 0;; ++i) past[i] = 0x33;
+        });
+        ASSERT_TRUE(fault.starts_with("Move wrote past the end of the block in Test (")) << fault;
+        EXPECT_LE(Distance(fault), SlackedBlock::kSlack + 4'096) << c.length;
     }
 }
 

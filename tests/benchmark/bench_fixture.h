@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A window, a counter and shortened repetitions for benchmark tests, with
 // Move_RTL_IA32_1 selected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One benchmark with the real repetitions and the real counter (about half a minute).
 #include <gtest/gtest.h>
 

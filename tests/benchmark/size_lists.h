@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The block sizes of sub-benchmarks 1 to 4, written out.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A counter for the benchmark tests: every read moves it on by a fixed number of
 // ticks, and any one read can be made to fail.

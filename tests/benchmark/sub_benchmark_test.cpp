@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -189,6 +190,38 @@ TEST_F(SubBenchmarkTest, AlignedAddressesEndInTheRequiredDigits) {
         EXPECT_EQ(both[16], '/');
         EXPECT_EQ(both.find_first_not_of("0123456789ABCDEF/"), std::string::npos);
     }
+}
+
+// The blocks lie as buffers declared one after another do: each destination's offset
+// within its page differs from its source's by what the lengths before it add up to
+// (4,000,032 = 976 pages + 2,336 bytes; 2,000,000 = 488 pages + 1,152).
+TEST_F(SubBenchmarkTest, TheBlocksLieRelativeToEachOtherAsAdjacentBuffers) {
+    const auto address = [](const std::string& text, size_t part) {
+        return std::stoull(text.substr(part * 17, 16), nullptr, 16);
+    };
+    const auto apart = [&](Control from, size_t fromPart, Control to, size_t toPart) {
+        return (address(view.EditText(to), toPart) - address(view.EditText(from), fromPart)) % 4'096;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+        uint64_t destPastSource;
+    };
+    const std::vector<Case> cases = {
+        {"SubBenchmark1", [&] { SubBenchmark1(view, Tools()); }, 2'336},
+        {"SubBenchmark2", [&] { SubBenchmark2(view, state.CacheSizeBytes, Tools()); }, 2'336},
+        // The destination's 64-byte alignment moves it from 201 to 256 bytes past.
+        {"SubBenchmark4", [&] { SubBenchmark4(view, Tools()); }, 256},
+        {"SubBenchmark3", [&] { SubBenchmark3(view, Tools()); }, 2 * 1'152},
+    };
+    for (const Case& c : cases) {
+        c.run();
+        EXPECT_EQ(apart(Control::AddressSourceEdit, 0, Control::AddressDestEdit, 0), c.destPastSource) << c.name;
+    }
+    // Sub-benchmark 3, the last, shows both pairs: source B after source A, destination B after A.
+    EXPECT_EQ(apart(Control::AddressSourceEdit, 0, Control::AddressSourceEdit, 1), 1'152u);
+    EXPECT_EQ(apart(Control::AddressDestEdit, 0, Control::AddressDestEdit, 1), 1'152u);
+    EXPECT_EQ(apart(Control::AddressSourceEdit, 1, Control::AddressDestEdit, 1), 2 * 1'152u);
 }
 
 TEST_F(SubBenchmarkTest, FixedCounterGivesKnownThroughputInSubBenchmark1) {

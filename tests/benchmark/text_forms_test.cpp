@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "benchmark/text_forms.h"
 #include "tests/support/case_names.h"
 

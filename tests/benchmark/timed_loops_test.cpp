@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The timed spans as the machine runs them: inside each loop nothing but the candidate
 // calls through a preserved register, their arguments from registers and the loop
 // control; no load, no store, no other call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* One candidate library per CASE_ macro, each wrong in one way (longest_name is right;
    fast_math_constructor and modes_in_entry_point change the modes, and still load). */
 #include <ostrel/candidate.h>

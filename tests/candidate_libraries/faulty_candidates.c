@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* A candidate library with one bug: its move crashes above 64 bytes. */
 #include <ostrel/candidate.h>
 #include <stdint.h>

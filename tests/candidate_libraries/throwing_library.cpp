@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A candidate library whose entry point throws: a standard exception, or an int.
 #include <ostrel/candidate.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ZEP IA32 moves carry 8-byte chunks through the x87 unit as 64-bit integers:
 // every bit pattern must come out unchanged, no exception may be raised, and the
 // x87 stack must be left empty.

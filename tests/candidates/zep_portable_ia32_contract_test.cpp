@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The ZEP portable and IA32 moves against the move contract, with the counts at
 // which their paths change.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The instruction classes of the ZEP portable and IA32 moves, as built.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The instruction classes of Move_ZEP_SSE_1: MMX units and loops with EMMS,
 // SSE only for the aligned-load, non-temporal-store loop, nothing of SSE2, no
 // prefetch, small moves behind jump tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Move_ZEP_SSE_1 against the move contract: every small-move table entry, the
 // band edges 55/56 and 800/801 forward, 64/65 backward, and the non-temporal
 // threshold of 240000 remaining bytes behind the 16-byte alignment step.

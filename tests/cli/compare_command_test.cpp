@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/compare_command.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(CompareCommand, PrintsTheTableOfAllFiles) {
 
 TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const std::string csv = folder.File("t.csv"), table = folder.File("t.json"),
-                      png = folder.File("t.png");
+                      png = folder.File("t.png"), html = folder.File("t.html");
     std::string plotted;
     const auto plot = [&](const Comparison& comparison, const std::string& path, const PlotSize&) {
         plotted = path + " " + std::to_string(comparison.candidates.size()) + "x" +
@@ -70,7 +71,7 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
         return std::string();
     };
     ASSERT_EQ(Run({log, "--baseline", "Move_KYR_SSE2_10", "--csv", csv, "--json", table, "--plot",
-                   png, json},
+                   png, "--html", html, json},
                   plot),
               0)
         << err.str();
@@ -83,6 +84,11 @@ TEST_F(CompareCommand, WritesCsvJsonAndThePlotOfTheSameTable) {
     const auto written = nlohmann::json::parse(jsonFile);
     EXPECT_EQ(written["baseline"], "Move_KYR_SSE2_10");
     EXPECT_EQ(written["candidates"][0]["cells"][1]["ratio"], 6000.0 / 9000.0);
+    std::ifstream page(html);
+    const std::string text{std::istreambuf_iterator<char>(page), {}};
+    EXPECT_NE(text.find("<h1>Ostrel comparison</h1>"), std::string::npos);
+    EXPECT_NE(text.find("<td>Move_RTL_IA32_1</td><td class=\"n\">5250 #2 0.50</td>"), std::string::npos)
+        << text;
 }
 
 TEST_F(CompareCommand, WorkloadResultsGetATablePerLevelBesideTheSums) {
@@ -211,6 +217,117 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"PlotSizeTooSmall", {"LOG", "--plot-size", "100x100"}, 2, "from 300 to 8000"},
         ExitCase{"SizesWithoutPlotter", {"JSON", "--sizes", "--plot", "t.png"}, 1, "cannot draw"}),
     [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+
+
+// --fail-if-slower over two runs of JSON results with repetitions: no timing, the
+// repetitions' sums are given.
+struct GateCase {
+    std::string name;
+    std::vector<double> baseSums, newSums;  // Move_KYR_SSE2_10's; Move_RTL_IA32_1 stays put
+    std::string percent;
+    bool newFailed;
+    int exitCode;
+    std::string output;  // part of what out (or, with exit code 2, err) says
+};
+
+class CompareGate : public CompareCommand, public testing::WithParamInterface<GateCase> {};
+
+std::vector<double> Scaled(const std::vector<double>& sums, double factor) {
+    std::vector<double> scaled;
+    for (const double sum : sums) scaled.push_back(sum * factor);
+    return scaled;
+}
+
+const std::vector<double> kQuiet{10000, 10100, 9950, 10050, 9900, 10020, 9980, 10070, 9930};
+const std::vector<double> kQuietAgain{10030, 9960, 10080, 9920, 10010, 9990, 10060, 9940, 10040};
+
+TEST_P(CompareGate, ExitsOneOnlyForAClearSlowdownBeyondThePercentage) {
+    const GateCase& gate = GetParam();
+    const std::string base = folder.File("base.json"), fresh = folder.File("new.json");
+    WriteText(base, test::ResultsJson({{"Move_RTL_IA32_1", kQuiet}, {"Move_KYR_SSE2_10", gate.baseSums}},
+                                      true)
+                        .dump());
+    nlohmann::json results = test::ResultsJson(
+        {{"Move_RTL_IA32_1", kQuietAgain}, {"Move_KYR_SSE2_10", gate.newSums}}, true);
+    if (gate.newFailed)
+        for (nlohmann::json& entry : results["benchmarks"])
+            if (entry["name"] == "Move_KYR_SSE2_10/Sum") {
+                entry["error_occurred"] = true;
+                entry["error_message"] = "Access violation at address 0000000000000000";
+            }
+    WriteText(fresh, results.dump());
+    EXPECT_EQ(Run({base, fresh, "--fail-if-slower", gate.percent}), gate.exitCode) << err.str();
+    const std::string said = gate.exitCode == 2 ? err.str() : out.str();
+    EXPECT_NE(said.find(gate.output), std::string::npos) << said;
+    if (gate.exitCode == 0) EXPECT_EQ(out.str().find("Failed\n"), std::string::npos);
+    if (gate.exitCode != 1) EXPECT_EQ(out.str().find("Slower than"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompareGate,
+    testing::Values(
+        GateCase{"TwoQuietRuns", kQuiet, kQuietAgain, "5", false, 0,
+                 "No figure is slower than in run 1 by more than 5 %."},
+        GateCase{"QuietRunsAtZeroPercent", kQuiet, kQuietAgain, "0", false, 0, "No figure"},
+        GateCase{"SlowedCandidate", kQuiet, Scaled(kQuietAgain, 0.8), "5", false, 1,
+                 "Move_KYR_SSE2_10                       Sum      2     0.801 [0.795, 0.806] p<0.001"},
+        GateCase{"SlowedLessThanThePercentage", kQuiet, Scaled(kQuietAgain, 0.9), "15", false, 0,
+                 "No figure"},
+        GateCase{"IntervalReachingIntoThePercentage", kQuiet, Scaled(kQuietAgain, 0.9), "9.5",
+                 false, 0, "No figure"},
+        GateCase{"FasterCandidate", kQuiet, Scaled(kQuietAgain, 1.3), "5", false, 0, "No figure"},
+        GateCase{"FailedInTheNewRun", kQuiet, kQuietAgain, "5", true, 1,
+                 "Move_KYR_SSE2_10                       Sum      2     Failed"},
+        GateCase{"FiveRepetitionsSuffice", {10000, 10100, 9950, 10050, 9900},
+                 {8000, 8080, 7960, 8040, 7920}, "5", false, 1, "Move_KYR_SSE2_10"},
+        GateCase{"FourRepetitionsAreAUsageError", {10000, 10100, 9950, 10050},
+                 {8000, 8080, 7960, 8040}, "5", false, 2,
+                 "needs at least 5 repetitions of each candidate in both runs (with fewer, the 95 % "
+                 "interval of a ratio is too wide to tell a slow-down from noise; ostrel --bench "
+                 "--repetitions 9); Move_KYR_SSE2_10's Sum has 4 in run 1"},
+        GateCase{"PercentageNotANumber", kQuiet, kQuiet, "5%", false, 2, "wants a percentage"},
+        GateCase{"PercentageOfAHundred", kQuiet, kQuiet, "100", false, 2, "wants a percentage"}),
+    [](const testing::TestParamInfo<GateCase>& info) { return info.param.name; });
+
+TEST_F(CompareCommand, TheGateNeedsTwoRunsWithACandidateInBoth) {
+    const std::string base = folder.File("base.json"), other = folder.File("other.json");
+    WriteText(base, test::ResultsJson({{"Move_RTL_IA32_1", kQuiet}}, true).dump());
+    WriteText(other, test::ResultsJson({{"Move_KYR_SSE2_10", kQuiet}}, true).dump());
+    EXPECT_EQ(Run({base, "--fail-if-slower", "5"}), 2);
+    EXPECT_NE(err.str().find("needs two runs, the baseline and the new one; the files hold 1"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(Run({base, other, "--fail-if-slower", "5"}), 2);
+    EXPECT_NE(err.str().find("no candidate is in the baseline run and another"), std::string::npos)
+        << err.str();
+    EXPECT_EQ(Run({json, "--sizes", "--fail-if-slower", "5"}), 2);
+    EXPECT_NE(err.str().find("not --sizes"), std::string::npos) << err.str();
+}
+
+TEST_F(CompareCommand, TheGateWatchesEveryWorkloadLevel) {
+    const auto write = [&](const std::string& path, double dramFactor) {
+        report::RunData data;
+        for (int repetition = 0; repetition < 6; ++repetition) {
+            report::WorkloadRun run;
+            run.candidate = "Move_EX_AVX2_1";
+            run.repetition = repetition;
+            const double noise = 1 + 0.003 * repetition;
+            run.scores.push_back({"L1", 8000 * noise * 1024 * 1024, 5});
+            run.scores.push_back({"DRAM", 1000 * noise * dramFactor * 1024 * 1024, 5});
+            data.workloads.push_back(run);
+        }
+        report::WriteJson(data, path);
+    };
+    const std::string base = folder.File("w1.json"), fresh = folder.File("w2.json");
+    write(base, 1);
+    write(fresh, 0.7);
+    EXPECT_EQ(Run({base, fresh, "--fail-if-slower", "10"}), 1) << err.str();
+    EXPECT_NE(out.str().find("Move_EX_AVX2_1                          Workload score at DRAM   2     "
+                             "0.700 [0.694, 0.706] p=0.002\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("Workload score at L1  "), std::string::npos) << out.str();
+}
 
 }  // namespace
 }  // namespace ostrel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ostrel --compare run as a user runs it, on a machine without a display.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

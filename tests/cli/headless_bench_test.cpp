@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_bench.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ TEST_F(BenchCommandTest, RepetitionsGiveOneLinePerRunTheLogBlockAndAggregates) {
     options.repetitions = 2;
     options.jsonPath = (folder / "b.json").string();
     options.csvPath = (folder / "b.csv").string();
+    options.htmlPath = (folder / "b.html").string();
     EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, Tools()), 0) << err.str();
 
     std::vector<std::string> lines;
@@ -88,6 +90,13 @@ TEST_F(BenchCommandTest, RepetitionsGiveOneLinePerRunTheLogBlockAndAggregates) {
     EXPECT_EQ(sizes, 40);  // every size of sub-benchmark 2
     EXPECT_EQ(aggregates, 2 * 6 * 4);
     EXPECT_TRUE(FileExists(options.csvPath));
+    const std::vector<std::string> page = LoadLines(options.htmlPath);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(page.begin(), page.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Sub-benchmark 2: MB/s against the size"));
+    EXPECT_TRUE(has("<td>Move_RTL_PAS_1</td><td class=\"n\">2</td>"));  // its second run's sums
 }
 
 TEST_F(BenchCommandTest, AFailingCandidateIsFailedAndTheExitCodeSaysSo) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cli/headless_workloads.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ TEST_F(WorkloadsCommandTest, PrintsTheSeedAndTablesAppendsTheLogAndWritesTheData
     EXPECT_NE(printed.find("MemmoveGoogleW  SPEC2017      Mine     Score"), std::string::npos) << printed;
     EXPECT_NE(printed.find("\nMove_KYR_SSE2_10 "), std::string::npos);
     EXPECT_NE(printed.find("\nharness "), std::string::npos);
+    EXPECT_NE(printed.find("\nHow checked: perf/workload_check "), std::string::npos) << printed;
     EXPECT_EQ(printed.find("L1 ("), std::string::npos);
 
     const std::vector<std::string> log = LoadLines(state.WorkloadsFileName);

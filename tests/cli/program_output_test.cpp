@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The headless commands' outputs as a script sees them: standard output that fails,
 // a data output on a device, through a link or on standard output.
 #include <gtest/gtest.h>

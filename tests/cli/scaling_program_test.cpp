@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: Apache-2.0
 // ostrel --scaling run as a user runs it, on a machine without a display: the table,
 // the data files and the chart, and the usage errors before any work.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -39,7 +41,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     test::TempFolder folder;
     const ProgramRun run = RunOstrel(folder,
                                      "--scaling Move_KYR_SSE2_10 --level L1 --threads 1,2 --duration 20 "
-                                     "--json s.json --csv s.csv --plot s.png");
+                                     "--json s.json --csv s.csv --plot s.png --html s.html");
     ASSERT_EQ(run.exitCode, 0) << run.out;
     EXPECT_NE(run.out.find("\nL1 (1 thread: 2 x "), std::string::npos) << run.out;
     const size_t heading = run.out.find("\nMove ");
@@ -51,6 +53,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     EXPECT_NE(run.out.find("\ncopy limit "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nread-only "), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("LLC"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nHow checked: perf/scaling_check "), std::string::npos) << run.out;
 
     const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
     ASSERT_TRUE(json.contains("context"));
@@ -64,8 +67,21 @@ TEST(ScalingProgram, TableDataAndChart) {
         EXPECT_EQ(entry["time_unit"], "ns");
         EXPECT_NEAR(entry["slowest_thread_share"].get<double>() + entry["fastest_thread_share"].get<double>(), 1,
                     1e-9);
+        EXPECT_TRUE(entry.contains("share_of_copy_limit"));
     }
     EXPECT_TRUE(found);
+    // What each figure counts; a share of the copy limit for the candidates only.
+    std::map<std::string, std::string> counted;
+    for (const auto& entry : json["benchmarks"]) {
+        const std::string role = entry["role"];
+        const std::string what = entry["bytes_counted"];
+        EXPECT_TRUE(counted.try_emplace(role, what).first->second == what) << role;
+        EXPECT_EQ(entry.contains("share_of_copy_limit"), role == "candidate") << entry["name"];
+    }
+    EXPECT_EQ(counted, (std::map<std::string, std::string>{{"candidate", "bytes moved"},
+                                                           {"copy limit", "bytes moved"},
+                                                           {"read-only", "bytes read"},
+                                                           {"write-only", "bytes written"}}));
 
     const std::string csv = Read(folder.File("s.csv"));
     EXPECT_TRUE(csv.starts_with("move,role,copy,level,threads,status,bytes_per_second,")) << csv;
@@ -75,6 +91,11 @@ TEST(ScalingProgram, TableDataAndChart) {
     const std::string png = Read(folder.File("s.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
+
+    const std::string html = Read(folder.File("s.html"));
+    EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 100);
+    EXPECT_NE(html.find("L1: GB/s of all threads against the threads"), std::string::npos);
+    EXPECT_NE(html.find("<td>Move_KYR_SSE2_10</td>"), std::string::npos);
 }
 
 void WriteFile(const std::string& path, const std::string& text) {

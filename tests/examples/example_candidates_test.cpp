@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The example library's moves, loaded as the program loads them, against the
 // same contract kit as the built-in candidates.
 #include <gtest/gtest.h>

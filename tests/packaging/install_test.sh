@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a temporary prefix and uses it as a user would: the program,
 # the candidate header through pkg-config, the manual page against --help, the desktop
 # entry, the icons and the shell completion.
@@ -19,7 +20,8 @@ for file in include/ostrel/candidate.h share/man/man1/ostrel.1.gz share/applicat
 done
 
 # The installed program runs from its prefix, the build tree aside.
-[ "$("$ostrel" --version)" = "Ostrel $(sed -n 's/^project(ostrel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")" ] ||
+[ "$("$ostrel" --version)" = "Ostrel $(sed -n 's/^project(ostrel VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+Licensed under the Apache License 2.0" ] ||
     fail "--version: $("$ostrel" --version)"
 
 # The README's candidate, built against the installed header only.

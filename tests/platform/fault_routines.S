@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Routines that fault on purpose, for the fault trap tests. */
     .text
     .globl ReadInvalidAddress

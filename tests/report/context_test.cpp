@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The JSON context is Google Benchmark's: the same keys with the same kinds of value
 // as a real Google Benchmark program writes on this machine, and the same facts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Both readers fed random bytes, cut-short files and damaged copies of good ones,
 // with a fixed seed: nothing may throw or crash, and whatever they read must be sane.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A real Google Benchmark program: the test reads the context it writes.
 #include <benchmark/benchmark.h>
 

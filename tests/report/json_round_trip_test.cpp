@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the program writes as JSON, its comparison reads back.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Benchmark logs for the reader tests: written by the program's own Bench All into a
 // temporary folder, and hand-made ones.

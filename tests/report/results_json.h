@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // JSON results in the agreed layout of the program's --json output: a context and
 // Google Benchmark's entries per size, per sub-benchmark and per candidate ("/Sum").

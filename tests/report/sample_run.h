@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A small run as data for the writers' tests.
 #include "report/run_data.h"

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Moves for the scaling tests that copy nothing and keep every duty, until the 64th
  * call of the process (counted over all threads): from then on one adds 8 to R12, one
  * writes to address 8, one moves the stack pointer back by eight bytes. The "VeryLate"

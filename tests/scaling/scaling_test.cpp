@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many threads moving at once: where they are placed, what each moves, how a fault in
 // one of them is reported, and that the machine's own figures come first.
 #include <gtest/gtest.h>
@@ -116,6 +117,33 @@ ScalingSetup SmallSetup() {
     setup.caches = HostCacheSizes();
     setup.duration = std::chrono::milliseconds(40);
     return setup;
+}
+
+// A batch's own cost (here 5 µs) against its calls: the batches double until one takes
+// 0.5 ms, then the rate of that one sizes them to 2 ms.
+TEST(ScalingRun, BatchesAreCalibratedOverDoublingLengths) {
+    using std::chrono::nanoseconds;
+    struct Case {
+        int64_t nsPerCall;
+        int64_t lastCalibration;  // calls of the batch that took long enough
+    };
+    for (const Case c : {Case{37, 16384}, Case{1'000'000, 1}, Case{200'000, 4}, Case{0, kMaxCallsPerBatch}}) {
+        std::vector<int64_t> made;
+        const int64_t calls = CalibratedBatchCalls([&](int64_t n) {
+            made.push_back(n);
+            return nanoseconds(c.nsPerCall == 0 ? 0 : n * c.nsPerCall + 5'000);
+        });
+        ASSERT_EQ(made.back(), c.lastCalibration) << c.nsPerCall;
+        for (size_t i = 0; i < made.size(); ++i) ASSERT_EQ(made[i], int64_t{1} << i);
+        if (c.nsPerCall == 0) {
+            EXPECT_EQ(calls, kMaxCallsPerBatch);
+            continue;
+        }
+        const double perCall = (static_cast<double>(made.back()) * c.nsPerCall + 5'000) / made.back();
+        EXPECT_EQ(calls, std::max<int64_t>(1, static_cast<int64_t>(2e6 / perCall))) << c.nsPerCall;
+        // The batch's own cost under 1 % of its calls' time wherever a call is short.
+        if (c.nsPerCall < 20'000) EXPECT_LT(5'000.0 / (calls * c.nsPerCall), 0.01) << c.nsPerCall;
+    }
 }
 
 TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {

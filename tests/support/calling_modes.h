@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Reading the modes a candidate must leave as it found them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Readable names for the cases of parameterised tests, as ctest lists them:
 // the case's position, then its own words with every character a test name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/support/contract_kit.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Checks a candidate against the move contract: right bytes for every overlap,
 // nothing written outside the destination, nothing read outside the source (when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The built candidate library as objdump sees it, so tests can check which
 // instruction classes a candidate (with every routine of the library it reaches)

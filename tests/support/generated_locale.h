@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Locales made for one test process from the system's locale sources (Debian
 // package locales), so that tests do not depend on which locales a machine has

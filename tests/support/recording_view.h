@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A MainView that keeps everything written to it, for tests of the runs.
 #include <functional>

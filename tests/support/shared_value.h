@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A value the test shares with the worker processes forked after it was made, for
 // candidates and counters that report what they saw from inside a worker.

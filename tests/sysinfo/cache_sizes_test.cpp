@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,6 +6,7 @@
 
 #include "recorded_cpu.h"
 #include "sysinfo/cpu_info.h"
+#include "sysinfo/system_report.h"
 #include "tests/support/case_names.h"
 
 namespace ostrel {
@@ -179,6 +181,21 @@ TEST(CacheSizes, UnknownWithoutLeaf2AndLeaf80000006) {
         .Record(0x80000006, {0, 0, 0x01000000, 0});
     EXPECT_EQ(SizesOf(IdentifyCpu(recorded)), (Sizes{0, 0, 0, 0}));
     EXPECT_EQ(recorded.Executions(2), 0u);
+}
+
+// The kernel's caches beside the processor's record, which reads L3 0 KB on AMD.
+TEST(KernelCachesText, NamesEveryLevelWithItsSizeAndSharing) {
+    const struct {
+        std::vector<SystemCache> caches;
+        const char* text;
+    } cases[] = {
+        {{}, "none described"},
+        {{{"Data", 1, 48 * 1024, 1}, {"Instruction", 1, 32 * 1024, 1}, {"Unified", 2, 1 << 20, 2},
+          {"Unified", 3, 32 << 20, 15}},
+         "L1 data 48 KB, L1 instruction 32 KB, L2 1024 KB (shared by 2), L3 32768 KB (shared by 15)"},
+        {{{"Unified", 3, 1536, 0}}, "L3 1 KB"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KernelCachesText(c.caches), c.text);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real processor and machine the tests run on.
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The built program's information options, run as a user runs them.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include "sysinfo/environment.h"
 #include "sysinfo/file_name_stem.h"
 #include "sysinfo/system_information.h"
+#include "sysinfo/system_report.h"
 
 namespace ostrel {
 namespace {
@@ -61,7 +63,7 @@ TEST(OstrelProgram, SysinfoPrintsTheMachine) {
     const ProgramRun run = RunOstrel("--sysinfo");
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.err, "");
-    ASSERT_EQ(run.out.size(), 13u);
+    ASSERT_EQ(run.out.size(), 14u);
     const std::vector<std::string> expected = {
         "Program: Ostrel " + ProgramVersionText(),
         "Compiler: " + CompilerText(),
@@ -77,6 +79,7 @@ TEST(OstrelProgram, SysinfoPrintsTheMachine) {
         "Caches: L1 code " + std::to_string(cpu.L1CodeKB) + " KB, L1 data " +
             std::to_string(cpu.L1DataKB) + " KB, L2 " + std::to_string(cpu.L2KB) + " KB, L3 " +
             std::to_string(cpu.L3KB) + " KB",
+        "Kernel caches: " + KernelCachesText(SystemCaches()),
         "Log name stem: " + FileNameStem(),
     };
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -90,10 +93,14 @@ TEST(OstrelProgram, SysinfoPrintsTheMachine) {
     EXPECT_TRUE(expected[0].ends_with("9.4.1")) << expected[0];
 }
 
+std::vector<std::string> VersionLines() {
+    return {"Ostrel " + ProgramVersionText(), "Licensed under the Apache License 2.0"};
+}
+
 TEST(OstrelProgram, HelpAndVersion) {
     const ProgramRun version = RunOstrel("--version");
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, std::vector<std::string>{"Ostrel " + ProgramVersionText()});
+    EXPECT_EQ(version.out, VersionLines());
 
     const ProgramRun help = RunOstrel("--help");
     EXPECT_EQ(help.exitCode, 0);
@@ -106,7 +113,7 @@ TEST(OstrelProgram, HelpAndVersion) {
 TEST(OstrelProgram, UnknownArgumentsAreIgnoredWithAWarning) {
     const ProgramRun run = RunOstrel("-C --bogus \"$(printf '\\377--')\" --version");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, std::vector<std::string>{"Ostrel " + ProgramVersionText()});
+    EXPECT_EQ(run.out, VersionLines());
     EXPECT_EQ(run.err,
               "ostrel: ignoring unknown argument '--bogus'\n"
               "ostrel: ignoring unknown argument '\\xFF--'\n");

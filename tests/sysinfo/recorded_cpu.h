@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Recorded processors and machines for the system-information tests.
 #include <cstdint>

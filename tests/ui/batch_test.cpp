@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The batch mode, driven as the program drives it: the window starts the run
 // from its event loop after it is shown.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The other candidates' runs over the chart: off as designed, on with the check box.
 #include "ui/chart_overlay.h"
 
@@ -12,6 +13,7 @@
 #include "tests/ui/qt_support.h"
 #include "tests/ui/work_folder.h"
 #include "tests/validation/short_limits.h"
+#include "ui/bar_chart.h"
 #include "ui/windows.h"
 
 namespace ostrel {
@@ -91,6 +93,38 @@ TEST_F(ChartOverlay, IsOffByDefaultAndShowsTheOthersWhenChecked) {
     form.OverlayCheck().setChecked(false);
     EXPECT_EQ(form.Chart().OverlayLineCount(), 0);
     EXPECT_FALSE(form.Chart().legend->visible());
+}
+
+// Long names keep the legend off the plot and inside the chart, whatever their number.
+TEST(BarChartLegend, StaysBelowThePlotAndInsideTheChart) {
+    test::TestApplication();
+    const QString longName = "Move_LONG_NAME_OF_A_LOADED_CANDIDATE_THAT_GOES_ON_AND_ON_12345";
+    for (const int lines : {1, 3, 6}) {
+        BarChart chart(nullptr, 4);
+        chart.resize(465, 273);
+        chart.show();
+        chart.replot();
+        const int plotHeight = chart.axisRect()->rect().height();
+        std::vector<BarChart::Line> overlay;
+        for (int i = 0; i < lines; ++i)
+            overlay.push_back({longName + QString::number(i), Qt::red, Qt::DashLine, {{16, 1}, {1024, 2}}});
+        chart.SetOverlay(overlay);
+        chart.replot();
+        const QRect legend = chart.legend->outerRect();
+        EXPECT_TRUE(chart.rect().contains(legend))
+            << lines << ": " << legend.width() << " x " << legend.height() << " at " << legend.x() << ", " << legend.y();
+        EXPECT_FALSE(legend.intersects(chart.axisRect()->outerRect())) << lines;
+        EXPECT_GE(2 * chart.axisRect()->rect().height(), plotHeight) << lines;
+        // A long name keeps its two ends.
+        ASSERT_GE(chart.legend->itemCount(), lines);
+        const QString shown =
+            qobject_cast<QCPPlottableLegendItem*>(chart.legend->item(0))->plottable()->name();
+        EXPECT_TRUE(shown.startsWith("Move_LONG_") && shown.endsWith("123450")) << shown.toStdString();
+        chart.SetOverlay({});
+        chart.replot();
+        EXPECT_FALSE(chart.legend->visible());
+        EXPECT_EQ(chart.axisRect()->rect().height(), plotHeight) << lines;
+    }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The comparison's chart, drawn as the command draws it: without an application
 // object of the caller's, on the offscreen platform.
 #include "ui/comparison_plot.h"
@@ -8,9 +9,12 @@
 #include <QImage>
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "report/comparison.h"
 #include "report/size_comparison.h"
+#include "ui/line_panels.h"
+#include "ui/scaling_plot.h"
 #include "ui/size_plot.h"
 
 namespace ostrel {
@@ -108,6 +112,50 @@ TEST(SizePlot, APanelPerSubBenchmarkALineColourPerCandidateAtBothSizes) {
 TEST(SizePlot, SaysWhenTheFileCannotBeWritten) {
     EXPECT_EQ(PlotSizesPng(TwoCurves(), "/nonexistent/dir/sizes.png"),
               "cannot write /nonexistent/dir/sizes.png");
+}
+
+TEST(SizeAxes, ReadInUnitsOfAThousand) {
+    const struct {
+        double count;
+        const char* label;
+    } cases[] = {{1, "1"}, {100, "100"}, {1000, "1 K"}, {10000, "10 K"}, {1e6, "1 M"},
+                 {2.5e7, "25 M"}, {1e9, "1 G"}, {1536, "1.536 K"}};
+    for (const auto& c : cases) EXPECT_EQ(ByteCountLabel(c.count).toStdString(), c.label) << c.count;
+}
+
+// The kernels stand apart from each other and from the candidates: a mark, a grey and
+// a legend entry each.
+TEST(ScalingPlot, EveryLineHasALegendEntryAndTheKernelsTheirOwnMarks) {
+    const auto application = OffscreenApplication();
+    scaling::ScalingReport report;
+    report.threadCounts = {1, 2};
+    report.levels.resize(2);
+    for (scaling::LevelReport& level : report.levels) {
+        level.readOnly.name = "read";
+        level.writeOnly.name = "write";
+        level.candidates.push_back({"Move_A", {}, false, ""});
+    }
+    QCustomPlot plot;
+    DrawScalingPlot(plot, report);
+    std::map<std::string, QCPGraph*> entries;
+    for (int i = 0; i < plot.graphCount(); ++i)
+        if (plot.graph(i)->name() != "" && entries.count(plot.graph(i)->name().toStdString()) == 0)
+            entries[plot.graph(i)->name().toStdString()] = plot.graph(i);
+    const char* const names[] = {"copy limit (fastest example move)", "read-only kernel",
+                                 "write-only kernel", "Move_A"};
+    std::set<int> shapes;
+    std::set<QRgb> colours;
+    int legendItems = 0;
+    for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+        if (auto* legend = qobject_cast<QCPLegend*>(element)) legendItems += legend->itemCount();
+    EXPECT_EQ(legendItems, 4);
+    for (const char* name : names) {
+        ASSERT_EQ(entries.count(name), 1u) << name;
+        shapes.insert(entries[name]->scatterStyle().shape());
+        colours.insert(entries[name]->pen().color().rgb());
+    }
+    EXPECT_EQ(colours.size(), 4u);
+    EXPECT_EQ(shapes.size(), 3u);  // the kernels' marks differ from each other and the discs
 }
 
 }  // namespace

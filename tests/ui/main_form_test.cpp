@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/main_form.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -16,6 +18,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -125,6 +128,7 @@ class MainWindow : public testing::Test {
 
     void TearDown() override {
         windows.reset();
+        RemoveAddedCandidates();
         fs::current_path(previous_);
         config_.reset();
         fs::remove_all(base_);
@@ -264,6 +268,12 @@ TEST_F(MainWindow, ExtraRoomGoesToTheChartAndTheReport) {
 }
 
 TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
+    // A page is laid out once it is shown: each in front once, the first again at the end.
+    auto& pages = Find<QTabWidget>("PageControl");
+    for (int page = pages.count() - 1; page >= 0; --page) {
+        pages.setCurrentIndex(page);
+        QCoreApplication::processEvents();
+    }
     for (QLabel* label : form->findChildren<QLabel*>()) {
         const QWidget* parent = label->parentWidget();
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
@@ -282,10 +292,41 @@ TEST_F(MainWindow, NoLabelOrCaptionIsCutOff) {
     }
 }
 
+// The layout tests run again where only DejaVu is installed, as on a plain desktop
+// (tests/ui/CMakeLists.txt), which names the font the window then falls back to.
 TEST_F(MainWindow, TheFontIsTheDesignedEightPointSans) {
     const QFont font = Find("RunTimeEdit").font();
-    EXPECT_EQ(font.pixelSize(), 11);
-    EXPECT_EQ(QFontInfo(font).family(), "Liberation Sans");
+    const char* fallback = std::getenv("OSTREL_TEST_FONT_FAMILY");
+    EXPECT_EQ(QFontInfo(font).family(), fallback != nullptr ? fallback : "Liberation Sans");
+    if (fallback == nullptr) {
+        EXPECT_EQ(font.pixelSize(), 11);
+    }
+    // A wider fallback is made smaller, never larger.
+    EXPECT_LE(font.pixelSize(), 11);
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance("NoOfMBytesPerSecAverage"), 139);
+}
+
+// Two long names that differ only in the middle stay apart in the open list.
+TEST_F(MainWindow, TheSelectorsListIsAsWideAsItsLongestName) {
+    windows.reset();
+    const std::string names[] = {"Move_LONG_LOADED_NAME_AAA_WITH_A_TAIL_12345",
+                                 "Move_LONG_LOADED_NAME_BBB_WITH_A_TAIL_12345"};
+    AddCandidates({{names[0], Move_RTL_PAS_1}, {names[1], Move_RTL_PAS_1}});
+    windows = std::make_unique<Windows>(test::TestCaption(), test::TestState(),
+                                        std::vector<std::string>{});
+    form = &windows->main;
+    form->show();
+    Selector().showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView& list = *Selector().view();
+    for (const std::string& name : names) {
+        const int item = Selector().findText(QString::fromStdString(name));
+        ASSERT_GE(item, 0) << name;
+        const QModelIndex index = list.model()->index(item, 0);
+        EXPECT_GE(list.viewport()->width(), list.sizeHintForIndex(index).width()) << name;
+        EXPECT_EQ(index.data(Qt::ToolTipRole).toString().toStdString(), name);
+    }
+    Selector().hidePopup();
 }
 
 TEST_F(MainWindow, ReportTabStopsLineUpTheColumns) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/ui/qt_support.h"
 #include "ui/runtime_folder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The Qt side of the window tests: one application object, fixed host texts,
 // and a watcher that answers the modal boxes a command opens.

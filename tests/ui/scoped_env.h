@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Sets an environment variable for one test and restores it afterwards.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // On the offscreen platform nobody sees an error box: the batch run's failure
 // goes to stderr and ends the program with exit code 1.
 #include <gtest/gtest.h>

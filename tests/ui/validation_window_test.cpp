@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Validation in the window: what reaches the screen while it runs, what input
 // it still takes, and closing the window in the middle of it.
 #include <gtest/gtest.h>
@@ -11,9 +12,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <thread>
 
 #include "app/registry.h"
 #include "platform/text_file.h"
@@ -201,6 +205,63 @@ TEST_P(ValidationWindow, TheCloseButtonEndsAValidation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, ValidationWindow, testing::Values(1, 4));
+
+// A move that never returns until the test lets it (or its watchdog, set out of reach).
+std::atomic<bool> hangingMoveReleased{false};
+std::atomic<int> hangingMoveEntered{0};
+void HangingMove(const void* source, void* dest, int32_t count) {
+    ++hangingMoveEntered;
+    while (!hangingMoveReleased.load()) std::this_thread::yield();
+    if (count > 0) std::memmove(dest, source, static_cast<size_t>(count));
+}
+
+// Closing the window while a candidate hangs on the pool (closed once a worker is inside
+// the move, so the run cannot end by itself): the run is given its grace time, then the
+// program is ended without it (here the test's stand-in, which lets the move go so that the
+// test's own process can end); no box. A run that ends by itself in its grace time never
+// gets there.
+TEST(ClosingDuringAHang, EndsTheProgramWithoutWaitingForTheCandidate) {
+    test::TestApplication();
+    const test::WorkFolder folder("ostrel_hang");
+    for (const bool hangs : {true, false}) {
+        hangingMoveReleased = !hangs;
+        hangingMoveEntered = 0;
+        AddCandidates({{"Move_HANGS_1", HangingMove}});
+        int abandoned = 0;
+        RunSettings settings;
+        settings.validation = test::ShortLimits();
+        settings.validation.callTimeLimit = std::chrono::hours(1);
+        settings.validationWorkers = 4;
+        // Without the hang the grace outlasts any run, so only a hang reaches the end.
+        settings.closeGrace = hangs ? std::chrono::milliseconds(0) : std::chrono::hours(1);
+        settings.abandonRun = [&] {
+            ++abandoned;
+            hangingMoveReleased = true;
+        };
+        test::ModalWatcher watcher;
+        {
+            Windows windows(test::TestCaption(), test::TestState(), {}, std::move(settings));
+            TMainForm& form = windows.main;
+            form.show();
+            form.SelectSelectorItem(CandidateCount() - 1);
+            form.FunctionSelectComboBoxChange();
+            QTimer inside;
+            inside.setInterval(0);
+            QObject::connect(&inside, &QTimer::timeout, &form, [&] {
+                if (hangs && hangingMoveEntered == 0) return;
+                inside.stop();
+                form.close();
+            });
+            inside.start();
+            form.findChild<QPushButton*>("ValidateButton")->click();
+            EXPECT_FALSE(form.isVisible()) << hangs;
+            EXPECT_NE(form.findChild<QStatusBar*>("StatusBar1")->currentMessage(), "Finished") << hangs;
+        }
+        EXPECT_EQ(abandoned, hangs ? 1 : 0);
+        EXPECT_TRUE(watcher.boxes.empty()) << hangs;
+        RemoveAddedCandidates();
+    }
+}
 
 }  // namespace
 }  // namespace ostrel

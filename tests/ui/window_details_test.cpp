@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's details as a person using it meets them: tooltips of long
 // results, the report's columns, the chart's layers, the keys on buttons, the
 // look during a run, the reason of a failed benchmark, the labels in their frames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // A fresh folder for one test of the windows: the current directory (where the logs
 // go) and the settings folder; both removed, and the old ones back, afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // What the two tables of faulty candidates share: a kind and its expected messages,
 // and the ways the commands' outcomes are read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The faulty candidates of blocks and sources (writes beyond the slack, reads past the
 // source, a changed source) and the faulty libraries through every command that runs one: the program
 // stays alive, the failure is reported, the modes are the process's own afterwards,

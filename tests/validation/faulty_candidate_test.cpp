@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every kind of faulty candidate through every command that runs one: the program
 // stays alive, the failure is reported, the modes are the process's own afterwards,
 // and a good candidate after it validates and benchmarks as usual.

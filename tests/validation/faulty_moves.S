@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: Apache-2.0 */
 /* Moves that get overlaps or the calling convention wrong on purpose. Written in
  * assembly so that the compiler cannot turn the byte loops into library calls. */
     .text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidates with one fault each, for the battery's tests. Except where a
 // routine says otherwise, they move correctly.

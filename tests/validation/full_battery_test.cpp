@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The full battery on every candidate of the registry: minutes per candidate.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "validation/page_edge_tests.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The battery in pieces on a pool of workers: the pieces cover it, the window is
 // told what the sequential run tells it, and a stop ends the run at once.
 #include "validation/pooled_validation.h"
@@ -85,6 +86,41 @@ TEST(PooledValidation, APassingCandidateShowsTheSequentialTextsAndEndState) {
         EXPECT_EQ(view.progressPosition, sequential.progressPosition);
         // Only repaints: the window system's messages, never other input.
         EXPECT_EQ(view.messageRounds, 0);
+    }
+}
+
+// The previous run's time and size stay until the array copy starts, with one worker
+// and with many, as in the sequential run.
+TEST(PooledValidation, RunTimeAndArraySizeChangeFromTheArrayCopyOn) {
+    const auto firstChange = [](const RecordingView& view, Control edit) {
+        const std::string prefix = "text " + std::to_string(static_cast<int>(edit)) + ":";
+        return std::find_if(view.events.begin(), view.events.end(),
+                            [&](const std::string& event) { return event.rfind(prefix, 0) == 0; }) -
+               view.events.begin();
+    };
+    const auto arrayCopyStart = [](const RecordingView& view) {
+        return std::find(view.events.begin(), view.events.end(), "status: Validating Array copy") -
+               view.events.begin();
+    };
+    CurrentMoveFunction = Move_RTL_PAS_1;
+    RecordingView sequential;
+    sequential.recordEvents = true;
+    ValidateButtonClick(sequential, ShortLimits());
+    for (const int workers : {0, 1, 4}) {
+        RecordingView pooled;
+        pooled.recordEvents = true;
+        if (workers > 0) {
+            const ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
+            ShowPooledValidation(pooled, pool, 0);
+        }
+        const RecordingView& view = workers > 0 ? pooled : sequential;
+        const auto started = arrayCopyStart(view);
+        ASSERT_LT(started, static_cast<long>(view.events.size())) << workers;
+        for (const Control edit : {Control::RunTimeEdit, Control::ArraySizeLabeledEdit})
+            EXPECT_GT(firstChange(view, edit), started) << workers;
+        EXPECT_EQ(view.EditText(Control::ArraySizeLabeledEdit), std::to_string(ShortLimits().arrayCopySize))
+            << workers;
+        EXPECT_EQ(view.EditText(Control::RunTimeEdit).size(), 8u) << workers;  // hh:mm:ss
     }
 }
 

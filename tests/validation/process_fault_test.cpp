@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidates that take their worker process down, or leave something behind in it,
 // through every command that runs one: the program lives, the candidate fails with a
 // message that says how its process ended, and the candidate after it keeps its

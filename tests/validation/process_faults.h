@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Candidates that take their process down or leave something running in it; each
 // moves correctly until it does, and does it at its first call.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // The battery shortened for the default test run, and the counts in it that
 // only one test reaches, so that a faulty move can show its fault there alone.

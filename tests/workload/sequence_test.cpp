@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "workload/sequence.h"
 
 #include <gtest/gtest.h>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "benchmark/tick_counter.h"
+#include "platform/data_folder.h"
 #include "workload/levels.h"
+#include "workload/mix_catalog.h"
 #include "workload/sequence_loop.h"
+#include "workload/workload_run.h"
 
 namespace ostrel::workload {
 namespace {
@@ -41,7 +45,7 @@ TEST(Sequence, TheSameSeedGivesTheSameCallsAnotherSeedOthers) {
     EXPECT_NE(SequenceSeed(1, "A", "L1"), SequenceSeed(2, "A", "L1"));
     // Fixed by the generator of our own, whatever the standard library: a change here
     // changes the calls behind every figure published with a seed.
-    const SequenceCall first[] = {{59032, 29632, 1, 0}, {21496, 27080, 1, 0}, {60160, 56512, 1, 0}};
+    const SequenceCall first[] = {{2752, 43096, 100, 0}, {33600, 20480, 1, 0}, {37416, 56856, 1, 0}};
     EXPECT_EQ(0, std::memcmp(a.calls.data(), first, sizeof first));
     EXPECT_EQ(SequenceSeed(1, "MemmoveGoogleA", "L1"), 13590595283022344209ull);
 }
@@ -121,6 +125,58 @@ TEST(Sequence, ACallLargerThanTheWorkingSetGetsRoomOfItsOwn) {
         }
     }
     EXPECT_THROW(DrawSequence(Mix({{kMaxMixSize, 1}}), 4096, 1, 1), std::invalid_argument);
+}
+
+double MeanCount(const CallSequence& sequence) {
+    return static_cast<double>(sequence.bytes) / static_cast<double>(sequence.calls.size());
+}
+
+// Most of a fleet mix's bytes are in calls rarer than one in a sequence: drawn one by one,
+// the mean count of a short sequence moved with the seed by a fifth.
+TEST(Sequence, EveryShippedMixsSequenceHasTheMixsMeanCountAtEveryLength) {
+    std::vector<Diagnostic> diagnostics;
+    const std::vector<SizeMix> mixes = ReadShippedMixes(DataFolder(), diagnostics);
+    ASSERT_GE(mixes.size(), 40u);
+    // The shortest and longest sequences and those of typical levels.
+    const WorkloadLimits limits;
+    std::vector<size_t> lengths = {limits.shortestSequence, limits.longestSequence};
+    for (const Level& level : HostLevels())
+        lengths.push_back(SequenceLength(level.bytes, limits.shortestSequence, limits.longestSequence));
+    for (const SizeMix& mix : mixes)
+        for (const size_t length : lengths) {
+            const CallSequence sequence = DrawSequence(mix, 1 << 16, length, 1);
+            ASSERT_EQ(sequence.calls.size(), length);
+            EXPECT_NEAR(MeanCount(sequence) / mix.MeanSize(), 1, 0.02) << mix.name << " " << length;
+        }
+}
+
+TEST(Sequence, TheSeedOrdersTheCountsButKeepsHowManyOfEach) {
+    // Ten rare sizes, each 0.41 calls in 4,096, carry a fifth of the bytes.
+    std::vector<Weighted> sizes = {{1, 0.5}, {9, 0.25}, {300, 0.249}};
+    for (int64_t size = 70'000; size < 70'010; ++size) sizes.push_back({size, 0.0001});
+    const SizeMix mix = Mix(sizes);
+    struct Case {
+        size_t calls;
+        std::map<int32_t, int> counts;
+    };
+    // Whole calls first (1,019 of 300), then the largest fractions that fit: four of the
+    // rare sizes and one more of 300.
+    for (const Case& c : {Case{4096, {{1, 2048}, {9, 1024}, {300, 1020}, {70006, 1}, {70007, 1}, {70008, 1}, {70009, 1}}},
+                          Case{10, {{1, 5}, {9, 2}, {300, 3}}}, Case{1, {{9, 1}}}}) {
+        std::vector<int32_t> first;
+        for (const uint64_t seed : {1, 2, 3}) {
+            const CallSequence sequence = DrawSequence(mix, int64_t{1} << 20, c.calls, seed);
+            std::map<int32_t, int> counts;
+            std::vector<int32_t> order;
+            for (const SequenceCall& call : sequence.calls) {
+                ++counts[call.count];
+                order.push_back(call.count);
+            }
+            EXPECT_EQ(counts, c.counts) << c.calls << " calls, seed " << seed;
+            if (seed == 1) first = order;
+            else if (c.calls == 4096) EXPECT_NE(order, first) << seed;
+        }
+    }
 }
 
 TEST(Sequence, ItsLengthCoversTheWorkingSetWithinBounds) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Workloads made small for the default test run: short spans and sequences, small levels.
 #include <vector>

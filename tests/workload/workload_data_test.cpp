@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Workload runs as JSON, CSV and text, and read back by the comparison.
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ WorkloadRun Run(const std::string& candidate, int repetition, double scale) {
     run.repetition = repetition;
     for (const char* level : {"L1", "DRAM"}) {
         for (const char* mix : {"MixA", "MixB"}) {
-            WorkloadResult result{mix, level, 4096, 1000, 50000, 1e-5, 10, 0, 1.5};
+            WorkloadResult result{mix, level, 4096, 1000, 50000, 1e-5, 10, 0, 1.5, 37.5, 38.7};
             result.bytesPerSecond = scale * (std::string(mix) == "MixA" ? 1 << 30 : 1 << 28);
             run.results.push_back(result);
         }
@@ -57,6 +58,8 @@ TEST(WorkloadJson, EntriesInGoogleBenchmarksLayoutWithScoresAndAggregates) {
     EXPECT_EQ(mix["time_unit"], "ns");
     EXPECT_EQ(mix["bytes_per_second"], 1 << 30);
     EXPECT_EQ(mix["harness_ns_per_call"], 1.5);
+    EXPECT_EQ(mix["sequence_mean_bytes"], 37.5);
+    EXPECT_EQ(mix["mix_mean_bytes"], 38.7);
     EXPECT_EQ(mix["repetitions"], 2);
     EXPECT_EQ(mix["family_index"], 0);
     const auto score = find("Move_B/Workload/Score/DRAM");
@@ -136,8 +139,12 @@ TEST(WorkloadText, TablesPerLevelWithMediansScoresAndTheHarness) {
     EXPECT_EQ(lines[4], "Move_C    Failed: EMMS is missing");
     EXPECT_EQ(lines[7], "Move_A       10.00     10.00");
     EXPECT_EQ(lines[10], "harness       1.50      1.50");
-    EXPECT_EQ(lines[11], "");
-    EXPECT_TRUE(lines[12].starts_with("DRAM (4 KiB)"));
+    EXPECT_EQ(lines[11], "seq mean      37.5      37.5");
+    EXPECT_EQ(lines[12], "mix mean      38.7      38.7");
+    EXPECT_EQ(lines[13], "");
+    EXPECT_TRUE(lines[14].starts_with("DRAM (4 KiB)"));
+    EXPECT_EQ(lines.back(), kWorkloadsCheckedText);
+    EXPECT_EQ(lines.end()[-2], "");
 
     const std::vector<std::string> log = WorkloadLogLines(Data().workloads, 42);
     EXPECT_EQ(log[0], "Workloads, seed 42\tlevel\tMixA\tMixB\tScore");

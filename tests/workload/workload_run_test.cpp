@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "workload/workload_run.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +62,8 @@ TEST(Workloads, EachMixAndLevelGetsItsFiguresAndEachLevelTheGeometricMean) {
             EXPECT_EQ(result.calls % 256, 0) << "whole passes over the sequence";
             EXPECT_GT(result.nsPerCall, 0);
             EXPECT_GT(result.harnessNsPerCall, 0);
+            EXPECT_DOUBLE_EQ(result.mixMeanBytes, result.mix == "Small" ? 15.6 : 1050);
+            EXPECT_NEAR(result.sequenceMeanBytes / result.mixMeanBytes, 1, 0.02) << result.mix;
             EXPECT_NEAR(result.bytesPerSecond, result.bytes / result.seconds, 1e-6 * result.bytesPerSecond);
             EXPECT_NEAR(result.nsPerCall, result.seconds * 1e9 / result.calls, 1e-9 * result.nsPerCall);
         }
