@@ -110,7 +110,7 @@ TEST(PooledValidation, RunTimeAndArraySizeChangeFromTheArrayCopyOn) {
         RecordingView pooled;
         pooled.recordEvents = true;
         if (workers > 0) {
-            const ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
+            ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
             ShowPooledValidation(pooled, pool, 0);
         }
         const RecordingView& view = workers > 0 ? pooled : sequential;
