@@ -17,6 +17,7 @@
 #include "app/candidate_worker.h"
 #include "app/registry.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -84,11 +85,23 @@ public:
                             (fastMath ? " (built with -ffast-math?)" : "") + "; restored");
     }
 
+    // After the library's code ran: a changed process state is restored and warned of;
+    // a thread it left running or a process it started (killed by now) is the reason
+    // the library is refused, returned.
+    std::string CheckState(ProcessState& state, const std::string& when) {
+        const std::string change = state.Restore();
+        if (change.empty()) return "";
+        if (change == "left a thread running" || change == "started a process") return "it " + change + " " + when;
+        warnings_.push_back("candidate library " + file_ + " " + change + " " + when + "; restored");
+        return "";
+    }
+
     // Runs one entry point of the library (or a read of its data) under the fault
     // trap and the watchdog; the reason it failed, or an empty text.
     template <class Call>
     std::string EntryPoint(const char* name, Call&& call) {
         const ProcessorModes before = ReadProcessorModes();
+        ProcessState state;
         std::string reason;
         try {
             const WatchedCall watch(limit_);
@@ -103,7 +116,8 @@ public:
             reason = std::string("its entry point ") + name + " threw an exception that is not a std::exception";
         }
         CheckModes(before, std::string("in its entry point ") + name);
-        return reason;
+        const std::string left = CheckState(state, std::string("in its entry point ") + name);
+        return reason.empty() ? left : reason;
     }
 
 private:
@@ -226,8 +240,11 @@ std::string LoadCandidateLibrary(const std::string& file, std::chrono::milliseco
     LibraryRun run(file, limit, warnings);
     // Its constructors run inside dlopen, where no fault can be trapped: only the modes they leave are checked.
     const ProcessorModes before = ReadProcessorModes();
+    ProcessState state;
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     run.CheckModes(before, "when loaded");
+    // A library whose thread runs on stays mapped: unloading it would pull the code from under that thread.
+    if (std::string left = run.CheckState(state, "when loaded"); !left.empty()) return left;
     if (handle == nullptr) {
         std::string why = dlerror();
         if (why.starts_with(path + ": ")) why.erase(0, path.size() + 2);

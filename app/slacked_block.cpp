@@ -29,7 +29,8 @@ const std::array<uint8_t, kLongestSlack>& Pattern() {
 
 // extra: room to move the start down from the last one that leaves the slack past the end.
 SlackedBlock::SlackedBlock(size_t length, size_t extra)
-    : length_(length), pages_(length + 2 * kSlack + extra), data_(pages_.end() - kSlack - length) {
+    : length_(length), pages_(length + 2 * kSlack + extra), data_(pages_.end() - kSlack - length),
+      pattern_(Pattern().begin(), Pattern().end()) {
     if (GuardedPages::PageSize() > kLargestPage) throw std::logic_error("SlackedBlock: page size above 4 KiB");
 }
 
@@ -59,13 +60,18 @@ SlackedBlock::SlackedBlock(size_t length, std::string use, uint8_t fill)
 
 void SlackedBlock::SetUse(const std::string& use) { pages_.Describe({data_, length_, "the block in " + use}); }
 
+void SlackedBlock::UseSlackPattern(uint8_t variant) {
+    for (size_t i = 0; i < pattern_.size(); ++i) pattern_[i] = Pattern()[i] ^ variant;
+    FillSlack();
+}
+
 void SlackedBlock::FillSlack() {
-    std::memcpy(pages_.begin(), Pattern().data(), SlackBefore());
-    std::memcpy(data_ + length_, Pattern().data(), SlackPast());
+    std::memcpy(pages_.begin(), pattern_.data(), SlackBefore());
+    std::memcpy(data_ + length_, pattern_.data(), SlackPast());
 }
 
 void SlackedBlock::CheckSlack(const std::string& where) {
-    const uint8_t* pattern = Pattern().data();
+    const uint8_t* pattern = pattern_.data();
     const uint8_t* first = pages_.begin();
     const uint8_t* past = data_ + length_;
     const bool before = std::memcmp(first, pattern, SlackBefore()) != 0;

@@ -6,7 +6,9 @@
 // the program's own memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/guarded_pages.h"
 
@@ -40,11 +42,22 @@ public:
     // Another test from here on.
     void SetUse(const std::string& use);
 
+    // The slack refilled with another pattern (0 the usual one): blocks used together
+    // get different ones, so that a move carrying one's slack onto another's is seen.
+    void UseSlackPattern(uint8_t variant);
+
     // Raises "Move wrote before the start of the block in <where> (K bytes before)"
     // or "... past the end ... (K bytes beyond)", K from the block's edge to the
     // farthest slack byte changed; the slack is refilled first, so the block can be
     // used again.
     void CheckSlack(const std::string& where);
+    // Cheap enough for every call: the kEdge bytes of slack on either side of the block
+    // changed. No message: CheckSlack tells what.
+    static constexpr size_t kEdge = 64;
+    bool SlackEdgesChanged() const {
+        return std::memcmp(data_ - kEdge, pattern_.data() + SlackBefore() - kEdge, kEdge) != 0 ||
+               std::memcmp(data_ + length_, pattern_.data(), kEdge) != 0;
+    }
 
 private:
     SlackedBlock(size_t length, size_t extra);
@@ -56,6 +69,7 @@ private:
     size_t length_;
     GuardedPages pages_;
     uint8_t* data_;
+    std::vector<uint8_t> pattern_;  // of the slack
 };
 
 }  // namespace ostrel

@@ -39,12 +39,14 @@ long double SubBenchmark1(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count));
-        CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
+        const std::vector<MoveCall> calls = MisalignedCalls(alignedSource, alignedDest, count);
+        const std::string where = SizeWhere(1, arraySize);
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark1", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark1", [&] {
             return TimeMisalignedMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark1");
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark1", 1);
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, int64_t{25} * arraySize * runs);

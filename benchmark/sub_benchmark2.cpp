@@ -42,13 +42,15 @@ long double SubBenchmark2(MainView& view, int32_t cacheSizeBytes, const BenchToo
         const auto count = static_cast<int32_t>(arraySize);
         // The reads around a walk are not checked, only those of the span.
         TimedFlush flush{&counter, flushArray.get(), cacheSizeBytes, 0};
-        ProbeMoves(tools, move, {{alignedSource, alignedDest, count}});
-        CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
+        const std::vector<MoveCall> calls = {{alignedSource, alignedDest, count}};
+        const std::string where = SizeWhere(2, arraySize);
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark2", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark2", [&] {
             return TimeFlushedMoves(&counter, &flush, move, alignedSource, alignedDest, count,
                                     runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark2");
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark2", 1);
 
         const Throughput throughput =
             MeasuredThroughput(ticks - flush.ticks, frequency, arraySize * runs);

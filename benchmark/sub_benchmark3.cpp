@@ -41,14 +41,17 @@ long double SubBenchmark3(MainView& view, const BenchTools& tools) {
         const auto measured = static_cast<int32_t>(arraySize);
         const CompetingBuffers buffers{sourceA.get(), destA.get(), sourceB.get(), destB.get()};
 
-        ProbeMoves(tools, move,
-                   {{buffers.sourceA, buffers.destA, measured},
-                    {buffers.sourceB, buffers.destB, static_cast<int32_t>(kBytesPerRun - measured)}});
-        CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
+        const std::vector<MoveCall> calls = {
+            {buffers.sourceA, buffers.destA, measured},
+            {buffers.sourceB, buffers.destB, static_cast<int32_t>(kBytesPerRun - measured)}};
+        const std::vector<SlackedBlock*> blocks = {&sourceA, &sourceB, &destA, &destB};
+        const std::string where = SizeWhere(3, arraySize);
+        CheckMoves(tools, move, blocks, calls, where, "SubBenchmark3", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark3", [&] {
             return TimeCompetingMoves(&counter, move, &buffers, measured, runs);
         });
         CheckSlack(tools, {&sourceA, &sourceB, &destA, &destB}, "SubBenchmark3");
+        CheckMoves(tools, move, blocks, calls, where, "SubBenchmark3", 1);
 
         const Throughput throughput = MeasuredThroughput(ticks, frequency, kBytesPerRun * runs);
         TellMeasured(tools, {3, step, arraySize, int64_t{2} * runs, throughput});

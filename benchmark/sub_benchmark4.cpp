@@ -38,12 +38,14 @@ long double SubBenchmark4(MainView& view, const BenchTools& tools) {
         const MoveFunction move = CurrentMoveFunction;
         const auto count = static_cast<int32_t>(arraySize);
 
-        ProbeMoves(tools, move, MisalignedCalls(alignedSource, alignedDest, count, kStartPositions));
-        CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
+        const std::vector<MoveCall> calls = MisalignedCalls(alignedSource, alignedDest, count, kStartPositions);
+        const std::string where = SizeWhere(4, arraySize);
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark4", 0);
         const int64_t ticks = TimeSpan(tools, "SubBenchmark4", [&] {
             return TimeTinyMoves(&counter, move, alignedSource, alignedDest, count, runs);
         });
         CheckSlack(tools, {&source, &dest}, "SubBenchmark4");
+        CheckMoves(tools, move, {&source, &dest}, calls, where, "SubBenchmark4", 1);
 
         const Throughput throughput =
             MeasuredThroughput(ticks, frequency, kMovesPerRun * arraySize * runs);

@@ -35,12 +35,13 @@ long double SubBenchmark5(MainView& view, const BenchTools& tools) {
 
     TickCounter& counter = *tools.counter;
     const int64_t frequency = ReadFrequency(counter);
-    ProbeMoves(tools, move, ShiftCalls(bytes));
-    CheckSlack(tools, {&buffer}, "SubBenchmark5");
+    const std::vector<MoveCall> calls = ShiftCalls(bytes);
+    CheckMoves(tools, move, {&buffer}, calls, "sub-benchmark 5", "SubBenchmark5", 0);
     const int64_t ticks = TimeSpan(tools, "SubBenchmark5", [&] {
         return TimeOverlappingMoves(&counter, move, bytes, kBufferLength, kLargestShift);
     });
     CheckSlack(tools, {&buffer}, "SubBenchmark5");
+    CheckMoves(tools, move, {&buffer}, calls, "sub-benchmark 5", "SubBenchmark5", 1);
 
     const long double runTime = RunTime(ticks, frequency);
     // The x87 unit traps a division by zero; this says the same without the trap.

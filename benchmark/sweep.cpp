@@ -28,19 +28,17 @@ std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, cons
     return buffers;
 }
 
-void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls) {
+void CheckMoves(const BenchTools& tools, MoveFunction move, const std::vector<SlackedBlock*>& blocks,
+                const std::vector<MoveCall>& calls, const std::string& where, const std::string& blockName,
+                uint32_t pattern) {
     if (!tools.checkCandidate) return;
-    int status = kGuardPassed;
-    {
-        const WatchedCall watch(tools.callTimeLimit);
-        RunTrapped([&] {
-            for (const MoveCall& call : calls) {
-                status = GuardedCallStatus(move, call.source, call.dest, call.count);
-                if (status != kGuardPassed) return;
-            }
-        });
-    }
-    RaiseGuardVerdict(status);
+    ProcessState state;
+    CheckCalls(move, blocks, calls, {where, blockName, false, pattern, tools.callTimeLimit});
+    state.Check();
+}
+
+std::string SizeWhere(int subBenchmark, int64_t arraySize) {
+    return "sub-benchmark " + std::to_string(subBenchmark) + " at " + std::to_string(arraySize) + " bytes";
 }
 
 std::vector<MoveCall> MisalignedCalls(const uint8_t* source, uint8_t* dest, int32_t count,

@@ -4,10 +4,12 @@
 // the timed span and the buffers.
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/call_frame.h"
+#include "app/checked_calls.h"
 #include "app/guarded_move.h"
 #include "app/main_view.h"
 #include "app/slacked_block.h"
@@ -16,6 +18,7 @@
 #include "benchmark/tick_counter.h"
 #include "benchmark/timed_loops.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -31,17 +34,18 @@ Buffer AllocateBuffer(int64_t length, const char* where);
 // the destination sits relative to the source modulo the page size.
 std::vector<Buffer> AdjacentBuffers(std::initializer_list<int64_t> lengths, const char* where);
 
-// One call of a candidate as a timed span makes it.
-struct MoveCall {
-    const void* source;
-    void* dest;
-    int32_t count;
-};
+// Before the first span of a size and after its last: every distinct call the span
+// makes, once, guarded, trapped and watched, on patterned bytes (another pattern
+// after the spans), the bytes checked (CheckCalls): a broken duty or a wrong byte (for
+// some arguments only, or only once the timing has run) fails the run, before the
+// figure is shown. where names the sub-benchmark and the size in the messages,
+// blockName the sub-benchmark in those of the slack.
+void CheckMoves(const BenchTools& tools, MoveFunction move, const std::vector<SlackedBlock*>& blocks,
+                const std::vector<MoveCall>& calls, const std::string& where, const std::string& blockName,
+                uint32_t pattern);
 
-// Before the first span of a size: every distinct call the span makes, guarded, in one
-// trap scope under the watchdog, so that a broken duty (for some arguments only) or a
-// call that never returns fails the run before the direct calls meet it.
-void ProbeMoves(const BenchTools& tools, MoveFunction move, const std::vector<MoveCall>& calls);
+// "sub-benchmark 3 at 4096 bytes"
+std::string SizeWhere(int subBenchmark, int64_t arraySize);
 
 // The distinct calls of sub-benchmarks 1 and 4: every start position below positions,
 // with the 25 source and destination misalignments each.
@@ -74,18 +78,22 @@ void TellMeasured(const BenchTools& tools, const MeasuredSize& size);
 // trap scope and the watchdog enclose the whole span, so a fault inside a candidate, or a
 // span longer than the limit, becomes a FaultError without a cost per call. The span
 // itself checks its registers, its stack and the modes after the end count and restores
-// them; where names the sub-benchmark in the message of a broken one.
+// them; where names the sub-benchmark in the message of a broken one. The process
+// state is compared (and restored) around the span, outside its counts.
 template <class Span>
 int64_t TimeSpan(const BenchTools& tools, const std::string& where, Span&& span) {
     SpanCounts counts{};
     EnsureCandidateStack();
     SpanCountFailed();  // forgets a note left by a span that faulted
+    std::optional<ProcessState> state;
+    if (tools.checkCandidate) state.emplace();
     {
         const WatchedCall watch(tools.spanTimeLimit);
         RunTrapped([&] { counts = span(); });
     }
     if (SpanCountFailed()) RaiseCountFailure();
     if (tools.checkCandidate) RaiseSpanVerdict(LastCallFrame(), where);
+    if (state) state->Check();
     tools.counter->SpanTimed(counts.start, counts.end);
     return counts.end - counts.start;
 }

@@ -10,47 +10,10 @@
  * the candidate's return address and the modes are checked; the findings are left in
  * the frame. Returns the two counts in RAX (start) and RDX (end).
  */
-#include "app/call_frame.inc"
 #include "benchmark/loop_constants.h"
+#include "benchmark/timed_span.inc"
 
     .text
-
-/* Saves the caller's state and moves to the thread's candidate stack; the counter into
- * the frame's first value; R10 the seventh argument, if any. */
-.macro SPAN_BEGIN name
-    .p2align 4
-    .globl  \name
-    .type   \name, @function
-\name:
-    .cfi_startproc
-    mov     8(%rsp), %r10
-    FRAME_ENTER_ON_OWN_STACK
-    mov     %rdi, %fs:CF_VALUES(%r11)
-.endm
-
-/* After the loop's values and their expected ends are in place: the start count. */
-.macro READ_START
-    FRAME_BASE %r11
-    mov     %fs:CF_VALUES(%r11), %rdi
-    call    TimedLoopReadCount
-    FRAME_BASE %r11
-    mov     %rax, %fs:CF_VALUES+8(%r11)
-.endm
-
-.macro SPAN_END name
-    FRAME_STACK
-    mov     %fs:CF_VALUES(%r11), %rdi
-    call    TimedLoopReadCount
-    FRAME_BASE %r11
-    mov     %rax, %fs:CF_VALUES+16(%r11)
-    FRAME_CHECK
-    FRAME_CHECK_MODES
-    mov     %fs:CF_VALUES+8(%r11), %rax
-    mov     %fs:CF_VALUES+16(%r11), %rdx
-    FRAME_LEAVE_OWN_STACK
-    .cfi_endproc
-    .size   \name, .-\name
-.endm
 
 /* The 25 calls of one repetition: source offsets outer, destination offsets inner,
  * from R12 (source) and R13 (destination), plus \index when given; count in EBP. */

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/registry.h"
+#include "cli/nearest_names.h"
 
 namespace ostrel {
 
@@ -21,6 +22,13 @@ std::vector<int> SelectCandidates(const std::vector<std::string>& names) {
     for (size_t i = 0; i < chosen.size(); ++i)
         if (chosen[i]) indices.push_back(static_cast<int>(i));
     return indices;
+}
+
+std::string UnknownCandidateText(const UnknownCandidate& unknown) {
+    std::vector<std::string> names;
+    for (const Candidate& candidate : Candidates()) names.push_back(candidate.name);
+    return "unknown candidate '" + unknown.name + "'" + DidYouMean(unknown.name, names) +
+           " ('ostrel --list-candidates' lists them)";
 }
 
 std::string CandidateName(int index) {

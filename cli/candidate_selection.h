@@ -16,4 +16,8 @@ struct UnknownCandidate {
     std::string name;
 };
 
+// "unknown candidate 'move_kyr_sse2_10'; did you mean Move_KYR_SSE2_10? (ostrel
+// --list-candidates lists them)": the nearest names, letter case ignored.
+std::string UnknownCandidateText(const UnknownCandidate& unknown);
+
 }  // namespace ostrel

@@ -18,132 +18,36 @@ namespace ostrel {
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes]\n"
-    "                      [--csv FILE] [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
-    "                      [--html FILE] [--fail-if-slower PCT]\n"
-    "Puts benchmark logs (every block) and JSON results side by side: a row per candidate,\n"
-    "a column per run; each cell the sum, its rank in the run and its ratio to the baseline.\n"
-    "Runs with repetitions are also tested against one run, and each candidate against the\n"
-    "baseline within its run: the ratio of the medians, its 95 % interval and the\n"
-    "Mann-Whitney U test's p.\n"
-    "Workload results (ostrel --workloads --json) get a table per level of their scores;\n"
-    "the first table goes to the output files named, each further one beside them with\n"
-    "its level after the name (w.png, w-L1.png).\n"
-    "\n"
-    "  --baseline NAME  the candidate the ratios refer to (default Move_RTL_IA32_1)\n"
-    "  --baseline-run K the run the others are tested against (default 1)\n"
-    "  --sizes          instead, MB/s at every size of sub-benchmarks 1 to 4 (JSON results\n"
-    "                   only): a table per sub-benchmark, a column per candidate and run\n"
-    "  --csv FILE       also write the table as CSV, one row per candidate and run\n"
-    "  --json FILE      also write the table as JSON\n"
-    "  --html FILE      also write a report page: the runs, charts of the figures and of\n"
-    "                   the ratios with their intervals (or the curves of --sizes), tables\n"
-    "  --plot FILE.png  also draw it: a grouped bar chart of the sums, or with --sizes a\n"
-    "                   panel per sub-benchmark, a line per candidate and run\n"
-    "  --plot-size WxH  the picture's size in pixels (--sizes: default 1600x1000)\n"
-    "  --fail-if-slower PCT  exit 1 when a candidate's figure in a run is slower than in\n"
-    "                   the baseline run by more than PCT %: the ratio's whole 95 % interval\n"
-    "                   beyond it and p < 0.05 (at least 5 repetitions a side); or failed\n";
-
 struct CompareOptions {
     std::vector<std::string> files;
-    std::optional<std::string> baseline, baselineRun, csv, json, html, plot, plotSize, failIfSlower;
+    std::optional<std::string> baseline, baselineRun, csv, json, html, plot, failIfSlower;
     double slowerPercent = 0;
     PlotSize size;
     bool sizes = false;
-    bool help = false;
 };
 
-struct UsageError {
-    std::string message;
-};
-
-constexpr int kMinimumPlotSide = 300;
-constexpr int kMaximumPlotSide = 8000;
-
-// "1600x1000"
-PlotSize ParsePlotSize(const std::string& text) {
-    PlotSize size;
-    const size_t cross = text.find('x');
-    const auto number = [&](size_t from, size_t to, int& value) {
-        const auto [end, error] = std::from_chars(text.data() + from, text.data() + to, value);
-        return from < to && error == std::errc() && end == text.data() + to &&
-               value >= kMinimumPlotSide && value <= kMaximumPlotSide;
-    };
-    if (cross == std::string::npos || !number(0, cross, size.width) ||
-        !number(cross + 1, text.size(), size.height))
-        throw UsageError{"--plot-size wants WIDTHxHEIGHT, each from " +
-                         std::to_string(kMinimumPlotSide) + " to " +
-                         std::to_string(kMaximumPlotSide) + " pixels, not '" + text + "'"};
-    return size;
-}
-
-CompareOptions ParseOptions(const std::vector<std::string>& arguments) {
+// The values are checked as the line was read.
+CompareOptions OptionsOf(const CommandLine& line) {
     CompareOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            options.files.insert(options.files.end(), arguments.begin() + static_cast<long>(i) + 1,
-                                 arguments.end());
-            break;
-        }
-        if (!argument.starts_with("--")) {
-            options.files.push_back(argument);
-            continue;
-        }
-        const auto value = [&]() -> std::string {
-            // An option after it is no value: "--json --csv x" lacks the JSON file's name.
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
-                arguments[i + 1].starts_with("--"))
-                throw UsageError{"option '" + argument + "' needs a value"};
-            return arguments[++i];
-        };
-        const auto once = [&](std::optional<std::string>& option) {
-            if (option) throw UsageError{"option '" + argument + "' given twice"};
-            option = value();
-        };
-        if (argument == "--help") {
-            options.help = true;
-            return options;
-        } else if (argument == "--baseline") {
-            once(options.baseline);
-        } else if (argument == "--baseline-run") {
-            once(options.baselineRun);
-            size_t run = 0;
-            const std::string& text = *options.baselineRun;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), run);
-            if (error != std::errc() || end != text.data() + text.size() || run < 1 ||
-                run > kMaxRuns)
-                throw UsageError{"--baseline-run wants a run number from 1 to " +
-                                 std::to_string(kMaxRuns) + ", not '" + text + "'"};
-        } else if (argument == "--fail-if-slower") {
-            once(options.failIfSlower);
-            const std::string& text = *options.failIfSlower;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(),
-                                                      options.slowerPercent);
-            if (error != std::errc() || end != text.data() + text.size() ||
-                !(options.slowerPercent >= 0 && options.slowerPercent < 100))
-                throw UsageError{"--fail-if-slower wants a percentage from 0 to below 100, not '" +
-                                 text + "'"};
-        } else if (argument == "--sizes") {
-            options.sizes = true;
-        } else if (argument == "--plot-size") {
-            once(options.plotSize);
-            options.size = ParsePlotSize(*options.plotSize);
-        } else if (argument == "--csv") {
-            once(options.csv);
-        } else if (argument == "--json") {
-            once(options.json);
-        } else if (argument == "--html") {
-            once(options.html);
-        } else if (argument == "--plot") {
-            once(options.plot);
-            const std::string suffix = std::filesystem::path(*options.plot).extension().string();
-            if (suffix != ".png" && suffix != ".PNG") throw UsageError{"--plot writes a .png file"};
-        } else {
-            throw UsageError{"unrecognized option '" + argument + "'"};
-        }
+    options.files = line.arguments;
+    options.baseline = line.Value("--baseline");
+    options.baselineRun = line.Value("--baseline-run");
+    options.csv = line.Value("--csv");
+    options.json = line.Value("--json");
+    options.html = line.Value("--html");
+    options.plot = line.Value("--plot");
+    options.sizes = line.Has("--sizes");
+    options.failIfSlower = line.Value("--fail-if-slower");
+    if (options.failIfSlower) {
+        const std::string& text = *options.failIfSlower;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.slowerPercent);
+        if (error != std::errc() || end != text.data() + text.size() ||
+            !(options.slowerPercent >= 0 && options.slowerPercent < 100))
+            throw UsageError{"--fail-if-slower wants a percentage from 0 to below 100, not '" + text + "'"};
+    }
+    if (const auto plotSize = line.Value("--plot-size")) {
+        const size_t cross = plotSize->find('x');
+        options.size = {std::stoi(plotSize->substr(0, cross)), std::stoi(plotSize->substr(cross + 1))};
     }
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
     if (options.sizes && options.failIfSlower)
@@ -192,17 +96,26 @@ int SizesOutputs(const CompareOptions& options, const std::vector<Run>& runs,
 int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err, const ComparisonPlotter& plot,
                       const SizePlotter& plotSizes) {
+    std::vector<std::string> line{"--compare"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    try {
+        return RunCompareCommand(ReadCommandLine(line), out, err, plot, plotSizes);
+    } catch (const UsageError& error) {
+        return ReportUsageError(error, Command::Compare, err);
+    }
+}
+
+int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
+                      const ComparisonPlotter& plot, const SizePlotter& plotSizes) {
+    if (line.help) {
+        out << CompareHelp();
+        return 0;
+    }
     CompareOptions options;
     try {
-        options = ParseOptions(arguments);
+        options = OptionsOf(line);
     } catch (const UsageError& error) {
-        err << "ostrel: " << EscapedText(error.message) << "\n"
-            << "Try 'ostrel --compare --help' for more information.\n";
-        return 2;
-    }
-    if (options.help) {
-        out << kUsage;
-        return 0;
+        return ReportUsageError(error, Command::Compare, err);
     }
     const std::string baseline = options.baseline.value_or(std::string(kDefaultBaseline));
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "report/comparison.h"
 #include "report/size_comparison.h"
 
@@ -23,6 +24,9 @@ using SizePlotter =
 // arguments: what follows "--compare". Prints the table on out, problems with the
 // inputs on err. Exit code 0, 1 when no run could be read, an output could not be
 // written or --fail-if-slower found a slower figure, 2 for a usage error.
+int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& err,
+                      const ComparisonPlotter& plot, const SizePlotter& plotSizes = {});
+// The same from what follows "--compare".
 int RunCompareCommand(const std::vector<std::string>& arguments, std::ostream& out,
                       std::ostream& err, const ComparisonPlotter& plot,
                       const SizePlotter& plotSizes = {});

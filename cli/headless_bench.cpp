@@ -27,11 +27,19 @@ int BenchCommand(const HeadlessOptions& options, AppState& state, std::ostream& 
         recorder.Data().context = report::HostRunContext(state.Environment);
     tools.listeners = recorder.Listeners();
     // Each run's line is printed as the run ends (its line is then the last on the
-    // report page), so that nothing done is lost when the command is interrupted.
+    // report page), so that nothing done is lost when the command is interrupted; a
+    // failed run's reason below it, as --validate prints it.
+    std::string failure;
+    tools.listeners.runFailed = [&, recorded = tools.listeners.runFailed](const std::string& reason) {
+        recorded(reason);
+        failure = reason;
+    };
     tools.listeners.runEnded = [&, recorded = tools.listeners.runEnded](const MeasuredRun* run) {
         recorded(run);
         progress.Finish();
         out << view.ReportLine(view.ReportLineCount() - 1) << "\n";
+        if (run == nullptr && !failure.empty()) out << "  " << failure << "\n";
+        failure.clear();
         out.flush();
     };
     size_t candidateNumber = 0;

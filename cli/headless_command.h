@@ -2,7 +2,8 @@
 #pragma once
 #include <optional>
 #include <ostream>
-#include <string_view>
+
+#include "cli/command_line.h"
 
 namespace ostrel {
 
@@ -10,13 +11,12 @@ namespace ostrel {
 // ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE]
 // ostrel --workloads [NAME...] [--mix MIX,...] [--mix-file FILE] [--level L1,L2,LLC,DRAM]
 //                   [--repetitions N] [--seed S] [--json FILE] [--csv FILE]
-// Runs the command when the arguments hold --validate, --bench or --workloads and returns its
-// exit code (2 for a usage error or an unknown candidate); nothing otherwise.
-// Needs the module initialisations done; uses no window system.
-std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Runs the command the line names and returns its exit code (2 for a usage error or an
+// unknown candidate). Needs the module initialisations done; uses no window system.
+int RunHeadlessCommand(const CommandLine& line, std::ostream& out, std::ostream& err);
 
-// The value of --jobs, a whole number from 1 to 4096; raises std::invalid_argument
-// with the usage message otherwise.
-int JobsValue(std::string_view text);
+// The same from the program's arguments (argv[0] its name); nothing when they name
+// none of these commands.
+std::optional<int> RunHeadlessCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 }  // namespace ostrel

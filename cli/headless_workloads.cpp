@@ -64,7 +64,8 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
     std::string levelTexts;
     for (const workload::Level& level : plan.levels)
         levelTexts += (levelTexts.empty() ? "" : ", ") + level.name + " " + report::SizeText(level.bytes);
-    out << "Workloads: seed " << plan.seed << "; " << plan.mixes.size() << " mixes; levels "
+    out << "Workloads: seed " << plan.seed << "; " << plan.mixes.size()
+        << (plan.mixes.size() == 1 ? " mix" : " mixes") << "; levels "
         << levelTexts << "\n";
     out.flush();
 

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/command_line.h"
 #include "cli/progress_line.h"
 #include "scaling/scaling_report.h"
 
@@ -15,9 +16,9 @@ namespace ostrel {
 // Draws the report as a PNG (with Qt, from ui/); an error text, empty when written.
 using ScalingPlotter = std::string (*)(const scaling::ScalingReport& report, const std::string& path);
 
-// Runs the command when the arguments name it; its exit code: 0, 1 when a move failed
-// or an output could not be written, 2 for a usage error.
-std::optional<int> RunScalingCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
-                                     ProgressLine& progress, ScalingPlotter plot);
+// Runs the command the line names; its exit code: 0, 1 when a move failed or an output
+// could not be written, 2 for a usage error.
+int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& err, ProgressLine& progress,
+                      ScalingPlotter plot);
 
 }  // namespace ostrel

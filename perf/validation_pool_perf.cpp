@@ -16,6 +16,7 @@
 #include "app/registry.h"
 #include "app/startup.h"
 #include "perf/interleaved.h"
+#include "perf/usage.h"
 #include "platform/processors.h"
 #include "validation/validation_pool.h"
 
@@ -58,7 +59,13 @@ double PeakMegabytes() {
 
 }  // namespace
 
+constexpr std::string_view kUsage =
+    "usage: validation_pool_perf [--jobs N] [--rounds R] NAME...\n"
+    "Validates the named candidates with 1 worker and with N (default: one per allowed\n"
+    "processor), R rounds interleaved, and prints the speed-up and the pieces' slowdown.\n";
+
 int main(int argc, char** argv) {
+    if (ostrel::perf::AsksForHelp(argc, argv)) return ostrel::perf::PrintUsage(kUsage, true);
     StartProgram();
     int jobs = static_cast<int>(AllowedProcessors().size());
     int rounds = 2;
@@ -81,10 +88,7 @@ int main(int argc, char** argv) {
             names.push_back(argument);
         }
     }
-    if (moves.empty()) {
-        std::fprintf(stderr, "usage: %s [--jobs N] [--rounds R] NAME...\n", argv[0]);
-        return 2;
-    }
+    if (moves.empty()) return ostrel::perf::PrintUsage(kUsage, false);
     std::printf("%zu candidate(s), 1 worker against %d, %d round(s)\n", moves.size(), jobs, rounds);
     std::printf("%6s %10s %10s %8s %14s %14s\n", "round", "1 worker", "N workers", "speed-up",
                 "piece slowdown", "median piece");

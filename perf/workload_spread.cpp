@@ -17,6 +17,7 @@
 #include "app/candidate_library.h"
 #include "app/registry.h"
 #include "app/startup.h"
+#include "perf/usage.h"
 #include "platform/data_folder.h"
 #include "workload/mix_catalog.h"
 #include "workload/workload_run.h"
@@ -32,6 +33,11 @@ double Seconds(Clock::duration duration) {
 }
 
 }  // namespace
+
+constexpr std::string_view kUsage =
+    "usage: workload_spread [--library FILE.so] [--seeds N] NAME...\n"
+    "Times the named candidates over the default mixes at every level, run after run, and\n"
+    "prints how far the figures spread; with --seeds N one run per seed instead.\n";
 
 // One run per seed: per candidate and level the scores, and (largest - smallest) / median.
 void SeedSpread(workload::WorkloadPlan plan, const std::vector<workload::WorkloadCandidate>& candidates, int seeds) {
@@ -64,6 +70,7 @@ void SeedSpread(workload::WorkloadPlan plan, const std::vector<workload::Workloa
 }
 
 int main(int argc, char** argv) {
+    if (ostrel::perf::AsksForHelp(argc, argv)) return ostrel::perf::PrintUsage(kUsage, true);
     StartProgram();
     std::vector<std::string> names;
     int seeds = 0;
@@ -88,10 +95,7 @@ int main(int argc, char** argv) {
         }
         candidates.push_back({found->name, found->routine});
     }
-    if (candidates.empty()) {
-        std::fprintf(stderr, "usage: workload_spread [--library FILE.so] [--seeds N] NAME...\n");
-        return 2;
-    }
+    if (candidates.empty()) return ostrel::perf::PrintUsage(kUsage, false);
     std::vector<Diagnostic> diagnostics;
     workload::WorkloadPlan plan;
     for (workload::SizeMix& mix : workload::ReadShippedMixes(DataFolder(), diagnostics))

@@ -10,11 +10,13 @@
 #include <cinttypes>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/guarded_pages.h"
+#include "platform/process_state.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
 
@@ -39,7 +41,21 @@ thread_local sigset_t scopeMask;
 
 constexpr int kTrappedSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 
+constexpr uint64_t kAlignmentCheckFlag = 0x40000;
+constexpr uint64_t kTrapFlag = 0x100;
+
+// Clears AC and TF, which the code that left them set would have the program's own
+// code trip over; the flags as they were.
+uint64_t ClearForeignFlags() {
+    const uint64_t flags = __builtin_ia32_readeflags_u64();
+    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0)
+        __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
+    return flags;
+}
+
 void OnFault(int signal, siginfo_t* info, void* context) {
+    // The kernel keeps AC for the handler: with it, the C library's own code would fault here.
+    ClearForeignFlags();
     TrapFrame* frame = currentFrame;
     if (signal == WatchdogSignal()) {
         // A late signal, for a call that has returned meanwhile, is dropped.
@@ -119,8 +135,10 @@ std::string DescribeFault(const TrapFrame& frame) {
     if (frame.signal == WatchdogSignal()) return WatchdogMessage();
     const std::string at = " at address " + Hex(frame.instruction);
     switch (frame.signal) {
-        case SIGSEGV:
         case SIGBUS:
+            if (frame.code == BUS_ADRALN) return kAlignmentCheckSet;
+            [[fallthrough]];
+        case SIGSEGV:
             if (std::string block = DescribeGuardPageAccess(frame.address, frame.write); !block.empty())
                 return block;
             return "Access violation" + at + ". " + (frame.write ? "Write" : "Read") +
@@ -128,18 +146,47 @@ std::string DescribeFault(const TrapFrame& frame) {
         case SIGILL:
             return (frame.code == ILL_PRVOPC ? "Privileged instruction" : "Illegal instruction") + at;
         case SIGABRT: return "Move aborted";
-        case SIGTRAP: return "Move hit a breakpoint";
+        case SIGTRAP: return frame.code == TRAP_TRACE ? kTrapFlagSet : "Move hit a breakpoint";
         default:
             return FloatingPointText(frame.code) + at;
     }
 }
 
-}  // namespace
+// The kernel's signal set is the first 64 bits of the C library's: one comparison, as
+// this runs after every trapped call.
+bool SameSignals(const sigset_t& a, const sigset_t& b) {
+    static_assert(NSIG - 1 <= 64);
+    return std::memcmp(&a, &b, sizeof(uint64_t)) == 0;
+}
 
-void RunTrappedCall(void (*body)(void*), void* context) {
+// Leaves a scope whose body returned: the mask back to the scope's, and a changed mask
+// or a foreign flag raised.
+void LeaveScope() {
+    const uint64_t flags = ClearForeignFlags();
+    sigset_t left;
+    sigemptyset(&left);
+    pthread_sigmask(SIG_SETMASK, &scopeMask, &left);
+    if ((flags & kAlignmentCheckFlag) != 0) throw FaultError(kAlignmentCheckSet);
+    if ((flags & kTrapFlag) != 0) throw FaultError(kTrapFlagSet);
+    if (!SameSignals(left, scopeMask)) throw FaultError(kSignalMaskChanged);
+}
+
+// The handlers, once, and the calling thread's alternate stack.
+void InstallTrap() {
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
     thread_local AlternateStack alternateStack;
+}
+
+}  // namespace
+
+void PrepareTrap() {
+    InstallTrap();
+    PrepareWatchdog();
+}
+
+void RunTrappedCall(void (*body)(void*), void* context) {
+    InstallTrap();
 
     TrapFrame frame;
     frame.outer = currentFrame;
@@ -149,18 +196,27 @@ void RunTrappedCall(void (*body)(void*), void* context) {
         try {
             body(context);
         } catch (...) {
+            ClearForeignFlags();
             currentFrame = frame.outer;
             pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
             throw;
         }
         currentFrame = frame.outer;
-        pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
+        LeaveScope();
         return;
     }
+    ClearForeignFlags();
     currentFrame = frame.outer;
     pthread_sigmask(SIG_SETMASK, &scopeMask, nullptr);
     ResetFpu();
-    throw FaultError(DescribeFault(frame), frame.signal == WatchdogSignal());
+    if (frame.signal == WatchdogSignal()) {
+        // A starved thread or a handler that returns into the fault makes the move
+        // outlive its limit: the change is the reason.
+        if (const std::string change = ProcessState::RestoreInnermost(); !change.empty())
+            throw FaultError("Move " + change);
+        throw FaultError(DescribeFault(frame), true);
+    }
+    throw FaultError(DescribeFault(frame));
 }
 
 }  // namespace ostrel

@@ -142,6 +142,7 @@ int WatchdogSignal() { return SIGRTMIN + 4; }
 uint64_t WatchdogActivity() {
     return Watchdog::Instance().Activity();
 }
+void PrepareWatchdog() { ThisThread(); }
 
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {
     ThreadWatch& watch = ThisThread();

@@ -11,6 +11,10 @@ namespace ostrel {
 
 int WatchdogSignal();
 
+// The calling thread known to the watchdog, and the watchdog's thread running, as the
+// first WatchedCall would leave them.
+void PrepareWatchdog();
+
 // Watches the current thread while it lives; it must enclose the trap scope of
 // the watched code. Costs two relaxed stores, no system call.
 class WatchedCall {

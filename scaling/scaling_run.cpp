@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/checked_calls.h"
 #include "app/guarded_move.h"
 #include "app/slacked_block.h"
 #include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/watchdog.h"
 #include "platform/x87.h"
@@ -48,14 +50,15 @@ struct Shared {
     Level level;
     LevelPlan plan;
     const SizeSource& sizes;
+    bool checkBytes;
     std::latch ready;
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::string failure;  // the first one
 
-    Shared(MoveFunction m, Level l, LevelPlan p, const SizeSource& s, int threads)
-        : move(m), level(l), plan(p), sizes(s), ready(threads) {}
+    Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& setup, int threads)
+        : move(m), level(l), plan(p), sizes(setup.sizes), checkBytes(setup.checkBytes), ready(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -77,13 +80,25 @@ struct Moved {
 class FixedBatches {
   public:
     explicit FixedBatches(const Shared& shared)
-        : source_(shared.plan.bufferBytes, kWhere, 0x3C),
+        : shared_(shared),
+          source_(shared.plan.bufferBytes, kWhere, 0x3C),
           dest_(shared.plan.bufferBytes, kWhere, 0),
           batch_{shared.move, source_.data(), dest_.data(), static_cast<int64_t>(shared.plan.block),
                  static_cast<int64_t>(shared.plan.bufferBytes), 0, 1} {
         const auto count = static_cast<int32_t>(batch_.count);
-        for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block) {
-            TrappedGuardedCall(shared.move, source_.data() + offset, dest_.data() + offset, count, kCallTimeLimit);
+        for (size_t offset = 0; offset < shared.plan.bufferBytes; offset += shared.plan.block)
+            calls_.push_back({source_.data() + offset, dest_.data() + offset, count});
+        Check(0);
+    }
+
+    // Every offset once, guarded; the bytes moved checked unless the move is a kernel.
+    void Check(uint32_t pattern) {
+        if (shared_.checkBytes) {
+            CheckCalls(shared_.move, {&source_, &dest_}, calls_, {Where(), kWhere, false, pattern, kCallTimeLimit});
+            return;
+        }
+        for (const MoveCall& call : calls_) {
+            TrappedGuardedCall(shared_.move, call.source, call.dest, call.count, kCallTimeLimit);
             source_.CheckSlack(kWhere);
             dest_.CheckSlack(kWhere);
         }
@@ -106,9 +121,16 @@ class FixedBatches {
     }
 
   private:
+    std::string Where() const {
+        return std::string(kWhere) + " " + std::string(LevelName(shared_.level)) + " at " +
+               std::to_string(batch_.count) + " bytes";
+    }
+
+    const Shared& shared_;
     SlackedBlock source_;
     SlackedBlock dest_;
     ScalingBatch batch_;
+    std::vector<MoveCall> calls_;
 };
 
 // Sizes from a mix: the thread's own copy of the level's sequence over its working set,
@@ -117,16 +139,18 @@ class FixedBatches {
 class MixBatches {
   public:
     MixBatches(const Shared& shared)
-        : where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
+        : move_(shared.move),
+          where_(std::string(kWhere) + " " + shared.sizes.mix->name + "/" + std::string(LevelName(shared.level))),
           sequence_(DrawThreadSequence(shared)),
           buffer_(sequence_.bufferBytes, kWhere) {
-        workload::CheckSequence(shared.move, buffer_, sequence_, kCallTimeLimit, where_);
+        Check(0);
         prefix_.reserve(sequence_.calls.size() + 1);
         prefix_.push_back(0);
         for (const workload::SequenceCall& call : sequence_.calls) prefix_.push_back(prefix_.back() + call.count);
         batch_ = {shared.move, buffer_.Base(), sequence_.calls.data(),
                   static_cast<int64_t>(sequence_.calls.size()), 0, 1};
     }
+    void Check(uint32_t pattern) { workload::CheckSequence(move_, buffer_, sequence_, kCallTimeLimit, where_, pattern); }
     void SetCalls(int64_t calls) { batch_.calls = calls; }
 
     Moved Run() {
@@ -163,6 +187,7 @@ class MixBatches {
         return bytes;
     }
 
+    MoveFunction move_;
     std::string where_;
     workload::CallSequence sequence_;
     workload::SequenceBuffer buffer_;
@@ -177,6 +202,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     bool arrived = false;
     try {
         RestrictThreadTo({processor});
+        // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
+        // as long. Each batch's trap scope checks the mask and the flags.
+        ProcessState state;
         Batches batches(shared);
         batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
             batches.SetCalls(calls);
@@ -195,9 +223,14 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
         }
-        figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.Check();
+        figures.seconds = seconds;
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
+        // Once more on other bytes, outside the measured time: a move that turned wrong
+        // while it was timed.
+        batches.Check(1);
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
@@ -270,7 +303,7 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
 
     if (setup.sizes.mix) point.mixBufferBytes = MixBufferBytes(point.plan, *setup.sizes.mix);
 
-    Shared shared(move, level, point.plan, setup.sizes, threads);
+    Shared shared(move, level, point.plan, setup, threads);
     {
         std::vector<std::jthread> workers;
         workers.reserve(static_cast<size_t>(threads));

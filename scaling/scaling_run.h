@@ -55,6 +55,9 @@ struct ScalingSetup {
     CacheSizes caches;
     std::chrono::milliseconds duration{500};
     SizeSource sizes;
+    // The bytes moved checked before and after the timed batches; off only for the
+    // kernels, which read or write without moving.
+    bool checkBytes = true;
 };
 
 // With sizes from a mix, a thread's calls spread over the room its source and
@@ -91,10 +94,11 @@ int ThreadsPerBusiestDomain(const std::vector<int>& processors, int threads);
 
 // Measures move at level with threads threads (at most the processors given). Every
 // thread first makes one guarded, trapped and watched call at each offset it will use
-// (with a mix: each call of its sequence, the bytes moved checked too), and checks its
-// slack; after each timed batch it checks the registers, the modes and the slack. A
-// fault, a wrong result or a broken duty in any thread stops all of them and fails the
-// point with the message.
+// (with a mix: each call of its sequence) on patterned blocks and checks the bytes it
+// moved, those around them and its slack (CheckCalls); after each timed batch it checks
+// the registers, the modes and the slack, and after the last one it checks every call
+// once more on another pattern. A fault, a wrong result or a broken duty in any thread
+// stops all of them and fails the point with the message.
 ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const ScalingSetup& setup);
 
 }  // namespace ostrel::scaling

@@ -99,9 +99,11 @@ class Session {
             report.copyLimit.push_back(best->points[t]);
             report.copyLimitMove.push_back(best->name);
         }
-        // The kernels move no bytes a check of a mix's calls would pass: fixed blocks always.
+        // The kernels move no bytes a check of what they moved would pass: fixed blocks
+        // always, their slack and duties checked.
         ScalingSetup fixed = plan_.setup;
         fixed.sizes.mix.reset();
+        fixed.checkBytes = false;
         report.readOnly = Row({"read-only", ReadOnlyKernel}, level, fixed);
         report.writeOnly = Row({"write-only", WriteOnlyKernel}, level, fixed);
         for (const NamedMove& candidate : plan_.candidates) report.candidates.push_back(Row(candidate, level));

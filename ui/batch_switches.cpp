@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "cli/command_line.h"
+
 namespace ostrel {
 
 namespace {
@@ -13,9 +15,7 @@ bool IsSet(const char* variable) {
 }
 
 bool IsSwitch(const std::string& parameter, char letter) {
-    const auto upper = [](char c) { return std::toupper(static_cast<unsigned char>(c)); };
-    return parameter.size() == 2 && (parameter[0] == '-' || parameter[0] == '/') &&
-           upper(parameter[1]) == upper(letter);
+    return BatchSwitchLetter(parameter) == std::toupper(static_cast<unsigned char>(letter));
 }
 
 }  // namespace
@@ -23,10 +23,6 @@ bool IsSwitch(const std::string& parameter, char letter) {
 bool HasBatchSwitch(const std::vector<std::string>& parameters, char letter) {
     return std::ranges::any_of(
         parameters, [&](const std::string& parameter) { return IsSwitch(parameter, letter); });
-}
-
-bool IsBatchSwitch(const std::string& parameter) {
-    return IsSwitch(parameter, 'C') || IsSwitch(parameter, 'B') || IsSwitch(parameter, 'V');
 }
 
 BatchSwitches ReadBatchSwitches(const std::vector<std::string>& parameters) {

@@ -7,11 +7,8 @@
 
 namespace ostrel {
 
-// True when one parameter is "-" or "/" followed by exactly that letter.
+// letter: 'C', 'B' or 'V'. True when one parameter is "-" or "/" followed by exactly that letter.
 bool HasBatchSwitch(const std::vector<std::string>& parameters, char letter);
-
-// Whether the parameter is one of the switches C, B and V.
-bool IsBatchSwitch(const std::string& parameter);
 
 struct BatchSwitches {
     bool deleteLogs = false;   // C

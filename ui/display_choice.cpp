@@ -74,7 +74,8 @@ std::string CannotOpenDisplayMessage(const PlatformChoice& choice) {
 
 std::string WindowNeedsDisplayMessage(const PlatformChoice& choice) {
     return CannotOpenDisplayMessage(choice) +
-           " (the window needs a display; --validate, --bench, -B and -V run without one)";
+           " (the window needs a display; --validate, --bench, --workloads, --scaling, --compare, -B"
+           " and -V run without one)";
 }
 
 }  // namespace ostrel

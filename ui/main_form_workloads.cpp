@@ -34,7 +34,7 @@ void TMainForm::WorkloadsButtonClick() {
     }
     plan.levels = settings_.workloadLevels.empty() ? workload::HostLevels() : settings_.workloadLevels;
     notes.push_back("Seed " + std::to_string(plan.seed) + ", " + std::to_string(plan.mixes.size()) +
-                    " mixes.");
+                    (plan.mixes.size() == 1 ? " mix." : " mixes."));
     std::vector<WorkloadsPage::MixInfo> mixes;
     for (const workload::SizeMix& mix : plan.mixes)
         mixes.push_back({mix.name,

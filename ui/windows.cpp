@@ -12,7 +12,7 @@
 #include "cli/progress_line.h"
 #include "ui/batch_switches.h"
 #include "ui/close_deadline.h"
-#include "ui/command_line.h"
+#include "cli/command_line.h"
 #include "ui/designed_look.h"
 #include "ui/display_choice.h"
 #include "ui/runtime_folder.h"
@@ -122,7 +122,11 @@ int RunWindows(int argc, char** argv, const std::vector<std::string>& loadErrors
     const OpenedApplication opened = OpenApplication(argc, argv, switches);
 
     // What is left once Qt has taken its options.
-    WarnUnknownArguments(ReadCommandLine({argv + 1, argv + argc}).unknown, std::cerr);
+    try {
+        WarnUnknownArguments(ReadCommandLine({argv + 1, argv + argc}).unknown, std::cerr);
+    } catch (const UsageError&) {
+        // Read whole before Qt took its part; nothing is wrong with the rest.
+    }
     if (opened.fellBack && !switches.EndsProgram())
         throw std::runtime_error(WindowNeedsDisplayMessage(opened.choice));
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "platform/process_state.h"
 #include "validation/overlap_tests.h"
 #include "validation/page_edge_tests.h"
 #include "validation/separate_copy_tests.h"
@@ -161,7 +162,10 @@ static_assert(kSteps[kArrayCopyStep].run == RunArrayCopy);
 }  // namespace
 
 void RunBatteryStep(BatteryContext& context, const BatteryStep& step, CountRange part) {
-    if (step.run(context, part)) return;
+    ProcessState state;
+    const bool passed = step.run(context, part);
+    state.Check();
+    if (passed) return;
     if (step.redOnFailure) context.view.SetErrorEditColour(kRed);
     throw std::runtime_error(step.failure);
 }

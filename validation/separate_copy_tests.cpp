@@ -2,7 +2,6 @@
 #include "validation/separate_copy_tests.h"
 
 #include <cstring>
-#include <vector>
 
 #include "app/slacked_block.h"
 #include "validation/byte_blocks.h"
@@ -12,20 +11,19 @@ namespace ostrel {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// S grows by one byte per count, byte k (from 1) holding k mod 256; D is a new
-// block of "X" each time, with slack around it. Both are heap blocks wherever the
-// allocator puts them.
+// S holds byte k (from 1) = k mod 256 up to the range's last count, and each count n
+// moves its first n bytes; D is a new block of "X" each time. Both lie between
+// inaccessible pages with slack around them, so a write before or past either is a
+// verdict, never a damaged heap.
 bool ValidateGrowingCopies(const char* name, CountRange range, const ValidationLimits& limits) {
-    Bytes source(static_cast<size_t>(range.first - 1));
+    SlackedBlock source(static_cast<size_t>(range.last), name, SlackedBlock::Uninitialised{});
     FillRepeating(source.data(), source.size(), kCountingBytes.data(), kCountingBytes.size());
     for (int32_t n = range.first; n <= range.last; ++n) {
-        source.push_back(static_cast<uint8_t>(n));
         SlackedBlock dest(static_cast<size_t>(n), name, 'X');
         CallCurrentMove(source.data(), dest.data(), n, limits.callTimeLimit);
+        source.CheckSlack(name);
         dest.CheckSlack(name);
-        if (std::memcmp(dest.data(), source.data(), source.size()) != 0) return false;
+        if (std::memcmp(dest.data(), source.data(), static_cast<size_t>(n)) != 0) return false;
     }
     return true;
 }

@@ -68,8 +68,8 @@ bool ReadDistribution(const std::string& path, const std::string& valueColumn,
         if (lines[i].empty()) return fail(line, "empty line");
         const std::vector<std::string_view> fields = SplitFields(lines[i]);
         if (fields.size() != header.size())
-            return fail(line, std::to_string(fields.size()) + " fields where the header has " +
-                                  std::to_string(header.size()));
+            return fail(line, std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                                  " where the header has " + std::to_string(header.size()));
         for (const std::string_view field : fields) {
             double ignored = 0;
             if (!Decimal(field, ignored)) return fail(line, "a field that is no number");

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/guarded_move.h"
+#include "app/checked_calls.h"
 
 namespace ostrel::workload {
 
@@ -42,20 +42,13 @@ void SequenceBuffer::FillGaps() {
 }
 
 void CheckSequence(MoveFunction move, SequenceBuffer& buffer, const CallSequence& sequence,
-                   std::chrono::milliseconds limit, const std::string& where) {
-    std::vector<uint8_t> expected;
-    for (size_t i = 0; i < sequence.calls.size(); ++i) {
-        const SequenceCall& call = sequence.calls[i];
-        const uint8_t* source = buffer.Base() + call.sourceOffset;
-        uint8_t* dest = buffer.Base() + call.destOffset;
-        expected.assign(source, source + call.count);
-        TrappedGuardedCall(move, source, dest, call.count, limit);
-        buffer.CheckEdges(where);
-        if (call.count > 0 && std::memcmp(dest, expected.data(), expected.size()) != 0)
-            throw std::runtime_error("Move gave a wrong result in " + where + ", call " + std::to_string(i + 1) +
-                                     " (" + std::to_string(call.count) + " bytes)");
-    }
-    buffer.CheckSlack(where);
+                   std::chrono::milliseconds limit, const std::string& where, uint32_t pattern) {
+    std::vector<MoveCall> calls;
+    calls.reserve(sequence.calls.size());
+    for (const SequenceCall& call : sequence.calls)
+        calls.push_back({buffer.Base() + call.sourceOffset, buffer.Base() + call.destOffset, call.count});
+    CheckCalls(move, {&buffer.Block()}, calls, {where, "", true, pattern, limit});
+    buffer.FillGaps();
 }
 
 }  // namespace ostrel::workload

@@ -26,10 +26,12 @@ class SequenceBuffer {
     void CheckEdges(const std::string& where) { block_.CheckSlack(where); }
     // The slack and the gaps.
     void CheckSlack(const std::string& where);
+    // The block, gaps included, and the gaps' own fill back after a pass of CheckCalls.
+    SlackedBlock& Block() { return block_; }
+    void FillGaps();
 
   private:
     static constexpr uint8_t kGapFill = 0xA5;
-    void FillGaps();
 
     SlackedBlock block_;
     size_t length_;
@@ -37,8 +39,10 @@ class SequenceBuffer {
 };
 
 // Every call of the sequence once through the guard, trapped and watched (limit per
-// call), each checked for the bytes it must have moved and for writes outside the block.
+// call), on bytes patterned afresh (another pattern, other bytes): after each call the
+// bytes it moved and those around them, after the last the whole buffer against the
+// reference move's replay of the calls (CheckCalls), the slack and the gaps.
 void CheckSequence(MoveFunction move, SequenceBuffer& buffer, const CallSequence& sequence,
-                   std::chrono::milliseconds limit, const std::string& where);
+                   std::chrono::milliseconds limit, const std::string& where, uint32_t pattern = 0);
 
 }  // namespace ostrel::workload

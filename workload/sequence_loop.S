@@ -1,39 +1,42 @@
 /* SPDX-License-Identifier: Apache-2.0 */
 /* The timed span of a workload (declared in sequence_loop.h).
  *
- * Like the sub-benchmarks' spans: everything the loop uses lives in RBX, RBP and R12 to
- * R15, which the candidate preserves; the counter and the start count wait on the stack.
- * Inside the span nothing is read but the prepared calls, one after the other.
+ * The sub-benchmarks' span frame (benchmark/timed_span.inc): everything the loop uses
+ * lives in RBX, RBP and R12 to R15, which the candidate preserves; the caller's state,
+ * the counter and the counts wait in the thread's call frame, and after the end count the
+ * registers, the fence and the modes are checked. Inside the span nothing is read but
+ * the prepared calls, one after the other.
  * Returns the two counts in RAX (start) and RDX (end).
  */
-#include "platform/loop_frame.inc"
+#include "benchmark/timed_span.inc"
 
     .text
 
 /* SpanCounts TimeSequence(counter, move, base, calls, callCount, rounds)
  * RBX move, RBP base, R12 the next call, R13 the end of the calls, R14 the first call,
- * R15D rounds left. A call is 16 bytes: source offset, destination offset, count. */
-    .p2align 4
-    .globl  TimeSequence
-    .type   TimeSequence, @function
-TimeSequence:
-    .cfi_startproc
-    LOOP_ENTER                        /* 0: the counter, 8: the start count */
-    mov     %rdi, 0(%rsp)
+ * R15D rounds left (none without calls). A call is 16 bytes: source offset, destination
+ * offset, count. */
+SPAN_BEGIN TimeSequence
     mov     %rsi, %rbx
     mov     %rdx, %rbp
     mov     %rcx, %r14
     shl     $4, %r8
     lea     (%rcx, %r8), %r13
     mov     %r9d, %r15d
-
-    mov     0(%rsp), %rdi
-    call    TimedLoopReadCount
-    mov     %rax, 8(%rsp)
+    xor     %eax, %eax
+    cmp     %r14, %r13
+    cmove   %eax, %r15d
+    mov     %r14, %r12
+    FRAME_EXPECT
+    FRAME_EXPECT_VALUE CF_R15, $0
+    /* At the end R12 stands at the end of the calls, or at the first when nothing ran. */
+    mov     %r14, %rax
+    test    %r15d, %r15d
+    cmovnz  %r13, %rax
+    FRAME_EXPECT_VALUE CF_R12, %rax
+    READ_START
     test    %r15d, %r15d
     jz      .Lsequence_done
-    cmp     %r14, %r13
-    je      .Lsequence_done
     .p2align 4
 .Lsequence_round:
     mov     %r14, %r12
@@ -50,13 +53,7 @@ TimeSequence:
     sub     $1, %r15d
     jnz     .Lsequence_round
 .Lsequence_done:
-    mov     0(%rsp), %rdi
-    call    TimedLoopReadCount
-    mov     %rax, %rdx
-    mov     8(%rsp), %rax
-    LOOP_LEAVE
-    .cfi_endproc
-    .size   TimeSequence, .-TimeSequence
+SPAN_END TimeSequence
 
 /* The move that returns at once: the harness's own cost per call. */
     .p2align 4

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The timed span of a workload, in assembly (sequence_loop.S) as the sub-benchmarks'
-// spans are: rounds passes over the prepared calls, each call made through a register
-// to base + offsets, between two reads of the counter.
+// The timed span of a workload, in assembly (sequence_loop.S) in the sub-benchmarks'
+// span frame: rounds passes over the prepared calls, each call made through a register
+// to base + offsets, between two reads of the counter; what its checks after the end
+// count found is raised by TimeSpan (benchmark/sweep.h), a broken register by name.
 #include <cstdint>
 
 #include "benchmark/timed_loops.h"

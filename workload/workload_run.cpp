@@ -9,10 +9,8 @@
 #include "app/candidate_worker.h"
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
-#include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/processors.h"
-#include "platform/watchdog.h"
-#include "platform/x87.h"
 #include "workload/sequence.h"
 #include "workload/sequence_buffer.h"
 #include "workload/sequence_loop.h"
@@ -22,26 +20,6 @@ namespace ostrel::workload {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// One timed span of the sequence loop, trapped and watched, the modes checked right after
-// its end count. The loop keeps its own registers (it does not use the guard's frame), so
-// the frame's verdict of the sub-benchmarks' spans does not apply to it.
-template <class Span>
-int64_t TimeSequenceSpan(const BenchTools& tools, Span&& span) {
-    SpanCounts counts{};
-    int modes = kGuardPassed;
-    {
-        const WatchedCall watch(tools.spanTimeLimit);
-        RunTrapped([&] {
-            counts = span();
-            if (tools.checkCandidate)
-                modes = CallingModesStatus(kProcessFpuControlWord, kDefaultMxcsr, kGuardPassed);
-        });
-    }
-    RaiseGuardVerdict(modes);
-    tools.counter->SpanTimed(counts.start, counts.end);
-    return counts.end - counts.start;
-}
 
 std::string Where(const SizeMix& mix, const Level& level) {
     return "Workload " + mix.name + "/" + level.name;
@@ -68,7 +46,7 @@ Timed TimeStable(const BenchTools& tools, MoveFunction move, SequenceBuffer& buf
     uint32_t rounds = 1;
     std::vector<double> spans;  // seconds of the spans of the final round count
     while (true) {
-        const int64_t ticks = TimeSequenceSpan(tools, [&] {
+        const int64_t ticks = TimeSpan(tools, where, [&] {
             return TimeSequence(&counter, move, buffer.Base(), sequence.calls.data(), calls, rounds);
         });
         if (tools.checkCandidate) buffer.CheckSlack(where);
@@ -174,10 +152,17 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         Timed timed;
                         RunInWorker(
                             [&](WorkerLink& link) {
-                                if (tools.checkCandidate)
+                                if (tools.checkCandidate) {
+                                    ProcessState state;
                                     CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
-                                link.Send(kFirstResultTag, Bytes(TimeStable(tools, candidates[c].move, buffer, sequence,
-                                                                            limits, limits.timeCap, where)));
+                                    state.Check();
+                                }
+                                const Timed measured = TimeStable(tools, candidates[c].move, buffer, sequence,
+                                                                  limits, limits.timeCap, where);
+                                // Once more on other bytes: a move that turned wrong while it was timed.
+                                if (tools.checkCandidate)
+                                    CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where, 1);
+                                link.Send(kFirstResultTag, Bytes(measured));
                             },
                             [&](uint8_t, std::string_view payload) { timed = FromBytes<Timed>(payload); },
                             AnswerLimit(std::max(tools.spanTimeLimit, tools.callTimeLimit)));

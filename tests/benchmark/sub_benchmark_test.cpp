@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <tuple>
@@ -301,14 +303,16 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
         if (calls.empty()) base = static_cast<const uint8_t*>(source);
         EXPECT_EQ(source, base);
         calls.emplace_back(static_cast<int>(static_cast<uint8_t*>(dest) - base), count);
+        std::memmove(dest, source, static_cast<size_t>(count));
     };
     SubBenchmark5(view, Tools());
-    // The guarded probes, every shift and every count of the span at least once, then
-    // the timed calls.
+    // The checked calls, every shift and every count of the span at least once, then
+    // the timed calls, then the checked calls again.
     ASSERT_GT(calls.size(), 250'000u);
-    const size_t probes = calls.size() - 250'000;
+    const size_t probes = (calls.size() - 250'000) / 2;
     const std::set<std::pair<int, int>> probed(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(probes));
     EXPECT_EQ(probed.size(), probes);
+    EXPECT_TRUE(std::equal(calls.begin(), calls.begin() + static_cast<ptrdiff_t>(probes), calls.end() - static_cast<ptrdiff_t>(probes)));
     std::set<int> shifts;
     std::set<int> counts;
     for (const auto& [shift, count] : probed) {
@@ -318,7 +322,8 @@ TEST_F(SubBenchmarkTest, SubBenchmark5MakesTheStatedCalls) {
     }
     EXPECT_EQ(shifts.size(), 500u);
     EXPECT_EQ(counts.size(), 999u);
-    const std::vector<std::pair<int, int>> timed(calls.begin() + static_cast<ptrdiff_t>(probes), calls.end());
+    const std::vector<std::pair<int, int>> timed(calls.begin() + static_cast<ptrdiff_t>(probes),
+                                                 calls.end() - static_cast<ptrdiff_t>(probes));
     int64_t bytes = 0;
     for (const auto& [shift, count] : timed) bytes += count;
     EXPECT_EQ(bytes, 125'000'000);
@@ -340,6 +345,7 @@ int32_t recordedCount = 0;  // only calls with this count or the rest of 2,000,0
 void RecordingMove(const void* source, void* dest, int32_t count) {
     if (count == recordedCount || count == sub3::kBytesPerRun - recordedCount)
         recordedCalls.push_back({source, dest, count});
+    std::memmove(dest, source, static_cast<size_t>(count));
 }
 
 std::vector<RecordedCall> CallsOfFirstSize(int32_t size, const std::function<void()>& sweep) {

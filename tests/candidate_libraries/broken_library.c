@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 /* One candidate library per CASE_ macro, each wrong in one way (longest_name is right;
-   fast_math_constructor and modes_in_entry_point change the modes, and still load). */
+   fast_math_constructor and modes_in_entry_point change the modes, and still load;
+   folder_, handler_ and thread_constructor change the process state as they load). */
 #include <ostrel/candidate.h>
 #include <stddef.h>
 #include <string.h>
@@ -24,6 +25,27 @@ __attribute__((constructor)) static void EndTheProcess(void) {
 #else
     raise(SIGKILL);
 #endif
+#ifdef CASE_folder_constructor
+#include <unistd.h>
+__attribute__((constructor)) static void ChangeFolder(void) { (void)chdir("/"); }
+#endif
+
+#ifdef CASE_handler_constructor
+#include <signal.h>
+__attribute__((constructor)) static void ResetSegv(void) { signal(SIGSEGV, SIG_DFL); }
+#endif
+
+#ifdef CASE_thread_constructor
+#include <pthread.h>
+#include <unistd.h>
+static void* Sleep(void* unused) {
+    (void)unused;
+    for (;;) pause();
+    return NULL;
+}
+__attribute__((constructor)) static void StartThread(void) {
+    pthread_t thread;
+    if (pthread_create(&thread, NULL, Sleep, NULL) == 0) pthread_detach(thread);
 }
 #endif
 

@@ -105,7 +105,7 @@ TEST_F(BenchCommandTest, AFailingCandidateIsFailedAndTheExitCodeSaysSo) {
     BenchTools tools = Tools();
     counter.failCountRead = 3;
     EXPECT_EQ(BenchCommand(options, state, out, err, progress, 5, tools), 1);
-    EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tFailed\n");
+    EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tFailed\n  QueryPerformanceCounter failed\n");
 }
 
 // A counter that sends the program a signal from outside at one of its reads, counted

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "cli/command_line.h"
 
 namespace ostrel {
 namespace {
@@ -40,13 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         UsageCase{"UnknownCandidate",
                   {"--validate", "Move_RTL_IA32_1", "Move_Nope"},
-                  "unknown candidate 'Move_Nope'"},
+                  "unknown candidate 'Move_Nope' ('ostrel --list-candidates' lists them)"},
         UsageCase{"ZeroJobs",
                   {"--validate", "--jobs", "0"},
                   "'--jobs' wants a whole number from 1 to 4096, not '0'"},
         UsageCase{"JobsNotANumber", {"--validate", "--jobs=4x"}, "'--jobs' wants a whole number"},
-        UsageCase{
-            "MissingValue", {"--bench", "--repetitions"}, "option '--repetitions' needs a value"},
+        UsageCase{"MissingValue", {"--bench", "--repetitions"}, "option '--repetitions' needs N"},
         UsageCase{"JobsForBench", {"--bench", "--jobs", "2"}, "'--jobs' belongs to '--validate'"},
         UsageCase{"RepetitionsForValidate",
                   {"--validate", "--repetitions", "2"},
@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         // An option is no file name: no benchmark runs.
         UsageCase{"JsonBeforeTheCommand",
                   {"--json", "--validate", "Move_RTL_IA32_1"},
-                  "option '--json' needs a file name"},
+                  "option '--json' needs FILE"},
         UsageCase{"CandidatesBeforeTheCommand",
                   {"--candidates", "--validate", "Move_RTL_IA32_1"},
-                  "option '--candidates' needs a file name"},
+                  "option '--candidates' needs FILE.so[,FILE.so...]"},
         UsageCase{"OneFileInTwoSpellings",
                   {"--bench", "--json", "x.out", "--csv", "./x.out"},
                   "'--json' and '--csv' name the same file"},
@@ -84,22 +84,35 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"EmptyMixName", {"--workloads", "--mix=A,,B"}, "option '--mix' has an empty name"},
         UsageCase{"UnknownLevel", {"--workloads", "--level", "L1,L4"}, "unknown level 'L4'"},
         UsageCase{"SeedNotANumber", {"--workloads", "--seed", "-3"}, "'--seed' wants a whole number"},
-        UsageCase{"MixForBench", {"--bench", "--mix", "A"}, "'--mix', '--mix-file', '--level' and '--seed' belong to '--workloads'"},
+        UsageCase{"MixForBench", {"--bench", "--mix", "A"}, "'--mix' belongs to '--workloads' and '--scaling'"},
         UsageCase{"JobsForWorkloads", {"--workloads", "--jobs", "2"}, "'--jobs' belongs to '--validate'"},
+        UsageCase{"NearCandidateNames",
+                  {"--bench", "Move_KYR_SSE2_1"},
+                  "unknown candidate 'Move_KYR_SSE2_1'; did you mean Move_KYR_SSE2_10? ('ostrel --list-candidates' lists them)"},
+        UsageCase{"NearCandidateNamesInAnyCase",
+                  {"--validate", "move_kyr_sse_10"},
+                  "unknown candidate 'move_kyr_sse_10'; did you mean Move_KYR_SSE_10?"},
+        UsageCase{"NearOptionName", {"--validate", "--job", "2"}, "unrecognized option '--job'; did you mean --jobs?"},
+        UsageCase{"RepeatedJson", {"--workloads", "--json", "a", "--json", "b"}, "option '--json' given twice"},
+        UsageCase{"RepeatedRepetitions", {"--bench", "--repetitions=2", "--repetitions=3"},
+                  "option '--repetitions' given twice"},
+        UsageCase{"BatchSwitchBesideACommand", {"--bench", "/B"}, "'/B' is a switch of the window"},
         UsageCase{"MissingMixFile", {"--workloads", "--mix-file", "/nonexistent/m.csv"},
                   "the mix file cannot be used: /nonexistent/m.csv: "}),
     [](const testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
 
 // The window's validations take --jobs too (ostrel -V --jobs 4), read the same way.
 TEST(HeadlessCommand, JobsForTheWindowAreReadAsForValidate) {
-    EXPECT_EQ(JobsValue("4"), 4);
-    EXPECT_EQ(JobsValue("4096"), 4096);
+    EXPECT_EQ(ReadCommandLine({"-V", "--jobs", "4"}).Value("--jobs"), "4");
+    EXPECT_EQ(ReadCommandLine({"--jobs=4096"}).Value("--jobs"), "4096");
     for (const char* bad : {"0", "4097", "4x", ""}) {
         try {
-            JobsValue(bad);
+            ReadCommandLine({"-V", std::string("--jobs=") + bad});
             ADD_FAILURE() << bad;
-        } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(std::string(error.what()), std::string("'--jobs' wants a whole number from 1 to 4096, not '") + bad + "'");
+        } catch (const UsageError& error) {
+            EXPECT_EQ(error.message, *bad == 0 ? std::string("option '--jobs' needs N")
+                                               : std::string("'--jobs' wants a whole number from 1 to 4096, not '") +
+                                                     bad + "'");
         }
     }
 }

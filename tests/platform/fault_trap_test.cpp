@@ -106,7 +106,8 @@ TEST(FaultTrap, TheSignalMaskIsPutBack) {
         sigaddset(&signals, SIGUSR2);
         pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
     };
-    RunTrapped(change);
+    // Changed by a body that returns: put back and named.
+    EXPECT_EQ(FaultOf(change), kSignalMaskChanged);
     EXPECT_FALSE(Blocked(SIGUSR1));
     EXPECT_TRUE(Blocked(SIGUSR2));
     EXPECT_EQ(FaultOf([] {

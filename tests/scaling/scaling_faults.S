@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: Apache-2.0 */
-/* Moves for the scaling tests that copy nothing and keep every duty, until the 64th
- * call of the process (counted over all threads): from then on one adds 8 to R12, one
+/* Moves for the scaling tests that move as memmove does and keep every duty, until the
+ * 64th call of the process (counted over all threads): from then on one adds 8 to R12, one
  * writes to address 8, one moves the stack pointer back by eight bytes. The "VeryLate"
  * ones move as memmove does up to the 65536th call, past the checked calls of a whole
  * sequence, and then break their duty. One more moves as memmove does but writes to
@@ -25,7 +25,7 @@ calls:
     lock incq calls(%rip)
     cmpq    $64, calls(%rip)
     jae     \label
-    ret
+    TAIL_MEMMOVE
 .endm
 
 AFTER_64_CALLS ScalingBreaksR12Late, 1f

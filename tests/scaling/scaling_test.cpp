@@ -16,6 +16,7 @@
 #include "scaling/scaling_run.h"
 #include "scaling/scaling_session.h"
 #include "scaling/topology.h"
+#include "tests/validation/state_moves.h"
 #include "tests/support/calling_modes.h"
 
 extern "C" {
@@ -195,6 +196,21 @@ INSTANTIATE_TEST_SUITE_P(
                     FaultCase{"Crash", ScalingCrashesLate, "Access violation at address "},
                     FaultCase{"StackPointer", ScalingMovesStackLate, "Stack pointer not preserved in Scaling"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScalingRun, AMoveThatChangesTheProcessStateFailsThePointAndTheNextMovesAsAlone) {
+    const ScalingSetup setup = SmallSetup();
+    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
+    for (const test::StateKind& kind : test::kStateKinds) {
+        if (test::CannotShow(kind.routine)) continue;
+        test::ResetStateMoves();
+        const ScalingPoint point = MeasureScaling(kind.routine, Level::L1, threads, setup);
+        EXPECT_TRUE(point.failed) << kind.name;
+        EXPECT_EQ(point.message, kind.message);
+        const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, threads, setup);
+        EXPECT_FALSE(after.failed) << kind.name << ": " << after.message;
+        EXPECT_GT(after.TotalBytesPerSecond(), 0) << kind.name;
+    }
+}
 
 // Mostly small calls, now and then one of 2 KiB: drawn about forty times in 4096 calls.
 workload::SizeMix SmallMix() {

@@ -109,14 +109,23 @@ TEST(OstrelProgram, HelpAndVersion) {
     EXPECT_EQ(help.err, "");
 }
 
-// An argument that matches nothing is ignored with a warning; the option runs.
-TEST(OstrelProgram, UnknownArgumentsAreIgnoredWithAWarning) {
-    const ProgramRun run = RunOstrel("-C --bogus \"$(printf '\\377--')\" --version");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, VersionLines());
-    EXPECT_EQ(run.err,
-              "ostrel: ignoring unknown argument '--bogus'\n"
-              "ostrel: ignoring unknown argument '\\xFF--'\n");
+// An information option takes nothing else: an argument beside it is a usage error, and
+// nothing is printed; the window alone ignores what it does not know.
+TEST(OstrelProgram, InformationOptionsTakeNoOtherArguments) {
+    struct Case {
+        std::string arguments, err;
+    };
+    for (const Case& c : {Case{"--bogus \"$(printf '\\377--')\" --version", "unrecognized option '--bogus'"},
+                          Case{"-C --version", "'-C' is a switch of the window"},
+                          Case{"--list-candidates extra", "'--list-candidates' takes no arguments, not 'extra'"},
+                          Case{"--sysinfo --workloads", "'--sysinfo' and '--workloads' cannot be used together"},
+                          Case{"--version --versoin", "unrecognized option '--versoin'; did you mean --version?"}}) {
+        const ProgramRun run = RunOstrel(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.arguments;
+        EXPECT_TRUE(run.out.empty()) << c.arguments;
+        EXPECT_EQ(run.err, "ostrel: " + c.err + "\nTry 'ostrel --help' for more information.\n") << c.arguments;
+    }
+    EXPECT_EQ(RunOstrel("-h").out, RunOstrel("--help").out);
 }
 
 // After "--" nothing is an option any more; the switches are the batch mode's:
@@ -165,7 +174,7 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
     const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ";
     const std::string dead = DeadDisplay();
     const std::string hint =
-        " (the window needs a display; --validate, --bench, -B and -V run without one)\n";
+        " (the window needs a display; --validate, --bench, --workloads, --scaling, --compare, -B and -V run without one)\n";
     struct DisplayCase {
         std::string launcher, arguments, err;
     };

@@ -80,7 +80,7 @@ TEST(PlatformChoice, TheMessageNamesTheDisplayOrThePlatform) {
               "cannot open the Qt platform bogus");
     EXPECT_EQ(WindowNeedsDisplayMessage(ChoosePlatform({}, {})),
               "cannot open the display: DISPLAY is not set (the window needs a display; "
-              "--validate, --bench, -B and -V run without one)");
+              "--validate, --bench, --workloads, --scaling, --compare, -B and -V run without one)");
 }
 
 TEST(PlatformChoice, DisplayOptionOfTheCommandLine) {

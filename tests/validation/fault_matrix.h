@@ -15,14 +15,20 @@
 namespace ostrel::test {
 
 // A message, or its start when it ends in "...". "#" stands for the sub-benchmark
-// or the validation test that meets the fault. An empty validateMessage: the kind
-// passes validation; an empty benchmarkMessage: the benchmarks take it as a good
-// candidate (it breaks nothing they can see).
+// or the validation test that meets the fault, in workloadMessage for "Workload" or
+// "Scaling" (the workloads and the scaling threads over the same mix). An empty
+// message: the kind passes that command (it breaks nothing the command can see).
+// processWide: what it changes belongs to the whole process, so that a check on another
+// thread running at the same time could meet it first; pooled validation then runs on one
+// worker, for a verdict the scheduler cannot move.
 struct FaultyKind {
     const char* name;
     MoveFunction routine;
     std::string validateMessage;
     std::string benchmarkMessage;
+    std::string workloadMessage = {};  // at the first mix and level
+    std::string scalingMessage = {};   // with fixed blocks
+    bool processWide = false;
 };
 
 inline const std::string kFault = "Access violation at address ...";
@@ -40,6 +46,16 @@ inline void ExpectMessage(const std::string& message, std::string expected, cons
     } else {
         EXPECT_EQ(message, expected);
     }
+}
+
+// The line --bench prints below a failed run: its reason, which is the message of the
+// sub-benchmark that met the fault (the first to run), checked where it names none.
+inline void ExpectReasonLine(const std::string& line, const std::string& subBenchmark5Message) {
+    ASSERT_TRUE(line.starts_with("  ") && line.size() > 2) << line;
+    const bool named = subBenchmark5Message.find('#') != std::string::npos ||
+                       subBenchmark5Message.find("SubBenchmark5") != std::string::npos ||
+                       subBenchmark5Message.find("sub-benchmark 5") != std::string::npos;
+    if (!named) ExpectMessage(line.substr(2), subBenchmark5Message, "");
 }
 
 // What run raised, empty when it raised nothing.

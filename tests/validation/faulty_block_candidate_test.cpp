@@ -24,14 +24,20 @@
 #include "benchmark/benchmark_commands.h"
 #include "cli/headless_bench.h"
 #include "cli/headless_validate.h"
+#include "platform/processors.h"
 #include "platform/x87.h"
+#include "scaling/levels.h"
+#include "scaling/scaling_run.h"
+#include "scaling/topology.h"
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
 #include "tests/support/recording_view.h"
 #include "tests/validation/fault_matrix.h"
 #include "tests/validation/faulty_moves.h"
+#include "tests/workload/short_workloads.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
+#include "workload/workload_run.h"
 
 namespace ostrel {
 namespace {
@@ -51,15 +57,42 @@ using test::TabsIn;
 
 const FaultyKind kKinds[] = {
     {"WritesBeyondTheSlack", test::WritesFarPast, "Move wrote past the end of the block in Validate17 (...",
-     "Move wrote past the end of the block in # (..."},
+     "Move wrote past the end of the block in # (...", "Move wrote past the end of the block in # (...",
+     "Move wrote past the end of the block in Scaling (..."},
     {"ReadsPastTheSource", ReadsOneBytePastTheSource, "Move read past the end of the source (count 0, 1 byte beyond)",
      ""},
     {"ReadsBeforeTheSource", ReadsOneByteBeforeTheSource,
      "Move read before the start of the source (count 0, 1 byte before)", ""},
     {"ChangesItsSource", test::ChangesItsSource, "Move changed its source (count 1025)", ""},
+    // What only the bytes show: every command that times a move checks them first.
+    {"DoesNothing", test::DoesNothing, "Move does not pass Validate17", "Move gave a wrong result in sub-benchmark 5",
+     "Move gave a wrong result in # Small/L1, call 1 (...", "Move gave a wrong result in Scaling L1 at 4096 bytes"},
+    {"MovesHalf", test::MovesHalf, "Move does not pass Validate17", "Move gave a wrong result in sub-benchmark 5",
+     "Move gave a wrong result in # Small/L1, call 1 (...", "Move gave a wrong result in Scaling L1 at 4096 bytes"},
+    {"WritesThreeBytesBeyond", test::WritesAFewBytesPast,
+     "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
+     "Move wrote 3 bytes beyond the destination in sub-benchmark 5",
+     "Move wrote 3 bytes beyond the destination in # Small/L1, call 1",
+     "Move wrote 3 bytes beyond the destination in Scaling L1 at 4096 bytes"},
+    {"ChangesItsSourceEveryCall", test::ChangesItsSourceEveryCall, "Move does not pass Validate17",
+     "Move changed its source in sub-benchmark 5", "Move changed its source in # Small/L1, call 1",
+     "Move changed its source in Scaling L1 at 4096 bytes"},
+    // Into the slack before the source: a verdict, not a damaged heap. (Inside a
+    // sequence's buffer the byte before one call's source may be another's source.)
+    {"WritesBeforeTheSource", test::WritesTheByteBeforeTheSource,
+     "Move wrote before the start of the block in Validate17 (1 byte before)",
+     "Move wrote before the start of the block in SubBenchmark5 (1 byte before)", "Move ...",
+     "Move wrote before the start of the block in Scaling (1 byte before)"},
+    // Right in the checks before the timing, wrong after it: the checks after it.
+    // (The scaling threads' sequences are longer: they meet it in their first check.)
+    {"TurnsWrongLate", test::TurnsWrongLate, "Move ...", "Move gave a wrong result in sub-benchmark 5",
+     "Move gave a wrong result in # Small/L1, call ...", "Move gave a wrong result in Scaling L1 at 4096 bytes"},
 };
 
-enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, HeadlessValidate, HeadlessBench };
+enum class Command {
+    Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, HeadlessValidate, HeadlessBench,
+    Workloads, Scaling, ScalingMix
+};
 
 const char* CommandName(Command command) {
     switch (command) {
@@ -69,13 +102,34 @@ const char* CommandName(Command command) {
         case Command::SubBenchmarkButton: return "SubBenchmarkButton";
         case Command::BenchAll: return "BenchAll";
         case Command::HeadlessValidate: return "HeadlessValidate";
-        default: return "HeadlessBench";
+        case Command::HeadlessBench: return "HeadlessBench";
+        case Command::Workloads: return "Workloads";
+        case Command::Scaling: return "Scaling";
+        default: return "ScalingMix";
     }
 }
 
 const auto kEveryCommand =
     testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark, Command::SubBenchmarkButton,
-                    Command::BenchAll, Command::HeadlessValidate, Command::HeadlessBench);
+                    Command::BenchAll, Command::HeadlessValidate, Command::HeadlessBench, Command::Workloads,
+                    Command::Scaling, Command::ScalingMix);
+
+// Small calls, none overlapping, so that the first call meets each kind.
+workload::SizeMix MatrixMix() {
+    workload::SizeMix mix;
+    mix.name = "Small";
+    mix.sizes = {{1, 0.2}, {7, 0.3}, {33, 0.3}, {300, 0.2}};
+    return mix;
+}
+
+scaling::ScalingSetup MatrixScalingSetup(bool withMix) {
+    scaling::ScalingSetup setup;
+    setup.processors = scaling::SpreadOrder(scaling::ReadPlaces(AllowedProcessors()));
+    setup.caches = scaling::HostCacheSizes();
+    setup.duration = std::chrono::milliseconds(40);
+    if (withMix) setup.sizes.mix = MatrixMix();
+    return setup;
+}
 
 // A faulty candidate in the registry beside good ones, for the headless commands,
 // which choose candidates by name.
@@ -231,6 +285,44 @@ protected:
                 }
                 break;
             }
+            case Command::Workloads: {
+                workload::WorkloadPlan plan;
+                plan.mixes = {MatrixMix()};
+                plan.levels = test::ShortLevels();
+                std::vector<workload::WorkloadCandidate> candidates;
+                if (faulty != nullptr) candidates.push_back({kFaultyName, faulty->routine});
+                candidates.push_back({"Move_RTL_IA32_1", Move_RTL_IA32_1});
+                BenchTools workloadTools;
+                workloadTools.callTimeLimit = tools.callTimeLimit;
+                workloadTools.spanTimeLimit = tools.spanTimeLimit;
+                workloadTools.pinToProcessor = false;
+                const auto runs = workload::RunWorkloads(plan, candidates, workloadTools, test::ShortWorkloadLimits());
+                ASSERT_EQ(runs.size(), candidates.size());
+                if (faulty != nullptr) {
+                    EXPECT_EQ(runs[0].failed, !faulty->workloadMessage.empty()) << runs[0].message;
+                    if (!faulty->workloadMessage.empty()) ExpectMessage(runs[0].message, faulty->workloadMessage, "Workload");
+                }
+                EXPECT_FALSE(runs.back().failed) << runs.back().message;
+                EXPECT_EQ(runs.back().results.size(), 2u);
+                break;
+            }
+            case Command::Scaling:
+            case Command::ScalingMix: {
+                const bool withMix = command == Command::ScalingMix;
+                const scaling::ScalingSetup setup = MatrixScalingSetup(withMix);
+                const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
+                if (faulty != nullptr) {
+                    const scaling::ScalingPoint point =
+                        scaling::MeasureScaling(faulty->routine, scaling::Level::L1, threads, setup);
+                    const std::string& expected = withMix ? faulty->workloadMessage : faulty->scalingMessage;
+                    EXPECT_EQ(point.failed, !expected.empty()) << point.message;
+                    if (!expected.empty()) ExpectMessage(point.message, expected, "Scaling");
+                }
+                const scaling::ScalingPoint good = scaling::MeasureScaling(Move_RTL_IA32_1, scaling::Level::L1, threads, setup);
+                EXPECT_FALSE(good.failed) << good.message;
+                EXPECT_GT(good.TotalBytesPerSecond(), 0);
+                break;
+            }
             case Command::HeadlessBench: {
                 std::vector<std::string> names = {"Move_KYR_SSE2_10"};
                 if (faulty != nullptr) {
@@ -242,12 +334,16 @@ protected:
                 std::ostringstream out, err;
                 const int code = BenchCommand(options, state, out, err, progress, -1, tools);
                 const std::vector<std::string> lines = Lines(out.str());
-                ASSERT_EQ(lines.size(), names.size()) << out.str();
+                ASSERT_EQ(lines.size(), names.size() + (benchmarkFails ? 1 : 0)) << out.str();
                 EXPECT_EQ(TabsIn(lines[0]), 7u) << lines[0];
                 EXPECT_EQ(code, benchmarkFails ? 1 : 0) << err.str();
                 if (faulty != nullptr) {
-                    if (benchmarkFails) EXPECT_EQ(lines[1], std::string(kFaultyName) + "\tFailed");
-                    else EXPECT_EQ(TabsIn(lines[1]), 7u) << lines[1];
+                    if (benchmarkFails) {
+                        EXPECT_EQ(lines[1], std::string(kFaultyName) + "\tFailed");
+                        test::ExpectReasonLine(lines[2], faulty->benchmarkMessage);
+                    } else {
+                        EXPECT_EQ(TabsIn(lines[1]), 7u) << lines[1];
+                    }
                 }
                 break;
             }
@@ -318,6 +414,10 @@ const LibraryKind kLibraryKinds[] = {
      "not loaded: its entry point ostrel_candidates did not return within 1 s"},
     {"ThrowingEntryPoint", "broken_throws_int",
      "not loaded: its entry point ostrel_candidates threw an exception that is not a std::exception"},
+    // Its constructors change the process state: put back, or refused when it cannot be.
+    {"FolderConstructor", "broken_folder_constructor", "changed the current folder when loaded; restored"},
+    {"HandlerConstructor", "broken_handler_constructor", "changed the SIGSEGV handler when loaded; restored"},
+    {"ThreadConstructor", "broken_thread_constructor", "not loaded: it left a thread running when loaded"},
 };
 
 class FaultyLibraryTest : public CommandRunTest,

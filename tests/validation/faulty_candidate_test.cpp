@@ -23,12 +23,15 @@
 #include "benchmark/sub_benchmarks.h"
 #include "cli/headless_bench.h"
 #include "cli/headless_validate.h"
+#include "platform/fault_trap.h"
+#include "platform/process_state.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
 #include "tests/support/calling_modes.h"
 #include "tests/support/recording_view.h"
 #include "tests/validation/fault_matrix.h"
 #include "tests/validation/faulty_moves.h"
+#include "tests/validation/state_moves.h"
 #include "validation/validate_all.h"
 #include "validation/validation_run.h"
 
@@ -53,7 +56,7 @@ const FaultyKind kKinds[] = {
     {"MmxDirty", MoveLeavingMmxDirty, kEmmsMissing, kEmmsMissing},
     {"DirectionFlag", MoveLeavingDirectionFlagSet, kDirectionFlagSet, kDirectionFlagSet},
     {"WritesPastTheCount", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
-     "Move wrote past the end of the block in # (3 bytes beyond)"},
+     "Move wrote 3 bytes beyond the destination in sub-benchmark 5"},
     {"Rbp", MoveClobberingRbp, kRegistersNotPreserved, kRegistersNotPreserved},
     {"ControlWord", MoveChangingControlWord, kControlWordChanged, kControlWordChanged},
     {"Mxcsr", MoveChangingMxcsr, kMxcsrChanged, kMxcsrChanged},
@@ -85,6 +88,15 @@ const FaultyKind kKinds[] = {
     {"SmashesInTimedSpans", SmashesTheStackInTimedSpans, "", kStackOverwritten},
     {"HangsInTimedSpans", HangsInTimedSpans, "", kSpanOverrun},
 };
+
+// With the kinds that change the process state.
+std::vector<FaultyKind> EveryKind() {
+    std::vector<FaultyKind> kinds(std::begin(kKinds), std::end(kKinds));
+    for (const test::StateKind& kind : test::kStateKinds)
+        kinds.push_back({kind.name, kind.routine, kind.message, kind.message, kind.message, kind.message,
+                         kind.processWide});
+    return kinds;
+}
 
 enum class Command { Validate, ValidateAll, Benchmark, SubBenchmarkButton, BenchAll, ValidateJobs, Bench };
 
@@ -147,6 +159,7 @@ protected:
         tools.callTimeLimit = limits.callTimeLimit;
         tools.spanTimeLimit = std::chrono::seconds(2);
         test::ResetCallCount();
+        test::ResetStateMoves();
         timedSpanArmed = 0;
     }
     ~FaultyCandidateTest() override {
@@ -170,6 +183,8 @@ protected:
     BenchTools tools;
     RecordingView view;
     const sigset_t mask = SignalMask();
+    // The whole process state as the test found it, compared at its end.
+    ProcessState before;
 };
 
 // The next candidate's report line is that of a run without the faulty one.
@@ -192,6 +207,8 @@ void ExpectCleanRunResults(const std::string& line, int index, const BenchTools&
 
 TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     const FaultyKind& kind = Kind();
+    if (test::CannotShow(kind.routine))
+        GTEST_SKIP() << "on one processor every affinity is the same";
     switch (std::get<1>(GetParam())) {
         case Command::Validate:
             CurrentMoveFunction = kind.routine;
@@ -235,10 +252,12 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             AddCandidates({{kFaultyName, kind.routine}});
             HeadlessOptions options;
             options.names = {"Move_RTL_IA32_1", kFaultyName, "Move_KYR_SSE2_10"};
-            options.jobs = 4;
+            options.jobs = kind.processWide ? 1 : 4;
             std::ostringstream out;
             std::ostringstream err;
-            std::FILE* progressStream = std::tmpfile();
+            // Not a regular file: the progress written while a worker's candidate has the
+            // file-size limit at 0 is not what this test is about.
+            std::FILE* progressStream = std::fopen("/dev/null", "w");
             ProgressLine progress{progressStream, false};
             const int code = ValidateCommand(options, state, out, err, progress,
                                              limits);
@@ -264,10 +283,11 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
             const int code = BenchCommand(options, state, out, err, progress, -1, tools);
             std::fclose(progressStream);
             const std::vector<std::string> lines = Lines(out.str());
-            ASSERT_EQ(lines.size(), 2u) << out.str();
+            ASSERT_EQ(lines.size(), 3u) << out.str();
             EXPECT_EQ(lines[0], kFaultyName + "\tFailed");
+            test::ExpectReasonLine(lines[1], kind.benchmarkMessage);
             EXPECT_EQ(code, 1);
-            ExpectCleanRunResults(lines[1], 0, tools, state);
+            ExpectCleanRunResults(lines[2], 0, tools, state);
             break;
         }
     }
@@ -284,11 +304,14 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(after.report.size(), 1u);
     EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
     ExpectProcessModes(mask);
+    // Everything put back that can be; a thread started on this thread runs on.
+    const bool threadHere = kind.routine == test::StartsAThread && std::get<1>(GetParam()) != Command::ValidateJobs;
+    EXPECT_EQ(before.Restore(), threadHere ? "left a thread running" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKindEveryCommand, FaultyCandidateTest,
-    testing::Combine(testing::ValuesIn(kKinds),
+    testing::Combine(testing::ValuesIn(EveryKind()),
                      testing::Values(Command::Validate, Command::ValidateAll, Command::Benchmark,
                                      Command::SubBenchmarkButton, Command::BenchAll,
                                      Command::ValidateJobs, Command::Bench)),

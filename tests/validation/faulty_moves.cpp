@@ -116,6 +116,25 @@ std::atomic<int> callsSinceReset{0};
 
 void ResetCallCount() { callsSinceReset = 0; }
 
+void DoesNothing(const void*, void*, int32_t) {}
+
+void MovesHalf(const void* source, void* dest, int32_t count) { Move_RTL_IA32_1(source, dest, count / 2); }
+
+void ChangesItsSourceEveryCall(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    if (count > 0) const_cast<uint8_t*>(static_cast<const uint8_t*>(source))[count - 1] ^= 0x40;
+}
+
+void WritesTheByteBeforeTheSource(const void* source, void* dest, int32_t count) {
+    Move_RTL_IA32_1(source, dest, count);
+    const_cast<uint8_t*>(static_cast<const uint8_t*>(source))[-1] ^= 0x5A;
+}
+
+void TurnsWrongLate(const void* source, void* dest, int32_t count) {
+    const bool late = callsSinceReset.fetch_add(1, std::memory_order_relaxed) >= kCorrectCalls;
+    Move_RTL_IA32_1(source, dest, late && count > 0 ? count - 1 : count);
+}
+
 void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count) {
     if (callsSinceReset++ > 0) NeverReturns(source, dest, count);
     Move_RTL_IA32_1(source, dest, count);

@@ -102,6 +102,16 @@ void WritesFarPast(const void* source, void* dest, int32_t count);
 // At kPageEdgeOnlyCount: changes the first byte of the source after the move, and
 // the destination's with it, so that a comparison of the two still holds.
 void ChangesItsSource(const void* source, void* dest, int32_t count);
+// Return at once; move the first half of the count only.
+void DoesNothing(const void* source, void* dest, int32_t count);
+void MovesHalf(const void* source, void* dest, int32_t count);
+// After the move: flip the source's last byte; change the byte just before the source.
+void ChangesItsSourceEveryCall(const void* source, void* dest, int32_t count);
+void WritesTheByteBeforeTheSource(const void* source, void* dest, int32_t count);
+// Moves correctly for kCorrectCalls calls after ResetCallCount, then leaves the last byte
+// of every move uncopied: checks before the timing see a good move.
+inline constexpr int kCorrectCalls = 4'000;
+void TurnsWrongLate(const void* source, void* dest, int32_t count);
 // Moves correctly at its first call after ResetCallCount, then never returns.
 void HangsAfterItsFirstCall(const void* source, void* dest, int32_t count);
 void ResetCallCount();

@@ -31,11 +31,6 @@ TEST(PageEdgeCounts, EverySmallCountThenThePowersOfTwoAndTheirNeighbours) {
     EXPECT_EQ(PageEdgeCounts(limits), (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
 }
 
-void WritesTheByteBeforeTheSource(const void* source, void* dest, int32_t count) {
-    Move_RTL_IA32_1(source, dest, count);
-    const_cast<uint8_t*>(static_cast<const uint8_t*>(source))[-1] ^= 0x5A;
-}
-
 struct EdgeCase {
     const char* name;
     MoveFunction candidate;
@@ -59,7 +54,7 @@ const EdgeCase kCases[] = {
     // one page: 4096 - 256 + 1.
     {"WritesFarPastTheDestination", test::WritesFarPast, {0, 1},
      "Move wrote past the end of the destination (count 0, 3841 bytes beyond)", false},
-    {"WritesBeforeTheSource", WritesTheByteBeforeTheSource, {0},
+    {"WritesBeforeTheSource", test::WritesTheByteBeforeTheSource, {0},
      "Move wrote before the start of the source (count 0, 1 byte before)", false},
     {"ChangesItsSource", test::ChangesItsSource, {1'024, 1'025}, "Move changed its source (count 1025)", true},
     {"DropsLastByte", test::DropsLastByte, {0, 1},

@@ -167,6 +167,9 @@ const FailureCase kFailures[] = {
     // Into the slack around the destination, not into the heap.
     {"WritesBeforeTheBlock", test::WritesTheByteBefore, "Move wrote before the start of the block in Validate17 (1 byte before)",
      "Validate17 Running", kGreen, ""},
+    // Into the slack before the source, not into the heap.
+    {"WritesBeforeTheSource", test::WritesTheByteBeforeTheSource,
+     "Move wrote before the start of the block in Validate17 (1 byte before)", "Validate17 Running", kGreen, ""},
     {"WritesPastTheBlock", test::WritesAFewBytesPast, "Move wrote past the end of the block in Validate17 (3 bytes beyond)",
      "Validate17 Running", kGreen, ""},
     // Through the slack to the inaccessible page beyond it.

@@ -56,7 +56,7 @@ TEST_F(MixFiles, ABadFileNamesItsLineAndProblem) {
     } cases[] = {
         {"", 0, "empty file"},
         {"count,weight\n1,1\n", 1, "the header names no 'size' and 'probability' columns"},
-        {"size,probability\n1,0.5\n2\n", 3, "1 fields where the header has 2"},
+        {"size,probability\n1,0.5\n2\n", 3, "1 field where the header has 2"},
         {"size,probability\n1,x\n", 2, "a field that is no number"},
         {"size,probability\n-1,1\n", 2, "the size is no whole number from 0 to 2147483647"},
         {"size,probability\n2147483648,1\n", 2, "the size is no whole number from 0 to 2147483647"},

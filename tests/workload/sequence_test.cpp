@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include "app/call_frame.h"
+#include "app/guarded_move.h"
 #include "benchmark/tick_counter.h"
 #include "platform/data_folder.h"
 #include "workload/levels.h"
@@ -231,7 +233,10 @@ TEST(TimedLoop, MakesEveryCallOfEveryRoundToBasePlusItsOffsetsBetweenTwoCounts) 
     std::vector<uint8_t> buffer(8192);
     FixedCounter counter;
     seen.clear();
+    EnsureCandidateStack();  // the span's calls run on it
     const SpanCounts counts = TimeSequence(&counter, RecordingMove, buffer.data(), calls.data(), 3, 2);
+    // Its registers ended where they must: the span's checks found nothing.
+    EXPECT_NO_THROW(RaiseSpanVerdict(LastCallFrame(), "Workload"));
     EXPECT_EQ(counts.start, 100);
     EXPECT_EQ(counts.end, 200);
     ASSERT_EQ(seen.size(), 6u);
@@ -243,7 +248,9 @@ TEST(TimedLoop, MakesEveryCallOfEveryRoundToBasePlusItsOffsetsBetweenTwoCounts) 
     }
     seen.clear();
     TimeSequence(&counter, RecordingMove, buffer.data(), calls.data(), 3, 0);
+    EXPECT_NO_THROW(RaiseSpanVerdict(LastCallFrame(), "Workload"));
     TimeSequence(&counter, RecordingMove, buffer.data(), calls.data(), 0, 5);
+    EXPECT_NO_THROW(RaiseSpanVerdict(LastCallFrame(), "Workload"));
     EXPECT_TRUE(seen.empty());
 }
 

@@ -6,10 +6,12 @@
 #include <atomic>
 #include <cmath>
 
+#include "app/guarded_move.h"
 #include "app/registry.h"
 #include "tests/benchmark/stepping_counter.h"
 #include "tests/support/shared_value.h"
 #include "tests/validation/faulty_moves.h"
+#include "tests/validation/state_moves.h"
 #include "tests/workload/short_workloads.h"
 
 namespace ostrel::workload {
@@ -139,9 +141,38 @@ TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
     }
 }
 
-TEST(Workloads, AWriteOutsideTheBufferFailsTheCandidate) {
-    // One-byte calls in a buffer of 260 bytes: with this seed, some call's destination
-    // lies within three bytes of the end.
+TEST(Workloads, AMoveThatChangesTheProcessStateFailsAndTheNextMeasuresAsAlone) {
+    // Every span one read of a stepping counter, caps far off: the figures do not depend
+    // on the machine, so the good candidate's are compared with those of a run alone.
+    const auto run = [](const std::vector<WorkloadCandidate>& candidates) {
+        test::SteppingCounter counter(1'000'000'000, 2'000'000);
+        BenchTools tools = Tools();
+        tools.counter = &counter;
+        WorkloadLimits limits = test::ShortWorkloadLimits();
+        limits.timeCap = limits.harnessTimeCap = std::chrono::seconds(60);
+        return RunWorkloads(SmallPlan(), candidates, tools, limits);
+    };
+    const auto alone = run({{"glibc", Candidates()[0].routine}});
+    ASSERT_EQ(alone.size(), 1u);
+    for (const test::StateKind& kind : test::kStateKinds) {
+        if (test::CannotShow(kind.routine)) continue;
+        test::ResetStateMoves();
+        const auto runs = run({{"faulty", kind.routine}, {"glibc", Candidates()[0].routine}});
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(runs[0].failed) << kind.name;
+        EXPECT_EQ(runs[0].message, kind.message);
+        EXPECT_FALSE(runs[1].failed) << kind.name << ": " << runs[1].message;
+        ASSERT_EQ(runs[1].results.size(), alone[0].results.size()) << kind.name;
+        for (size_t i = 0; i < runs[1].results.size(); ++i) {
+            EXPECT_EQ(runs[1].results[i].calls, alone[0].results[i].calls) << kind.name;
+            EXPECT_EQ(runs[1].results[i].seconds, alone[0].results[i].seconds) << kind.name;
+        }
+    }
+}
+
+TEST(Workloads, AWriteBeyondTheDestinationFailsTheCandidateAtItsFirstCall) {
+    // One-byte calls in a buffer of 260 bytes: the bytes around each destination are
+    // checked after its call, inside the buffer as beyond it.
     WorkloadPlan plan;
     plan.mixes = {Mix("Edge", {{1, 1}})};
     plan.levels = {{"L1", 260}};
@@ -149,8 +180,47 @@ TEST(Workloads, AWriteOutsideTheBufferFailsTheCandidate) {
                                    test::ShortWorkloadLimits());
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_TRUE(runs[0].failed);
-    EXPECT_EQ(runs[0].message.find("Move wrote past the end of the block in Workload Edge/L1"), 0u)
-        << runs[0].message;
+    EXPECT_EQ(runs[0].message, "Move wrote 3 bytes beyond the destination in Workload Edge/L1, call 1");
+}
+
+// Arms the faults of the timed spans (faulty_moves.h) at the start count of the first
+// span after the harness's three.
+class ArmingAfterTheHarness : public test::SteppingCounter {
+  public:
+    ArmingAfterTheHarness() : SteppingCounter(1'000'000'000, 2'000'000) {}
+    bool Count(int64_t& ticks) override {
+        if (countReads == 6) timedSpanArmed = 1;
+        return SteppingCounter::Count(ticks);
+    }
+};
+
+TEST(Workloads, ADutyBrokenInsideATimedSpanIsNamed) {
+    const struct {
+        MoveFunction move;
+        std::string message;
+    } cases[] = {
+        {BreaksR12InTimedSpans, "Register not preserved in Workload Eight/L1 (R12)"},
+        {GrowsTheCountInTimedSpans, "Register not preserved in Workload Eight/L1 (RBP)"},
+        {MovesTheStackInTimedSpans, "Register not preserved in Workload Eight/L1 (RSP)"},
+        {SmashesTheStackInTimedSpans, kStackOverwritten},
+    };
+    WorkloadPlan plan;
+    plan.mixes = {Mix("Eight", {{8, 1}})};
+    plan.levels = {{"L1", 4096}};
+    WorkloadLimits limits = test::ShortWorkloadLimits();
+    limits.timeCap = limits.harnessTimeCap = std::chrono::seconds(60);
+    for (const auto& c : cases) {
+        timedSpanArmed = 0;
+        ArmingAfterTheHarness counter;
+        BenchTools tools = Tools();
+        tools.counter = &counter;
+        const auto runs = RunWorkloads(plan, {{"faulty", c.move}, {"glibc", Candidates()[0].routine}}, tools, limits);
+        ASSERT_EQ(runs.size(), 2u);
+        EXPECT_TRUE(runs[0].failed);
+        EXPECT_EQ(runs[0].message, c.message);
+        EXPECT_FALSE(runs[1].failed) << runs[1].message;
+    }
+    timedSpanArmed = 0;
 }
 
 TEST(Workloads, GeometricMean) {
