@@ -25,6 +25,9 @@ __attribute__((constructor)) static void EndTheProcess(void) {
 #else
     raise(SIGKILL);
 #endif
+}
+#endif
+
 #ifdef CASE_folder_constructor
 #include <unistd.h>
 __attribute__((constructor)) static void ChangeFolder(void) { (void)chdir("/"); }
