@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace ostrel {
 
@@ -34,8 +35,8 @@ std::string FittedLine(const std::string& text, size_t nameLength, size_t countL
     return line.substr(0, width - countLength) + line.substr(line.size() - countLength);
 }
 
-ProgressLine::ProgressLine(std::FILE* stream, bool interactive, size_t width)
-    : stream_(stream), interactive_(interactive), width_(width) {}
+ProgressLine::ProgressLine(std::FILE* stream, bool interactive, size_t width, Clock clock)
+    : stream_(stream), interactive_(interactive), width_(width), clock_(std::move(clock)) {}
 
 ProgressLine& ProgressLine::Standard() {
     static ProgressLine line(stderr, isatty(STDERR_FILENO) == 1);
@@ -46,7 +47,7 @@ void ProgressLine::Show(const std::string& text, bool transient, size_t nameLeng
                         size_t countLength) {
     const std::lock_guard lock(mutex_);
     if (interactive_) {
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = clock_();
         if (drawn_ && (text == shown_ || now - lastDrawn_ < kRedrawInterval)) return;
         lastDrawn_ = now;
         shown_ = text;

@@ -4,6 +4,7 @@
 // few times a second), otherwise plain lines, one per change of the shown text.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -17,9 +18,13 @@ std::string FittedLine(const std::string& text, size_t nameLength, size_t countL
 
 class ProgressLine {
   public:
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
     // interactive: rewrite one line in place (a terminal) or print plain lines. width:
-    // the terminal's columns, 0 to ask the terminal at every drawing.
-    ProgressLine(std::FILE* stream, bool interactive, size_t width = 0);
+    // the terminal's columns, 0 to ask the terminal at every drawing. clock: what the
+    // pace of drawing is read from.
+    ProgressLine(std::FILE* stream, bool interactive, size_t width = 0,
+                 Clock clock = std::chrono::steady_clock::now);
     // For stderr, interactive when it is a terminal.
     static ProgressLine& Standard();
 
@@ -46,6 +51,7 @@ class ProgressLine {
     std::FILE* stream_;
     bool interactive_;
     size_t width_;
+    Clock clock_;
     std::mutex mutex_;
     std::string shown_;
     bool drawn_ = false;

@@ -49,16 +49,20 @@ struct Shared {
     MoveFunction move;
     Level level;
     LevelPlan plan;
+    const ScalingSetup& setup;
     const SizeSource& sizes;
     bool checkBytes;
+    std::latch snapshots;  // every thread has its snapshot, or has ended
     std::latch ready;
+    std::latch moved;  // every thread has made its minimum of timed calls, or has ended
     std::atomic<bool> go{false};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::string failure;  // the first one
 
-    Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& setup, int threads)
-        : move(m), level(l), plan(p), sizes(setup.sizes), checkBytes(setup.checkBytes), ready(threads) {}
+    Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& s, int threads)
+        : move(m), level(l), plan(p), setup(s), sizes(s.sizes), checkBytes(s.checkBytes),
+          snapshots(threads), ready(threads), moved(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -199,31 +203,44 @@ template <class Batches>
 void Work(Shared& shared, int processor, ThreadFigures& figures) {
     InitProcessFpu();
     figures.processor = processor;
+    const ScalingClock& clock = shared.setup.clock;
+    bool snapshot = false;
     bool arrived = false;
+    bool movedEnough = false;
     try {
         RestrictThreadTo({processor});
         // The whole state once the thread stops: a batch lasts about 50 us, a snapshot about
         // as long. Each batch's trap scope checks the mask and the flags.
         ProcessState state;
+        // No thread calls the move before all have their snapshots: a handler or a limit is
+        // the whole process's, and a snapshot taken after a sibling's move changed it would
+        // put the change back when that thread restores.
+        shared.snapshots.count_down();
+        snapshot = true;
+        shared.snapshots.wait();
         Batches batches(shared);
         batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
             batches.SetCalls(calls);
-            const auto before = Clock::now();
+            const auto before = clock();
             batches.Run();
-            return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - before);
+            return std::chrono::duration_cast<std::chrono::nanoseconds>(clock() - before);
         }));
 
         shared.ready.count_down();
         arrived = true;
         shared.go.wait(false);
-        const auto start = Clock::now();
+        const auto start = clock();
         Moved moved;
         while (!shared.stop.load(std::memory_order_relaxed)) {
             const Moved batch = batches.Run();
             moved.calls += batch.calls;
             moved.bytes += batch.bytes;
+            if (!movedEnough && moved.calls >= shared.setup.minimumCalls) {
+                movedEnough = true;
+                shared.moved.count_down();
+            }
         }
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(clock() - start).count();
         state.Check();
         figures.seconds = seconds;
         figures.calls = moved.calls;
@@ -234,7 +251,9 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }
+    if (!snapshot) shared.snapshots.count_down();
     if (!arrived) shared.ready.count_down();
+    if (!movedEnough) shared.moved.count_down();
 }
 
 }  // namespace
@@ -315,9 +334,10 @@ ScalingPoint MeasureScaling(MoveFunction move, Level level, int threads, const S
         shared.ready.wait();
         shared.go = true;
         shared.go.notify_all();
-        const auto end = Clock::now() + setup.duration;
-        while (!shared.stop.load() && Clock::now() < end)
-            std::this_thread::sleep_for(std::min<Clock::duration>(end - Clock::now(), std::chrono::milliseconds(10)));
+        const auto end = setup.clock() + setup.duration;
+        for (auto now = setup.clock(); !shared.stop.load() && now < end; now = setup.clock())
+            std::this_thread::sleep_for(std::min<Clock::duration>(end - now, std::chrono::milliseconds(10)));
+        shared.moved.wait();
         shared.stop = true;
     }
     if (!shared.failure.empty()) {

@@ -2,7 +2,7 @@
 #pragma once
 // Many threads moving at once: for one candidate, level and thread count, that many
 // threads, each pinned to its own processor and moving within its own buffers, start
-// together and stop together after a fixed time.
+// together and stop together after a fixed time, once every one of them has moved.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -50,14 +50,23 @@ struct SizeSource {
     uint64_t seed = 1;
 };
 
+using ScalingClock = std::function<std::chrono::steady_clock::time_point()>;
+
 struct ScalingSetup {
     std::vector<int> processors;  // in the order threads take them (SpreadOrder)
     CacheSizes caches;
+    // The threads stop when the duration is over and each has made at least minimumCalls
+    // timed calls (a whole batch at least), so that a thread the scheduler woke late
+    // still has a figure.
     std::chrono::milliseconds duration{500};
+    int64_t minimumCalls = 1;
     SizeSource sizes;
     // The bytes moved checked before and after the timed batches; off only for the
     // kernels, which read or write without moving.
     bool checkBytes = true;
+    // What the duration, the threads' seconds and the batches' calibration are read
+    // from; a test gives one that does not depend on the scheduler.
+    ScalingClock clock = std::chrono::steady_clock::now;
 };
 
 // With sizes from a mix, a thread's calls spread over the room its source and

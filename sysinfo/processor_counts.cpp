@@ -12,7 +12,9 @@ namespace ostrel {
 
 namespace {
 
-constexpr std::chrono::milliseconds kProbeTimeout{1000};
+// Against a processor that never runs its thread, not a measure: on a busy machine the
+// threads may wait a while for their processors, and the description must not fail then.
+constexpr std::chrono::milliseconds kProbeTimeout{30'000};
 constexpr uint32_t kMultiThreadingBit = 1u << 28;      // leaf 1 EDX
 constexpr uint32_t kTopologyExtensionsBit = 1u << 22;  // leaf 0x80000001 ECX
 constexpr uint32_t kFirstZenFamily = 0x17;

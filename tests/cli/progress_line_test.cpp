@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "cli/console_view.h"
 
@@ -41,12 +41,15 @@ TEST_F(ProgressLineTest, PlainLinesForEachNewTextButNotForCounts) {
 }
 
 TEST_F(ProgressLineTest, OnATerminalOneLineRewritesItselfAtAGentlePace) {
-    ProgressLine progress(stream, true);
+    using namespace std::chrono_literals;
+    std::chrono::steady_clock::time_point now{};
+    ProgressLine progress(stream, true, 0, [&] { return now; });
     progress.Show("first");
+    now += 249ms;
     progress.Show("too soon", true);  // within a quarter second: not drawn
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    now += 1ms;
     progress.Show("second", true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    now += 300ms;
     progress.Show("second", true);  // unchanged: not drawn again
     progress.Print("a result");
     progress.Show("third");

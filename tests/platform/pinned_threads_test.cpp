@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <thread>
 
 #include "platform/os_error.h"
 #include "platform/processors.h"
@@ -21,10 +20,14 @@ uint32_t CurrentProcessor() {
     return static_cast<uint32_t>(sched_getcpu());
 }
 
+// Where the threads are expected to finish, a time-out no busy machine comes near: the
+// verdict is the results, never how soon the scheduler ran the threads.
+constexpr auto kAmpleTimeout = 120s;
+
 TEST(RunPinnedThreads, EachRoutineRunsOnItsProcessor) {
     std::vector<int> processors = AllowedProcessors();
     std::ranges::reverse(processors);
-    const std::vector<uint32_t> seen = RunPinnedThreads(processors, CurrentProcessor, 1000ms);
+    const std::vector<uint32_t> seen = RunPinnedThreads(processors, CurrentProcessor, kAmpleTimeout);
     EXPECT_EQ(seen, std::vector<uint32_t>(processors.begin(), processors.end()));
 }
 
@@ -33,7 +36,7 @@ TEST(RunPinnedThreads, MoreThreadsThanAMaskHoldsBits) {
     const std::vector<int> allowed = AllowedProcessors();
     std::vector<int> processors;
     for (size_t i = 0; i < 130; ++i) processors.push_back(allowed[i % allowed.size()]);
-    const std::vector<uint32_t> seen = RunPinnedThreads(processors, CurrentProcessor, 5000ms);
+    const std::vector<uint32_t> seen = RunPinnedThreads(processors, CurrentProcessor, kAmpleTimeout);
     EXPECT_EQ(seen, std::vector<uint32_t>(processors.begin(), processors.end()));
 }
 
@@ -41,26 +44,35 @@ TEST(RunPinnedThreads, NoProcessorsNoResults) {
     EXPECT_TRUE(RunPinnedThreads({}, CurrentProcessor, 10ms).empty());
 }
 
-std::atomic<int> finishedSlowRoutines{0};
+// Routines held until the test lets them go, so that they are still running at the
+// time-out however the threads were scheduled.
+std::atomic<bool> heldRoutinesReleased{false};
+std::atomic<int> finishedHeldRoutines{0};
 
-uint32_t SlowRoutine() {
-    std::this_thread::sleep_for(300ms);
-    ++finishedSlowRoutines;
+uint32_t HeldRoutine() {
+    heldRoutinesReleased.wait(false);
+    ++finishedHeldRoutines;
+    finishedHeldRoutines.notify_all();
     return 7;
 }
 
 TEST(RunPinnedThreads, TimeOutRaisesAndLateThreadsFinishHarmlessly) {
     const std::vector<int> processors = AllowedProcessors();
+    heldRoutinesReleased = false;
+    finishedHeldRoutines = 0;
     try {
-        RunPinnedThreads(processors, SlowRoutine, 20ms);
+        RunPinnedThreads(processors, HeldRoutine, 20ms);
         FAIL() << "no time-out";
     } catch (const OsError& error) {
         EXPECT_EQ(error.code(), ETIMEDOUT);
     }
-    EXPECT_EQ(finishedSlowRoutines, 0);
+    EXPECT_EQ(finishedHeldRoutines, 0);
     // The detached threads still store their results; they own that memory.
-    while (finishedSlowRoutines < static_cast<int>(processors.size()))
-        std::this_thread::sleep_for(10ms);
+    heldRoutinesReleased = true;
+    heldRoutinesReleased.notify_all();
+    for (int finished = finishedHeldRoutines; finished < static_cast<int>(processors.size());
+         finished = finishedHeldRoutines)
+        finishedHeldRoutines.wait(finished);
 }
 
 std::atomic<int> finishedCounted{0};
@@ -75,7 +87,7 @@ uint32_t CountedRoutine() {
 TEST(RunPinnedThreads, PinningFailureRaisesAfterJoiningStartedThreads) {
     const std::vector<int> processors = {AllowedProcessors().front(), 1 << 20};
     try {
-        RunPinnedThreads(processors, CountedRoutine, 1000ms);
+        RunPinnedThreads(processors, CountedRoutine, kAmpleTimeout);
         FAIL() << "pinned to a processor that does not exist";
     } catch (const OsError& error) {
         EXPECT_EQ(error.code(), EINVAL);

@@ -2,6 +2,8 @@
 #include "platform/watchdog.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <chrono>
 #include <string>
@@ -30,6 +32,11 @@ std::string OutcomeOf(std::chrono::milliseconds limit, Body&& body) {
     return "returned";
 }
 
+// These tests time the watchdog itself, so they keep the real clock. Their verdicts
+// hold however busy the machine: a call that never returns is stopped at some time after
+// its limit, and a call of 1 ms would have to be held up 300 times over before it counted
+// as one that never returns (a 4x load delays it by some milliseconds).
+
 TEST(Watchdog, StopsACallThatNeverReturnsAndNamesTheLimit) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(OutcomeOf(300ms, [] { SpinForever(); }), "Move did not return within 0.3 s");
@@ -39,12 +46,46 @@ TEST(Watchdog, StopsACallThatNeverReturnsAndNamesTheLimit) {
     EXPECT_EQ(OutcomeOf(300ms, [] {}), "returned");
 }
 
+// The watchdog's signal, held back while this lives: one sent meanwhile stays pending.
+class HeldWatchdogSignal {
+  public:
+    HeldWatchdogSignal() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, WatchdogSignal());
+        pthread_sigmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~HeldWatchdogSignal() {
+        // A pending one is taken here, not left for the next trapped call.
+        if (Pending()) {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, WatchdogSignal());
+            int taken = 0;
+            sigwait(&set, &taken);
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    static bool Pending() {
+        sigset_t pending;
+        sigpending(&pending);
+        return sigismember(&pending, WatchdogSignal()) == 1;
+    }
+
+  private:
+    sigset_t previous_;
+};
+
 TEST(Watchdog, ManyShortCallsAddUpToNothing) {
-    // 700 ms of calls of 1 ms each under a 300 ms limit: only a single call counts.
+    // 700 ms of calls of 1 ms each under a 300 ms limit: only a single call counts, and
+    // the watchdog sends this thread nothing.
+    const HeldWatchdogSignal held;
     for (int i = 0; i < 700; ++i)
         ASSERT_EQ(OutcomeOf(300ms, [] { std::this_thread::sleep_for(1ms); }), "returned") << i;
+    EXPECT_FALSE(HeldWatchdogSignal::Pending());
     // After the last call, unwatched time is not counted either.
     std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(HeldWatchdogSignal::Pending());
 }
 
 TEST(Watchdog, EachThreadIsStoppedAloneWithItsOwnLimit) {

@@ -3,7 +3,6 @@
 // with a fixed seed: nothing may throw or crash, and whatever they read must be sane.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -19,9 +18,8 @@
 namespace ostrel {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// A count, not a time: every build and every machine reads the same inputs.
 constexpr int kRounds = 3000;
-constexpr auto kTimeBudget = std::chrono::seconds(2);  // per reader, for slow (sanitizer) builds
 
 class Fuzzer {
   public:
@@ -107,8 +105,7 @@ TEST(ReaderFuzz, BenchmarkLogReader) {
     ASSERT_EQ(full.blocks.size(), 2u);
 
     Fuzzer fuzzer(20261224);
-    const auto start = Clock::now();
-    for (int round = 0; round < kRounds && Clock::now() - start < kTimeBudget; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const std::string text = fuzzer.Variant(good);
         std::vector<Diagnostic> diagnostics;
         const std::vector<ostrel::Run> runs = RunsOfBenchmarkLog("f.txt", text, diagnostics);
@@ -150,8 +147,7 @@ TEST(ReaderFuzz, JsonReader) {
     const char* keys[] = {"name",           "run_name",         "run_type",
                           "aggregate_name", "repetition_index", "score",
                           "error_occurred"};
-    const auto start = Clock::now();
-    for (int round = 0; round < kRounds && Clock::now() - start < kTimeBudget; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         std::string input;
         if (fuzzer.Below(2) == 0) {
             input = fuzzer.Variant(text);

@@ -3,6 +3,7 @@
 // one of them is reported, and that the machine's own figures come first.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -143,30 +144,80 @@ TEST(ScalingRun, BatchesAreCalibratedOverDoublingLengths) {
         const double perCall = (static_cast<double>(made.back()) * c.nsPerCall + 5'000) / made.back();
         EXPECT_EQ(calls, std::max<int64_t>(1, static_cast<int64_t>(2e6 / perCall))) << c.nsPerCall;
         // The batch's own cost under 1 % of its calls' time wherever a call is short.
-        if (c.nsPerCall < 20'000) EXPECT_LT(5'000.0 / (calls * c.nsPerCall), 0.01) << c.nsPerCall;
+        if (c.nsPerCall < 20'000) {
+            EXPECT_LT(5'000.0 / (calls * c.nsPerCall), 0.01) << c.nsPerCall;
+        }
+    }
+}
+
+// The clock of the tests that read the threads' seconds: a microsecond for every call
+// of CountedMove, so that the time a thread measures is what was moved meanwhile, not
+// when the scheduler ran it.
+std::atomic<int64_t> countedCalls{0};
+
+void CountedMove(const void* source, void* dest, int32_t count) {
+    countedCalls.fetch_add(1, std::memory_order_relaxed);
+    GoodMove(source, dest, count);
+}
+
+std::chrono::steady_clock::time_point CallClock() {
+    return std::chrono::steady_clock::time_point(std::chrono::microseconds(countedCalls.load()));
+}
+
+ScalingSetup CountedSetup(ScalingSetup setup) {
+    setup.clock = CallClock;
+    setup.duration = std::chrono::milliseconds(2);  // 2,000 calls
+    return setup;
+}
+
+// What a thread's figures hold whatever the scheduler did: its minimum of calls, and
+// seconds that take in every call it timed; alone, the whole duration too (no other
+// thread moves, so its clock stands still from the start to its first call).
+void ExpectMovedForTheWholeTime(const ScalingPoint& point, const ScalingSetup& setup) {
+    for (const ThreadFigures& thread : point.perThread) {
+        EXPECT_GE(thread.calls, setup.minimumCalls);
+        EXPECT_GT(thread.bytes, 0);
+        EXPECT_GE(thread.seconds, static_cast<double>(thread.calls) * 1e-6);
+        if (point.threads == 1) {
+            EXPECT_GE(thread.seconds, std::chrono::duration<double>(setup.duration).count());
+        }
     }
 }
 
 TEST(ScalingRun, EveryThreadMovesOnItsOwnProcessorForTheWholeTime) {
-    // Long enough that a thread woken some milliseconds late by a busy machine still
-    // shows it moved for most of the time.
-    ScalingSetup setup = SmallSetup();
-    setup.duration = std::chrono::milliseconds(200);
-    const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
-    const ScalingPoint point = MeasureScaling(GoodMove, Level::L2, threads, setup);
-    ASSERT_FALSE(point.failed) << point.message;
-    ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
-    std::set<int> processors;
-    for (const ThreadFigures& thread : point.perThread) {
-        processors.insert(thread.processor);
-        EXPECT_GT(thread.bytes, 0);
-        EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
-        EXPECT_GE(thread.seconds, 0.15);
+    const ScalingSetup setup = CountedSetup(SmallSetup());
+    for (const int threads : {1, std::min<int>(2, static_cast<int>(setup.processors.size()))}) {
+        const ScalingPoint point = MeasureScaling(CountedMove, Level::L2, threads, setup);
+        ASSERT_FALSE(point.failed) << point.message;
+        ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+        ExpectMovedForTheWholeTime(point, setup);
+        std::set<int> processors;
+        for (const ThreadFigures& thread : point.perThread) {
+            processors.insert(thread.processor);
+            EXPECT_EQ(thread.bytes % static_cast<int64_t>(point.plan.block), 0);
+        }
+        EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
+        EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
+        EXPECT_LE(point.SlowestShare(), point.FastestShare());
+        EXPECT_NEAR(point.SlowestShare() + (threads == 2 ? point.FastestShare() : 0), 1.0, 1e-9);
     }
-    EXPECT_EQ(processors.size(), static_cast<size_t>(threads));
-    EXPECT_NEAR(point.TotalBytesPerSecond(), point.MeanBytesPerSecondPerThread() * threads, 1);
-    EXPECT_LE(point.SlowestShare(), point.FastestShare());
-    EXPECT_NEAR(point.SlowestShare() + (threads == 2 ? point.FastestShare() : 0), 1.0, 1e-9);
+}
+
+// However short the time, and however late the scheduler wakes a thread, each makes its
+// minimum of calls: with none asked for, one batch.
+TEST(ScalingRun, EveryThreadMovesAtLeastItsMinimumOfCalls) {
+    ScalingSetup setup = SmallSetup();
+    setup.duration = std::chrono::milliseconds(0);
+    const int threads = std::min<int>(3, static_cast<int>(setup.processors.size()));
+    for (const int64_t minimum : {int64_t{1}, int64_t{5000}}) {
+        setup.minimumCalls = minimum;
+        const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
+        ASSERT_FALSE(point.failed) << point.message;
+        for (const ThreadFigures& thread : point.perThread) {
+            EXPECT_GE(thread.calls, minimum);
+            EXPECT_GT(thread.BytesPerSecond(), 0) << minimum;
+        }
+    }
 }
 
 struct FaultCase {
@@ -177,15 +228,21 @@ struct FaultCase {
 
 class ScalingFault : public testing::TestWithParam<FaultCase> {};
 
+// Enough timed calls that the fault is met in them, however few the scheduler allows.
+ScalingSetup LateFaultSetup(ScalingSetup setup, int64_t faultingCall) {
+    setup.minimumCalls = faultingCall;
+    return setup;
+}
+
 TEST_P(ScalingFault, FailsThePointAndLeavesTheStateClean) {
-    const ScalingSetup setup = SmallSetup();
+    const ScalingSetup setup = LateFaultSetup(SmallSetup(), 64);
     ResetScalingFaultCalls();
     const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
                                               std::min<int>(3, static_cast<int>(setup.processors.size())), setup);
     ASSERT_TRUE(point.failed);
     EXPECT_TRUE(point.message.starts_with(GetParam().message)) << point.message;
     EXPECT_EQ(CallThenModesStatus(GoodMove), 0);
-    const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, 1, setup);
+    const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, 1, SmallSetup());
     EXPECT_FALSE(after.failed) << after.message;
     EXPECT_GT(after.TotalBytesPerSecond(), 0);
 }
@@ -229,17 +286,15 @@ ScalingSetup MixSetup() {
 }
 
 TEST(ScalingMix, EveryThreadMakesTheCallsOfTheSequence) {
-    // Long enough for a thread woken late, as above.
-    ScalingSetup setup = MixSetup();
-    setup.duration = std::chrono::milliseconds(200);
+    ScalingSetup setup = CountedSetup(MixSetup());
+    setup.minimumCalls = 4097;  // more than one round of the sequence
     const int threads = std::min<int>(2, static_cast<int>(setup.processors.size()));
-    const ScalingPoint point = MeasureScaling(GoodMove, Level::L1, threads, setup);
+    const ScalingPoint point = MeasureScaling(CountedMove, Level::L1, threads, setup);
     ASSERT_FALSE(point.failed) << point.message;
     EXPECT_EQ(point.mixBufferBytes, std::max<int64_t>(MixWorkingSetBytes(point.plan), 4 * 2048 + 256));
     ASSERT_EQ(point.perThread.size(), static_cast<size_t>(threads));
+    ExpectMovedForTheWholeTime(point, setup);
     for (const ThreadFigures& thread : point.perThread) {
-        EXPECT_GT(thread.calls, 4096);  // more than one round of the sequence
-        EXPECT_GE(thread.seconds, 0.15);
         // Bytes of the mix's sizes: their mean lies between the smallest and the largest.
         EXPECT_GT(thread.bytes, 16 * thread.calls);
         EXPECT_LT(thread.bytes, 2048 * thread.calls);
@@ -258,7 +313,7 @@ class ScalingMixFault : public testing::TestWithParam<FaultCase> {};
 
 // Faults only some calls of the sequence meet, or only the timed batches reach.
 TEST_P(ScalingMixFault, FailsThePointWithTheMessage) {
-    const ScalingSetup setup = MixSetup();
+    const ScalingSetup setup = LateFaultSetup(MixSetup(), 65536);
     ResetScalingFaultCalls();
     const ScalingPoint point = MeasureScaling(GetParam().move, Level::L1,
                                               std::min<int>(2, static_cast<int>(setup.processors.size())), setup);
@@ -292,7 +347,7 @@ TEST(ScalingKernels, ReadOnlyReadsAndWriteOnlyWritesExactlyTheCount) {
 
 TEST(ScalingSession, TheMachineFirstThenEveryCandidateUpToItsFailure) {
     ScalingPlan plan;
-    plan.setup = SmallSetup();
+    plan.setup = LateFaultSetup(SmallSetup(), 64);  // the crash within the first point
     plan.setup.duration = std::chrono::milliseconds(20);
     plan.levels = {Level::L1};
     plan.threadCounts = {1, std::min<int>(2, static_cast<int>(plan.setup.processors.size()))};

@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // The built program's information options, run as a user runs them.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sysinfo/cpu_info.h"
@@ -26,7 +29,7 @@ struct ProgramRun {
     std::string err;
 };
 
-// launcher: a command in front of the program, e.g. "timeout 3"; arguments may
+// launcher: a command in front of the program, e.g. "timeout 5"; arguments may
 // end in redirections of the program's standard output.
 ProgramRun RunOstrel(const std::string& arguments, const std::string& launcher = "") {
     const std::string errFile =
@@ -46,6 +49,56 @@ ProgramRun RunOstrel(const std::string& arguments, const std::string& launcher =
     for (std::string line; std::getline(lines, line);) run.out.push_back(line);
     std::ifstream err(errFile);
     run.err.assign(std::istreambuf_iterator<char>(err), {});
+    std::filesystem::remove(errFile);
+    return run;
+}
+
+// For a run that does not end by itself (a window, a long validation): starts the
+// program as RunOstrel does, waits until its standard error holds awaited however long
+// a busy machine takes to get there, lets it run for settle more, then ends it.
+// exitCode is kStillRunning when it was still running then.
+constexpr int kStillRunning = 1000;
+
+ProgramRun RunOstrelUntil(const std::string& awaited, const std::string& arguments,
+                          const std::string& launcher = "",
+                          std::chrono::milliseconds settle = std::chrono::seconds(1)) {
+    const std::string errFile =
+        (std::filesystem::temp_directory_path() / ("ostrel_err_" + std::to_string(getpid())))
+            .string();
+    const std::string command = launcher + " " + std::string(OSTREL_EXECUTABLE) + " " +
+                                arguments + " >/dev/null 2>" + errFile;
+    ProgramRun run;
+    const pid_t child = fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        setpgid(0, 0);  // ended with everything it starts
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    setpgid(child, child);
+    const auto errText = [&] {
+        std::ifstream err(errFile);
+        return std::string(std::istreambuf_iterator<char>(err), {});
+    };
+    // A bound only against a program that never writes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    int status = 0;
+    bool ended = false;
+    while (!(ended = waitpid(child, &status, WNOHANG) == child) &&
+           errText().find(awaited) == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!ended) {
+        std::this_thread::sleep_for(settle);
+        ended = waitpid(child, &status, WNOHANG) == child;
+    }
+    if (!ended) {
+        kill(-child, SIGKILL);
+        waitpid(child, &status, 0);
+        run.exitCode = kStillRunning;
+    } else {
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    run.err = errText();
     std::filesystem::remove(errFile);
     return run;
 }
@@ -130,11 +183,10 @@ TEST(OstrelProgram, InformationOptionsTakeNoOtherArguments) {
 
 // After "--" nothing is an option any more; the switches are the batch mode's:
 // the program goes on to its window, which /c alone leaves open, so the run is
-// ended after a few seconds.
+// ended a while after its messages.
 TEST(OstrelProgram, BatchSwitchesAndArgumentsAfterDoubleDashAreNoOptions) {
-    const ProgramRun run = RunOstrel("/c -x -- --help", "QT_QPA_PLATFORM=offscreen timeout 5");
-    EXPECT_EQ(run.exitCode, 124) << run.err;  // still running when timeout ended it
-    EXPECT_TRUE(run.out.empty());
+    const ProgramRun run = RunOstrelUntil("'--help'\n", "/c -x -- --help", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(run.exitCode, kStillRunning) << run.err;
     // (Qt may add its own warnings about the offscreen platform's surroundings.)
     EXPECT_TRUE(
         run.err.ends_with("ostrel: ignoring unknown argument '-x'\n"
@@ -190,14 +242,14 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
         EXPECT_EQ(run.exitCode, 1) << c.launcher << c.arguments;
         EXPECT_EQ(run.err, c.err) << c.launcher << c.arguments;
     }
-    // Still validating when timeout ends it (in a folder of its own for the log).
+    // Still validating when the test ends it (in a folder of its own for the log).
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("ostrel_dead_display_" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
-    const ProgramRun batch =
-        RunOstrel("-V", "cd " + folder.string() + " && " + noDisplay + "DISPLAY=" + dead + " timeout 3");
+    const ProgramRun batch = RunOstrelUntil("Validate17 Running\n", "-V",
+                                            "cd " + folder.string() + " && " + noDisplay + "DISPLAY=" + dead);
     std::filesystem::remove_all(folder);
-    EXPECT_EQ(batch.exitCode, 124) << batch.err;
+    EXPECT_EQ(batch.exitCode, kStillRunning) << batch.err;
     // No window is seen: its progress goes to stderr, as the headless commands show theirs.
     EXPECT_TRUE(batch.err.starts_with("Move_RTL_IA32_1 (1/19): Validate17 Running\n")) << batch.err;
     EXPECT_EQ(batch.err.find("cannot open"), std::string::npos) << batch.err;
@@ -206,17 +258,17 @@ TEST(OstrelProgram, ADeadOrBogusDisplay) {
 // A refused library is named on stderr and the window starts all the same; the
 // option, when given, takes the place of the environment's list.
 TEST(OstrelProgram, CandidateLibrariesThatDoNotLoadAreNamedAndTheProgramStarts) {
-    const ProgramRun option = RunOstrel(
-        "--candidates missing.so," + std::string(OSTREL_EXAMPLE_LIBRARY), "timeout 5");
-    EXPECT_EQ(option.exitCode, 124) << option.err;
+    const ProgramRun option = RunOstrelUntil(
+        "missing.so not loaded: no such file\n", "--candidates missing.so," + std::string(OSTREL_EXAMPLE_LIBRARY));
+    EXPECT_EQ(option.exitCode, kStillRunning) << option.err;
     EXPECT_NE(option.err.find("ostrel: candidate library missing.so not loaded: no such file\n"),
               std::string::npos)
         << option.err;
     EXPECT_EQ(option.err.find("ostrel_examples.so not loaded"), std::string::npos) << option.err;
 
     const ProgramRun environment =
-        RunOstrel("", "OSTREL_CANDIDATES=first.so:second.so timeout 5");
-    EXPECT_EQ(environment.exitCode, 124) << environment.err;
+        RunOstrelUntil("second.so not loaded", "", "OSTREL_CANDIDATES=first.so:second.so");
+    EXPECT_EQ(environment.exitCode, kStillRunning) << environment.err;
     EXPECT_NE(environment.err.find("first.so not loaded: no such file\n"
                                    "ostrel: candidate library second.so not loaded"),
               std::string::npos)

@@ -24,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The waits end as soon as what they wait for happens; this bound is only against a run
+// that never gets there, however busy the machine.
+constexpr int kNever = 1'200'000;  // ms
+
 class BatchMode : public testing::Test {
   protected:
     static void SetUpTestSuite() { test::TestApplication(); }
@@ -46,7 +50,7 @@ class BatchMode : public testing::Test {
                                              std::move(parameters), std::move(settings));
         windows_->main.show();
         if (!done) done = [this] { return !windows_->main.isVisible(); };
-        EXPECT_TRUE(QTest::qWaitFor(done, 120'000));
+        EXPECT_TRUE(QTest::qWaitFor(done, kNever));
         return windows_->main;
     }
 
@@ -169,7 +173,9 @@ TEST_F(BatchMode, SwitchesCAndVLeaveAValidationLogOfOneBlock) {
 
 TEST_F(BatchMode, ClosingTheWindowDuringTheRunEndsItWithoutALog) {
     test::ModalWatcher watcher;
-    QTimer::singleShot(300, [this] { windows_->main.close(); });
+    // Once the first candidate has its line.
+    test::WhenTrue([this] { return windows_ && windows_->main.ReportLineCount() > 0; },
+                   [this] { windows_->main.close(); });
     TMainForm& form = Start({"/B"});
     EXPECT_FALSE(form.isVisible());
     EXPECT_FALSE(FileExists(kState.BenchmarkFileName));
@@ -248,7 +254,7 @@ TEST_F(BatchMode, LoadErrorsShowInOneBox) {
     TMainForm& form = Start({}, Settled);
     ShowLoadErrors(form, {"candidate library a.so not loaded: no such file",
                           "candidate library b.so not loaded: a null candidate list"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.boxes.empty(); }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !watcher.boxes.empty(); }, kNever));
     QTest::qWait(50);
     ASSERT_EQ(watcher.boxes.size(), 1u);
     EXPECT_EQ(watcher.boxes[0].icon, QMessageBox::Critical);

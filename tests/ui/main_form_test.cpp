@@ -469,7 +469,9 @@ TEST_F(MainWindow, RepaintsAreThrottledAndTheLastStateIsPainted) {
     });
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // At most one paint per display frame (60 a second) during the run, plus the final one.
+    // At most one paint per display frame (60 a second) during the run, plus the final one;
+    // the real clock, as the pace is what is tested, and a bound per second of the run
+    // holds on a busy machine too.
     EXPECT_LE(counter.paints, static_cast<int>(elapsed * 60) + 2);
     EXPECT_EQ(size.text(), "20000");
     EXPECT_EQ(Find<QProgressBar>("ProgressBar1").value(), 0);

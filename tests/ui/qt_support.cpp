@@ -25,6 +25,18 @@ AppState TestState() {
          "Test CPU", "Intel MMX SSE SSE2 SSE3"});
 }
 
+void WhenTrue(std::function<bool()> condition, std::function<void()> action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, condition = std::move(condition),
+                                               action = std::move(action)] {
+        if (!condition()) return;
+        timer->stop();
+        timer->deleteLater();
+        action();
+    });
+    timer->start(1);
+}
+
 ModalWatcher::ModalWatcher() {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Check(); });
     timer_.start(5);

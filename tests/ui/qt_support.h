@@ -21,6 +21,10 @@ QApplication& TestApplication();
 CaptionTexts TestCaption();
 AppState TestState();
 
+// Runs action once, from the event loop, as soon as condition holds: tests act at a
+// step of a run rather than after a time, which a busy machine would move.
+void WhenTrue(std::function<bool()> condition, std::function<void()> action);
+
 // While it lives, every modal window that opens is handed to onModal; by
 // default message boxes are recorded (title and text) and closed.
 class ModalWatcher {

@@ -95,6 +95,9 @@ class ValidationWindow : public testing::TestWithParam<int> {
         return limits;
     }
 
+    // The step to act in: the array copy, the battery's longest.
+    bool ArrayCopyRuns() { return Find<QStatusBar>("StatusBar1").currentMessage() == "Validating Array copy"; }
+
     std::optional<test::WorkFolder> folder_;
     std::unique_ptr<Windows> windows_;
 };
@@ -145,6 +148,8 @@ TEST_P(ValidationWindow, RepeatedProgressIsPacedAndItsLastStateShown) {
     // On a pool the status texts come between the sizes, each news painted at once
     // with the sizes done by then.
     const size_t statusPaints = GetParam() > 1 ? 13 : 0;
+    // The pace itself is the real thing here, so the real clock: a bound in paints per
+    // second of the run holds however slowly a busy machine runs it.
     EXPECT_LE(sizePaints.painted.size(), static_cast<size_t>(seconds * 61) + 3 + seconds + statusPaints);
     EXPECT_EQ(sizePaints.painted.back(), "3000");
     EXPECT_EQ(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");
@@ -183,10 +188,11 @@ TEST_P(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
     test::ModalWatcher watcher;
     TMainForm& form = Open(LongArrayCopy());
     int linesAtTheClose = -1;
-    QTimer::singleShot(300, &form, [&] {
-        linesAtTheClose = form.ReportLineCount();
-        form.close();
-    });
+    test::WhenTrue([&] { return ArrayCopyRuns(); },
+                   [&] {
+                       linesAtTheClose = form.ReportLineCount();
+                       form.close();
+                   });
     Find<QPushButton>("ValidateAllButton").click();
     EXPECT_FALSE(form.isVisible());
     // The candidate under validation was the last one: no other got its line.
@@ -198,8 +204,8 @@ TEST_P(ValidationWindow, ClosingDuringValidateAllEndsItWithoutALog) {
 
 TEST_P(ValidationWindow, TheCloseButtonEndsAValidation) {
     TMainForm& form = Open(LongArrayCopy());
-    QTimer::singleShot(
-        200, &form, [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
+    test::WhenTrue([&] { return ArrayCopyRuns(); },
+                   [&] { QTest::mouseClick(&Find<QPushButton>("CloseBitBtn"), Qt::LeftButton); });
     Find<QPushButton>("ValidateButton").click();
     EXPECT_FALSE(form.isVisible());
     EXPECT_NE(Find<QStatusBar>("StatusBar1").currentMessage(), "Finished");

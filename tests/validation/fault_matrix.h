@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/guarded_move.h"
+#include "benchmark/bench_tools.h"
 #include "candidates/candidates.h"
 
 namespace ostrel::test {
@@ -34,9 +37,19 @@ struct FaultyKind {
 inline const std::string kFault = "Access violation at address ...";
 inline const std::string kCallOverrun = "Move did not return within 1 s";
 inline const std::string kSpanOverrun = "Move did not return within 2 s";
+inline constexpr std::chrono::seconds kHangSpanLimit{2};  // kSpanOverrun's
 
 // The index the faulty candidate takes the place of in Validate all and Bench All.
 inline constexpr int kFaultyIndex = 3;
+
+// The short limits that stop a hang (kCallOverrun, kSpanOverrun) are the faulty
+// candidate's alone: in Bench All the others, the slowest byte loops among them, keep the
+// program's own limits, which they stay far below even instrumented on a busy machine.
+inline void LimitsFor(bool faultyRuns, BenchTools& tools, std::chrono::milliseconds hangCallLimit,
+                      std::chrono::milliseconds hangSpanLimit) {
+    tools.callTimeLimit = faultyRuns ? hangCallLimit : kCallTimeLimit;
+    tools.spanTimeLimit = faultyRuns ? hangSpanLimit : kSpanTimeLimit;
+}
 
 inline void ExpectMessage(const std::string& message, std::string expected, const std::string& where) {
     if (const auto hash = expected.find('#'); hash != std::string::npos) expected.replace(hash, 1, where);

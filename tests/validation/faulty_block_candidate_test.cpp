@@ -159,7 +159,7 @@ protected:
         tools.counter = &counter;
         tools.repetitions = test::kShortRepetitions;
         tools.callTimeLimit = limits.callTimeLimit;
-        tools.spanTimeLimit = std::chrono::seconds(2);
+        tools.spanTimeLimit = test::kHangSpanLimit;
         test::ResetCallCount();
     }
     ~CommandRunTest() override {
@@ -173,6 +173,8 @@ protected:
     void SubstituteFaulty() {
         if (faulty != nullptr && CurrentMoveFunction == Candidates()[kFaultyIndex].routine)
             CurrentMoveFunction = faulty->routine;
+        test::LimitsFor(faulty != nullptr && CurrentMoveFunction == faulty->routine, tools, limits.callTimeLimit,
+                        test::kHangSpanLimit);
     }
 
     BenchTools CleanTools(test::SteppingCounter& cleanCounter) const {

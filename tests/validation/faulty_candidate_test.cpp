@@ -157,7 +157,7 @@ protected:
         tools.counter = &counter;
         tools.repetitions = test::kShortRepetitions;
         tools.callTimeLimit = limits.callTimeLimit;
-        tools.spanTimeLimit = std::chrono::seconds(2);
+        tools.spanTimeLimit = test::kHangSpanLimit;
         test::ResetCallCount();
         test::ResetStateMoves();
         timedSpanArmed = 0;
@@ -171,6 +171,7 @@ protected:
     // Puts the faulty candidate in the place of candidate kFaultyIndex once that is selected.
     void SubstituteFaulty() {
         if (CurrentMoveFunction == Candidates()[kFaultyIndex].routine) CurrentMoveFunction = Kind().routine;
+        test::LimitsFor(CurrentMoveFunction == Kind().routine, tools, limits.callTimeLimit, test::kHangSpanLimit);
     }
 
     const FaultyKind& Kind() const { return std::get<0>(GetParam()); }

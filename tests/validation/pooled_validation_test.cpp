@@ -160,6 +160,8 @@ TEST(PooledValidation, AStopEndsRunningPiecesAndStartsNoOther) {
     // One candidate more than workers take at once: its pieces wait behind the long one.
     auto pool = std::make_unique<ValidationPool>(std::vector<MoveFunction>{Move_RTL_PAS_1, Move_RTL_PAS_1},
                                                  limits, 2);
+    // The bounds of a minute stand for "never" against steps of milliseconds, which a busy
+    // machine makes some times slower, not thousands.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (pool->PiecesStarted() < pieces && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
