@@ -59,7 +59,7 @@ const FaultyKind kKinds[] = {
     {"SignalsBlockedThenNullWrite", test::BlocksSignalsThenWritesNull, "Move killed its process with SIGSEGV",
      "Move killed its process with SIGSEGV"},
     {"WritesAboveItsFrame", test::WritesAboveItsFrame, kEither, kEither},
-    {"ForksOnce", test::ForksOnce, "", ""},
+    {"ForksOnce", test::ForksOnce, "Move started a process", "Move started a process"},
     {"LeavesAThreadWriting", test::LeavesAThreadWriting, kFails, kEither},
 };
 
@@ -253,9 +253,15 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
             ProgressLine progress{progressStream, false};
             const int code = BenchCommand(options, state, out, err, progress, -1, tools);
             std::fclose(progressStream);
-            const std::vector<std::string> lines = Lines(out.str());
+            std::vector<std::string> lines = Lines(out.str());
+            // A failed candidate's line is followed by its reason, indented.
+            const bool failed = !lines.empty() && lines[0] == kFaultyName + "\tFailed";
+            if (failed) {
+                ASSERT_GE(lines.size(), 2u) << out.str();
+                EXPECT_TRUE(lines[1].starts_with("  ")) << out.str();
+                lines.erase(lines.begin() + 1);
+            }
             ASSERT_EQ(lines.size(), 2u) << out.str();
-            const bool failed = lines[0] == kFaultyName + "\tFailed";
             if (kind.benchmarkMessage != kEither) {
                 EXPECT_EQ(failed, !kind.benchmarkMessage.empty()) << lines[0];
                 EXPECT_EQ(code, failed ? 1 : 0);
