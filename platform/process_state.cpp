@@ -212,18 +212,23 @@ std::string ProcessState::RestoreInnermost() {
     return state != nullptr ? state->Restore() : "";
 }
 
-std::string ProcessState::Restore() {
+// The flags first, in a frame without sanitizer instrumentation: an instrumented
+// prologue's shadow writes need not be aligned, and would fault with AC set.
+__attribute__((no_sanitize("address", "undefined"))) std::string ProcessState::Restore() {
+    const uint64_t flags = __builtin_ia32_readeflags_u64();
+    __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
+    return RestoreAfterFlags(flags);
+}
+
+std::string ProcessState::RestoreAfterFlags(uint64_t flags) {
     restored_ = true;
     // A copy of the process the checked code forked must not go on as the program.
     if (getpid() != process_) _exit(125);
     std::vector<std::string> changes;
     const auto changed = [&](std::string change) { changes.push_back(std::move(change)); };
 
-    const uint64_t flags = __builtin_ia32_readeflags_u64();
-    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0) {
-        __builtin_ia32_writeeflags_u64(flags & ~(kAlignmentCheckFlag | kTrapFlag));
+    if ((flags & (kAlignmentCheckFlag | kTrapFlag)) != 0)
         changed((flags & kAlignmentCheckFlag) != 0 ? "set the alignment-check flag" : "set the trap flag");
-    }
     for (const Disposition& before : dispositions_) {
         const struct sigaction action = ReadDisposition(before.signal);
         const Disposition now{before.signal, reinterpret_cast<uintptr_t>(action.sa_sigaction), action.sa_flags,

@@ -54,6 +54,7 @@ public:
     static std::string RestoreInnermost();
 
 private:
+    std::string RestoreAfterFlags(uint64_t flags);
     struct Disposition {
         int signal = 0;
         uintptr_t handler = 0;

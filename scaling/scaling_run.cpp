@@ -53,6 +53,7 @@ struct Shared {
     const SizeSource& sizes;
     bool checkBytes;
     std::latch snapshots;  // every thread has its snapshot, or has ended
+    std::latch checked;    // every thread has made and checked each of its calls once, or has ended
     std::latch ready;
     std::latch moved;  // every thread has made its minimum of timed calls, or has ended
     std::atomic<bool> go{false};
@@ -62,7 +63,7 @@ struct Shared {
 
     Shared(MoveFunction m, Level l, LevelPlan p, const ScalingSetup& s, int threads)
         : move(m), level(l), plan(p), setup(s), sizes(s.sizes), checkBytes(s.checkBytes),
-          snapshots(threads), ready(threads), moved(threads) {}
+          snapshots(threads), checked(threads), ready(threads), moved(threads) {}
 
     void Fail(const std::string& message) {
         {
@@ -205,6 +206,7 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
     figures.processor = processor;
     const ScalingClock& clock = shared.setup.clock;
     bool snapshot = false;
+    bool firstChecked = false;
     bool arrived = false;
     bool movedEnough = false;
     try {
@@ -219,6 +221,11 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
         snapshot = true;
         shared.snapshots.wait();
         Batches batches(shared);
+        // Nobody times before every thread has checked its calls once: a move that turns
+        // wrong after some calls is then met in a timed batch, whichever thread ran first.
+        shared.checked.count_down();
+        firstChecked = true;
+        shared.checked.wait();
         batches.SetCalls(CalibratedBatchCalls([&](int64_t calls) {
             batches.SetCalls(calls);
             const auto before = clock();
@@ -252,6 +259,7 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
         shared.Fail(error.what());
     }
     if (!snapshot) shared.snapshots.count_down();
+    if (!firstChecked) shared.checked.count_down();
     if (!arrived) shared.ready.count_down();
     if (!movedEnough) shared.moved.count_down();
 }

@@ -38,6 +38,14 @@ struct StateCase {
 
 void PrintTo(const StateCase& c, std::ostream* out) { *out << c.name; }
 
+// Nothing instrumented between the change and the check: with AC set, a sanitizer's
+// unaligned shadow reads in the test's own code would fault first.
+__attribute__((no_sanitize("address", "undefined"))) std::string ChangeThenRestore(ProcessState& state,
+                                                                                     void (*change)()) {
+    change();
+    return state.Restore();
+}
+
 const StateCase kCases[] = {
     {"Nothing", [] {}, ""},
     {"SegvDefault", [] { signal(SIGSEGV, SIG_DFL); }, "changed the SIGSEGV handler"},
@@ -173,8 +181,7 @@ TEST_P(ProcessStateTest, NamesTheChangeAndPutsBackWhatItCan) {
     ProcessState outer;
     {
         ProcessState state;
-        GetParam().change();
-        EXPECT_EQ(state.Restore(), GetParam().message);
+        EXPECT_EQ(ChangeThenRestore(state, GetParam().change), GetParam().message);
     }
     // A thread cannot be taken back: the outer check still finds it.
     EXPECT_EQ(outer.Restore(), GetParam().restorable ? "" : GetParam().message);
