@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -94,6 +95,16 @@ std::string EndingText(int status) {
 // in the worker's copy of it.
 void EndAtOnce(int status, void*) {
     _exit(status);
+}
+
+// The worker's standard input and output: empty, refusing writes, and a file of the
+// worker's own, so that a move that puts another file (even /dev/null) in their place
+// changes what the process-state check sees.
+int NothingStream() {
+    const int fd = memfd_create("ostrel-worker-stream", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return open("/dev/null", O_RDWR | O_CLOEXEC);
+    fcntl(fd, F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
 }
 
 }  // namespace
@@ -206,7 +217,7 @@ WorkerProcess::WorkerProcess(const std::function<void(WorkerLink&)>& body) {
             sigaddset(&unblocked, signal);
         }
         pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
-        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+        const int nothing = NothingStream();
         if (nothing >= 0) {
             dup2(nothing, STDIN_FILENO);
             dup2(nothing, STDOUT_FILENO);

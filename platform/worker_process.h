@@ -46,7 +46,8 @@ class WorkerProcess {
   public:
     // Forks a worker that runs body and then ends; SIGINT, SIGTERM, SIGHUP, SIGQUIT,
     // SIGPIPE and SIGCHLD have their default actions there, its standard input and
-    // output are /dev/null, and it dies with the thread that made it.
+    // output an empty file of its own that takes no writes, and it dies with the thread
+    // that made it.
     explicit WorkerProcess(const std::function<void(WorkerLink&)>& body);
     // Kills the worker's process group and reaps the worker.
     ~WorkerProcess();

@@ -94,7 +94,9 @@ const char* CommandName(Command command) {
 void ExpectVerdict(bool passed, const std::string& message, const std::string& expected) {
     if (expected == kEither) return;
     EXPECT_EQ(passed, expected.empty()) << message;
-    if (!expected.empty() && expected != kFails) EXPECT_EQ(message, expected);
+    if (!expected.empty() && expected != kFails) {
+        EXPECT_EQ(message, expected);
+    }
 }
 
 // Waits (for as long as it takes) until process has ended, as the kill of its worker's
@@ -190,7 +192,9 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
                 [&](int) { SubstituteFaulty(); });
             ASSERT_EQ(outcomes.size(), static_cast<size_t>(kFaultyIndex + 2));
             for (int i = 0; i < kFaultyIndex + 2; ++i)
-                if (i != kFaultyIndex) EXPECT_TRUE(outcomes[i].passed) << i << outcomes[i].message;
+                if (i != kFaultyIndex) {
+                    EXPECT_TRUE(outcomes[i].passed) << i << outcomes[i].message;
+                }
             ExpectVerdict(outcomes[kFaultyIndex].passed, outcomes[kFaultyIndex].message, kind.validateMessage);
             EXPECT_EQ(LoggedLines(state.ValidationFileName), view.report);
             break;
@@ -317,7 +321,9 @@ TEST_P(ProcessFaultTest, FailsWithHowItsProcessEndedAndTheNextKeepsItsFigures) {
         }
     }
     // What the candidate started in its worker went with it.
-    if (const pid_t copy = test::ForkedCopy(); copy != 0) EXPECT_TRUE(Ends(copy));
+    if (const pid_t copy = test::ForkedCopy(); copy != 0) {
+        EXPECT_TRUE(Ends(copy));
+    }
     RemoveAddedCandidates();
 
     // A good candidate after it validates and benchmarks as it does alone.
