@@ -59,13 +59,20 @@ public:
         uint64_t activity = 0;
         for (const ThreadWatch* watch : watches_) {
             const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
-            const std::chrono::milliseconds limit{watch->limitMilliseconds.load(std::memory_order_relaxed)};
             activity += stamp;
             // One call that outlived twice its limit is no sign of life.
-            if (stamp % 2 == 1 && !(stamp == watch->seenStamp && now - watch->seenSince >= 2 * limit))
-                activity += ++calls_;
+            if (stamp % 2 == 1 && !Overdue(*watch, stamp, now)) activity += ++calls_;
         }
         return activity;
+    }
+
+    bool CallOverdue() {
+        std::lock_guard lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        return std::any_of(watches_.begin(), watches_.end(), [now](const ThreadWatch* watch) {
+            const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
+            return stamp % 2 == 1 && Overdue(*watch, stamp, now);
+        });
     }
 
     void Unregister(ThreadWatch* watch) {
@@ -99,6 +106,12 @@ private:
             const Clock::time_point now = Clock::now();
             for (ThreadWatch* watch : watches_) Inspect(*watch, now);
         }
+    }
+
+    // Under the mutex: the call of stamp has run for twice its limit as the sampler saw it.
+    static bool Overdue(const ThreadWatch& watch, uint64_t stamp, Clock::time_point now) {
+        const std::chrono::milliseconds limit{watch.limitMilliseconds.load(std::memory_order_relaxed)};
+        return stamp == watch.seenStamp && now - watch.seenSince >= 2 * limit;
     }
 
     static void Inspect(ThreadWatch& watch, Clock::time_point now) {
@@ -141,6 +154,9 @@ int WatchdogSignal() { return SIGRTMIN + 4; }
 
 uint64_t WatchdogActivity() {
     return Watchdog::Instance().Activity();
+}
+bool WatchdogCallOverdue() {
+    return Watchdog::Instance().CallOverdue();
 }
 void PrepareWatchdog() { ThisThread(); }
 

@@ -34,6 +34,10 @@ bool WatchdogExpiredHere() noexcept;
 // blocks the signal, or replaced its handler) and for a process that makes none.
 uint64_t WatchdogActivity();
 
+// True while a watched call runs on past twice its limit: the watchdog's signal did
+// not stop it.
+bool WatchdogCallOverdue();
+
 // "Move did not return within N s", N being this thread's current limit.
 std::string WatchdogMessage();
 

@@ -33,6 +33,9 @@ constexpr auto kFlushDelay = std::chrono::milliseconds(4);
 constexpr size_t kQueueLimit = 64 * 1024;
 // How often a worker says it is alive, while the watched calls in it go on.
 constexpr auto kAlivePeriod = std::chrono::milliseconds(100);
+// How long the program's own code in a worker may run between watched calls (filling
+// and comparing blocks, on a slow or crowded machine) and still count as alive.
+constexpr auto kOwnCodeLimit = std::chrono::seconds(60);
 constexpr uint8_t kAliveTag = 0;
 // How often a wait asks its stop.
 constexpr auto kStopPeriod = std::chrono::milliseconds(50);
@@ -132,6 +135,7 @@ WorkerLink::WorkerLink(int out, int in) : shared_(new Shared(out, ProcessId())),
     shared_->flusher = std::thread([shared = shared_] {
         std::unique_lock lock(shared->mutex);
         auto alive = Clock::now();
+        auto active = alive;
         uint64_t activity = 0;
         while (!shared->stopping) {
             shared->wake.wait_for(lock, kFlushDelay);
@@ -140,10 +144,14 @@ WorkerLink::WorkerLink(int out, int in) : shared_(new Shared(out, ProcessId())),
                 // The watchdog's view is asked outside the lock: the work may be sending.
                 lock.unlock();
                 const uint64_t seen = std::exchange(activity, WatchdogActivity());
+                const bool overdue = WatchdogCallOverdue();
                 lock.lock();
-                // Alive while it calls; a worker stuck anywhere else falls silent.
+                if (activity != seen) active = now;
+                // Alive while it calls, and between calls for a while; a call the watchdog
+                // could not stop, or code stuck for long outside any call, falls silent.
                 const char tag = static_cast<char>(kAliveTag);
-                if (activity != seen) shared->queue += Framed({&tag, 1}, {});
+                if (activity != seen || (!overdue && now - active < kOwnCodeLimit))
+                    shared->queue += Framed({&tag, 1}, {});
             }
             shared->FlushLocked();
         }
