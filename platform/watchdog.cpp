@@ -48,9 +48,9 @@ public:
     }
 
     void Register(ThreadWatch* watch) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         watches_.push_back(watch);
-        if (!sampler_.joinable()) sampler_ = std::thread([this] { Sample(); });
+        if (!sampler_.joinable()) StartSampler(lock);
     }
 
     uint64_t Activity() {
@@ -96,12 +96,24 @@ private:
         new (&sampler_) std::thread();
         const pthread_t self = pthread_self();
         std::erase_if(watches_, [self](const ThreadWatch* watch) { return !pthread_equal(watch->thread, self); });
-        if (!watches_.empty()) sampler_ = std::thread([this] { Sample(); });
-        mutex_.unlock();
+        // The parent's sampler waits on wake_ no more: a condition of the worker's own.
+        new (&wake_) std::condition_variable();
+        samplerRunning_ = false;
+        std::unique_lock lock(mutex_, std::adopt_lock);
+        if (!watches_.empty()) StartSampler(lock);
+    }
+
+    // Waits until the sampler runs: a fork while a thread is half started (its stack
+    // and the sanitizers' records of it) could leave the copy a lock nobody holds.
+    void StartSampler(std::unique_lock<std::mutex>& lock) {
+        sampler_ = std::thread([this] { Sample(); });
+        wake_.wait(lock, [this] { return samplerRunning_; });
     }
 
     void Sample() {
         std::unique_lock lock(mutex_);
+        samplerRunning_ = true;
+        wake_.notify_all();
         while (!wake_.wait_for(lock, kSamplePeriod, [this] { return stopping_; })) {
             const Clock::time_point now = Clock::now();
             for (ThreadWatch* watch : watches_) Inspect(*watch, now);
@@ -134,6 +146,7 @@ private:
     std::vector<ThreadWatch*> watches_;
     std::thread sampler_;
     bool stopping_ = false;
+    bool samplerRunning_ = false;
     uint64_t calls_ = 0;
 };
 
