@@ -248,13 +248,15 @@ void Work(Shared& shared, int processor, ThreadFigures& figures) {
             }
         }
         const double seconds = std::chrono::duration<double>(clock() - start).count();
+        // Once more on other bytes, outside the measured time: a move that turned wrong
+        // while it was timed.
+        batches.Check(1);
+        // Last, after every call of this thread: a sibling may already have put a process-wide
+        // change back, so a change this thread's calls make after that is seen only here.
         state.Check();
         figures.seconds = seconds;
         figures.calls = moved.calls;
         figures.bytes = moved.bytes;
-        // Once more on other bytes, outside the measured time: a move that turned wrong
-        // while it was timed.
-        batches.Check(1);
     } catch (const std::exception& error) {
         shared.Fail(error.what());
     }

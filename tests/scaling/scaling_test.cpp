@@ -10,6 +10,7 @@
 #include <numeric>
 #include <set>
 
+#include "platform/process_state.h"
 #include "platform/processors.h"
 #include "platform/x87.h"
 #include "scaling/levels.h"
@@ -260,9 +261,13 @@ TEST(ScalingRun, AMoveThatChangesTheProcessStateFailsThePointAndTheNextMovesAsAl
     for (const test::StateKind& kind : test::kStateKinds) {
         if (test::CannotShow(kind.routine)) continue;
         test::ResetStateMoves();
+        ProcessState before;
         const ScalingPoint point = MeasureScaling(kind.routine, Level::L1, threads, setup);
         EXPECT_TRUE(point.failed) << kind.name;
         EXPECT_EQ(point.message, kind.message);
+        // Every thread's last call is inside its snapshot: nothing is left changed,
+        // whichever thread put a process-wide change back first.
+        EXPECT_EQ(before.Restore(), "") << kind.name;
         const ScalingPoint after = MeasureScaling(GoodMove, Level::L1, threads, setup);
         EXPECT_FALSE(after.failed) << kind.name << ": " << after.message;
         EXPECT_GT(after.TotalBytesPerSecond(), 0) << kind.name;
