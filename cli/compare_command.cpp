@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/startup.h"
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
 #include "report/comparison_html.h"
@@ -52,14 +53,28 @@ CompareOptions OptionsOf(const CommandLine& line) {
     if (options.files.empty()) throw UsageError{"--compare needs at least one file"};
     if (options.sizes && options.failIfSlower)
         throw UsageError{"--fail-if-slower gates the sums and workload scores, not --sizes"};
-    std::vector<NamedFile> outputs, inputs;
-    if (options.csv) outputs.push_back({"--csv", *options.csv});
-    if (options.json) outputs.push_back({"--json", *options.json});
-    if (options.html) outputs.push_back({"--html", *options.html});
-    if (options.plot) outputs.push_back({"--plot", *options.plot});
-    for (const std::string& file : options.files) inputs.push_back({"an input", file});
-    if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
     return options;
+}
+
+// The first table goes to the files named; each further one beside them, its level
+// after the name: w.png, w-L1.png.
+std::string TablePath(const std::string& named, size_t table, const std::string& level) {
+    if (table == 0 || named == "-") return named;
+    const std::filesystem::path file(named);
+    return (file.parent_path() / (file.stem().string() + "-" + level + file.extension().string())).string();
+}
+
+// Every file the tables go to, the derived ones too; one page holds every table.
+std::vector<NamedFile> TableOutputs(const CompareOptions& options, const std::vector<std::string>& levels) {
+    std::vector<NamedFile> outputs;
+    if (options.html) outputs.push_back({"--html", *options.html});
+    for (size_t t = 0; t < levels.size(); ++t)
+        for (const auto& [option, named] : {std::pair{"--csv", options.csv}, std::pair{"--json", options.json},
+                                            std::pair{"--plot", options.plot}})
+            if (named)
+                outputs.push_back({t == 0 ? std::string(option) : std::string(option) + " at " + levels[t],
+                                   TablePath(*named, t, levels[t])});
+    return outputs;
 }
 
 // --sizes: the per-size tables instead of the sums.
@@ -112,8 +127,12 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         return 0;
     }
     CompareOptions options;
+    std::vector<NamedFile> kept;
     try {
         options = OptionsOf(line);
+        // The files named, before any is read; those derived per level once the levels are known.
+        kept = KeptFiles(line, HostAppState());
+        CheckOutputs(TableOutputs(options, {""}), kept);
     } catch (const UsageError& error) {
         return ReportUsageError(error, Command::Compare, err);
     }
@@ -157,6 +176,11 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
                             err, plotSizes);
     }
 
+    std::vector<std::string> levels;
+    for (const auto& table : tables) levels.push_back(table.first);
+    if (const auto clash = OutputClash(TableOutputs(options, levels), kept))
+        return ReportUsageError(UsageError{*clash}, Command::Compare, err);
+
     std::vector<FigureComparison> compared;
     for (const auto& [level, tableRuns] : tables) {
         Comparison comparison =
@@ -189,15 +213,7 @@ int RunCompareCommand(const CommandLine& line, std::ostream& out, std::ostream& 
                 << (level.empty() ? "" : " at " + EscapedText(level)) << "; the table has no ratios\n";
         for (const std::string& line : ComparisonTextLines(comparison)) out << line << "\n";
 
-        // The first table goes to the files named; each further one beside them, its
-        // level after the name: w.png, w-L1.png.
-        const auto path = [&](const std::string& named) {
-            if (t == 0 || named == "-") return named;
-            std::filesystem::path file(named);
-            return (file.parent_path() /
-                    (file.stem().string() + "-" + level + file.extension().string()))
-                .string();
-        };
+        const auto path = [&](const std::string& named) { return TablePath(named, t, level); };
         if (options.csv)
             written = WriteOutput(path(*options.csv), CrLfText(ComparisonCsvLines(comparison)), out,
                                   err) &&

@@ -43,16 +43,8 @@ int RunHeadlessCommand(const CommandLine& line, std::ostream& out, std::ostream&
         const HeadlessOptions options = OptionsOf(line);
         SelectCandidates(options.names);  // an unknown name ends here, before any work
         AppState state = HostAppState();
-        // No output may take the place of the log or of the other output.
-        std::vector<NamedFile> outputs;
-        if (!options.jsonPath.empty()) outputs.push_back({"--json", options.jsonPath});
-        if (!options.csvPath.empty()) outputs.push_back({"--csv", options.csvPath});
-        if (!options.htmlPath.empty()) outputs.push_back({"--html", options.htmlPath});
-        const bool validate = line.command == Command::Validate;
-        if (const auto clash = OutputClash(
-                outputs, {{validate ? "the validation log" : "the benchmark log",
-                           validate ? state.ValidationFileName : state.BenchmarkFileName}}))
-            throw UsageError{*clash};
+        // No output may take the place of a log, an input or another output.
+        CheckOutputs(DataOutputs(line), KeptFiles(line, state));
         ProgressLine& progress = ProgressLine::Standard();
         if (line.command == Command::Validate) return ValidateCommand(options, state, out, err, progress);
         if (line.command == Command::Workloads)

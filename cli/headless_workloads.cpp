@@ -9,6 +9,7 @@
 #include "cli/candidate_selection.h"
 #include "cli/console_view.h"
 #include "cli/data_files.h"
+#include "cli/interruption.h"
 #include "cli/mix_choice.h"
 #include "platform/escaped_text.h"
 #include "report/host_context.h"
@@ -76,11 +77,20 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
     if (!options.jsonPath.empty() || !options.csvPath.empty() || !options.htmlPath.empty())
         data.context = report::HostRunContext(state.Environment);
     data.workloadSeed = plan.seed;
-    data.workloads = workload::RunWorkloads(
-        plan, candidates, tools, limits, [&](const std::string& text, int64_t done, int64_t total) {
-            if (!text.empty())
-                progress.Show(text + " (" + std::to_string(done + 1) + "/" + std::to_string(total) + ")");
-        });
+    const InterruptionScope interruptible;
+    try {
+        data.workloads = workload::RunWorkloads(
+            plan, candidates, tools, limits, [&](const std::string& text, int64_t done, int64_t total) {
+                // Between two measurements: the safe point.
+                EndRunIfInterrupted();
+                if (!text.empty())
+                    progress.Show(text + " (" + std::to_string(done + 1) + "/" + std::to_string(total) + ")");
+            });
+    } catch (const RunCancelled&) {
+        // The lines so far stay printed; an unfinished run writes no log block and no data.
+        progress.EndLine();
+        return InterruptedExitCode();
+    }
     progress.Finish();
 
     out << "\n";
@@ -99,6 +109,8 @@ int WorkloadsCommand(const HeadlessOptions& options, AppState& state, std::ostre
         written = false;
     }
     written = WriteDataFiles(data, options, out, err) && written;
+    // A signal while the files were written: they are whole, and the exit code says so.
+    if (InterruptingSignal() != 0) return InterruptedExitCode();
     const bool anyFailed = std::any_of(data.workloads.begin(), data.workloads.end(),
                                        [](const report::WorkloadRun& run) { return run.failed; });
     return !anyFailed && written ? 0 : 1;

@@ -16,6 +16,7 @@ std::atomic<int> noted{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 struct sigaction previousInt {
 }, previousTerm{};
+int openScopes = 0;  // opened and closed on the main thread only
 
 extern "C" void NoteSignal(int signal) {
     if (noted != 0) {
@@ -30,6 +31,7 @@ extern "C" void NoteSignal(int signal) {
 }  // namespace
 
 InterruptionScope::InterruptionScope() {
+    if (openScopes++ > 0) return;
     noted = 0;
     struct sigaction action {};
     action.sa_handler = NoteSignal;
@@ -42,6 +44,7 @@ InterruptionScope::InterruptionScope() {
 }
 
 InterruptionScope::~InterruptionScope() {
+    if (--openScopes > 0) return;
     SetWorkerInterruption(nullptr);
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);

@@ -7,7 +7,8 @@
 namespace ostrel {
 
 // While it lives, SIGINT and SIGTERM are noted instead of ending the process; a
-// second one ends it at once, as the first would have.
+// second one ends it at once, as the first would have. Scopes nest: the outermost,
+// opened before any work, installs the policy and keeps what was noted until it ends.
 class InterruptionScope {
   public:
     InterruptionScope();

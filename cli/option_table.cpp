@@ -24,44 +24,44 @@ constexpr OptionSpec kOptions[] = {
      Set(Window, Validate, Bench, Workloads, Scaling, ListCandidates), {},
      "load candidate libraries; their candidates follow the built-in ones\n"
      "(--candidates=PATH: one library, commas and all; without the option:\n"
-     "OSTREL_CANDIDATES, colon-separated as PATH is)"},
+     "OSTREL_CANDIDATES, colon-separated as PATH is)", {}},
     {"--validate", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Validate), Validate,
      "validate the named candidates (all when none) on N threads\n"
-     "(default: one per allowed processor), without a window"},
+     "(default: one per allowed processor), without a window", {}},
     {"--bench", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Bench), Bench,
      "benchmark the named candidates (all when none), each N times,\n"
-     "without a window"},
+     "without a window", {}},
     {"--workloads", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Workloads), Workloads,
      "time the named candidates (all when none) over size mixes of real\n"
-     "programs at the working-set levels L1, L2, LLC and DRAM, without a window"},
+     "programs at the working-set levels L1, L2, LLC and DRAM, without a window", {}},
     {"--scaling", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Scaling), Scaling,
      "measure the named candidates (all when none) with 1 ... all processors\n"
-     "moving at once, per cache level, beside the machine's own limit"},
+     "moving at once, per cache level, beside the machine's own limit", {}},
     {"--compare", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Compare), Compare, {}, {}},
     {"--rank", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Rank), Rank, {}, {}},
     {"--jobs", "N", Arity::Single, ValueKind::Number, 1, kMaxValidationWorkers, Set(Window, Validate),
      {},
      "the worker threads of --validate, and of the window's Validate\n"
-     "and Validate all (-V); 1 runs each battery as one sequence"},
+     "and Validate all (-V); 1 runs each battery as one sequence", {}},
     {"--repetitions", "N", Arity::Single, ValueKind::Number, 1, kMaxRepetitions,
-     Set(Bench, Workloads), {}, "the runs of each candidate's --bench or --workloads"},
+     Set(Bench, Workloads), {}, "the runs of each candidate's --bench or --workloads", {}},
     {"--mix", "MIX[,MIX...]", Arity::List, ValueKind::Names, 0, 0, Set(Workloads, Scaling), {},
      "--workloads: the mixes to run (default: LLVM's nine memmove mixes\n"
      "and fleetbench's Memmove_Fleet); --scaling: one mix to draw the\n"
-     "sizes from instead of fixed blocks"},
+     "sizes from instead of fixed blocks", {}},
     {"--mix-file", "FILE", Arity::Repeated, ValueKind::File, 0, 0, Set(Workloads, Scaling), {},
      "--workloads: one more mix, a CSV of size,probability;\n"
-     "--scaling: the mix to draw the sizes from"},
+     "--scaling: the mix to draw the sizes from", {}},
     {"--level", "L[,L...]", Arity::List, ValueKind::Levels, 0, 0, Set(Workloads, Scaling), {},
      "--workloads, --scaling: the levels to run, of L1, L2, LLC, DRAM\n"
-     "(default: all four)"},
+     "(default: all four)", {}},
     {"--seed", "S", Arity::Single, ValueKind::Seed, 0, 0, Set(Workloads, Scaling), {},
      "--workloads, --scaling with a mix: the seed of the call sequences\n"
-     "(default 1)"},
+     "(default 1)", {}},
     {"--threads", "N,N...", Arity::List, ValueKind::Numbers, 1, kMaxThreads, Bit(Scaling), {},
-     "the thread counts of --scaling (default 1, 2, 4, ... and all)"},
+     "the thread counts of --scaling (default 1, 2, 4, ... and all)", {}},
     {"--duration", "MS", Arity::Single, ValueKind::Number, 1, kMaxDurationMs, Bit(Scaling), {},
-     "how long --scaling measures each figure (default 500)"},
+     "how long --scaling measures each figure (default 500)", {}},
     {"--baseline", "NAME", Arity::Single, ValueKind::Text, 0, 0, Bit(Compare), {}, {},
      "the candidate the ratios refer to (default Move_RTL_IA32_1)"},
     {"--baseline-run", "K", Arity::Single, ValueKind::Number, 1, static_cast<int64_t>(kMaxRuns),
@@ -93,19 +93,19 @@ constexpr OptionSpec kOptions[] = {
      "the baseline run by more than PCT %: the ratio's whole 95 % interval\n"
      "beyond it and p < 0.05 (at least 5 repetitions a side); or failed"},
     {"--sysinfo", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Sysinfo), Sysinfo,
-     "print the processor and system information and exit"},
+     "print the processor and system information and exit", {}},
     {"--list-candidates", "", Arity::Flag, ValueKind::None, 0, 0, Bit(ListCandidates),
      ListCandidates,
      "print the candidates' names in registry order, one a line,\n"
-     "and exit (with those of the libraries loaded)"},
+     "and exit (with those of the libraries loaded)", {}},
     {"--list-mixes", "", Arity::Flag, ValueKind::None, 0, 0, Bit(ListMixes), ListMixes,
      "print the shipped size mixes, one a line: name, source and mean\n"
-     "size in bytes, and exit"},
+     "size in bytes, and exit", {}},
     // Every command takes it: it prints that command's help instead of running it.
     {"--help", "", Arity::Flag, ValueKind::None, 0, 0, kEvery, Help,
      "print this help (also -h) and exit", "print this help (also -h) and exit"},
     {"--version", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Version), Version,
-     "print the program version and exit"},
+     "print the program version and exit", {}},
 };
 
 constexpr std::string_view kLevelNames[] = {"L1", "L2", "LLC", "DRAM"};

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/candidate_library.h"
 #include "platform/escaped_text.h"
 #include "platform/text_file.h"
 
@@ -62,8 +63,10 @@ bool WriteOutput(const std::string& path, const std::string& text, std::ostream&
     }
 }
 
-bool SameFile(const std::string& first, const std::string& second) {
-    if (first == kStandardOutput || second == kStandardOutput) return first == second;
+bool SameFile(const std::string& firstName, const std::string& secondName) {
+    if (firstName == kStandardOutput || secondName == kStandardOutput) return firstName == secondName;
+    // A dangling link names the file it will create.
+    const std::string first = FinalTarget(firstName), second = FinalTarget(secondName);
     struct stat a {
     }, b{};
     const bool firstExists = stat(first.c_str(), &a) == 0;
@@ -84,6 +87,32 @@ std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
                 return "'" + outputs[i].path + "' is " + other.what + "; it is not overwritten";
     }
     return std::nullopt;
+}
+
+std::vector<NamedFile> DataOutputs(const CommandLine& line) {
+    std::vector<NamedFile> outputs;
+    for (const char* option : {"--json", "--csv", "--html", "--plot"})
+        if (const auto path = line.Value(option)) outputs.push_back({option, *path});
+    return outputs;
+}
+
+std::vector<NamedFile> KeptFiles(const CommandLine& line, const AppState& state) {
+    std::vector<NamedFile> kept = {{"the validation log", state.ValidationFileName},
+                                   {"the benchmark log", state.BenchmarkFileName},
+                                   {"the workload log", state.WorkloadsFileName},
+                                   {"the saved report's name", state.ResultsFileName}};
+    for (const std::string& file : line.Items("--mix-file")) kept.push_back({"a mix file", file});
+    std::vector<CandidatesOption> libraries;
+    for (const auto& given : line.Occurrences("--candidates")) libraries.push_back({given.value, given.joined});
+    for (const std::string& file : CandidateLibraryFiles(libraries, nullptr))
+        kept.push_back({"a candidate library", file});
+    if (line.command == Command::Compare)
+        for (const std::string& file : line.arguments) kept.push_back({"an input", file});
+    return kept;
+}
+
+void CheckOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& kept) {
+    if (const auto clash = OutputClash(outputs, kept)) throw UsageError{*clash};
 }
 
 }  // namespace ostrel

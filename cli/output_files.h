@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// The data outputs of the commands: "-" for standard output, and the check that no
-// output overwrites an input, the log or another output.
+// The outputs of the commands, planned before any work: every file a command writes
+// (its log, --json, --csv, --plot and the files derived from them) is checked against
+// every other, every log of this machine's class in the folder and every input, each
+// name followed through its symbolic links. "-" is standard output for text data.
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "app/app_state.h"
+#include "cli/command_line.h"
 
 namespace ostrel {
 
@@ -19,8 +24,8 @@ std::string WithCrLf(const std::string& text);
 bool WriteOutput(const std::string& path, const std::string& text, std::ostream& out,
                  std::ostream& err);
 
-// Two names of one file: the same device and inode, or, when one of them does not
-// exist yet, the same path once resolved. "-" is only "-".
+// Two names of one file: the same device and inode, or, when the files do not exist
+// yet, the same path once every link and folder on the way is resolved. "-" is only "-".
 bool SameFile(const std::string& first, const std::string& second);
 
 struct NamedFile {
@@ -32,5 +37,15 @@ struct NamedFile {
 // nothing when every output is a file of its own. The text is not escaped yet.
 std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
                                        const std::vector<NamedFile>& others);
+
+// The data outputs the line names: --json, --csv, --html and --plot.
+std::vector<NamedFile> DataOutputs(const CommandLine& line);
+
+// What no output may replace: the logs of every kind and the saved report's name,
+// the mix files, the candidate libraries and --compare's files the line names.
+std::vector<NamedFile> KeptFiles(const CommandLine& line, const AppState& state);
+
+// Raises UsageError for the first clash of the outputs with each other or the kept files.
+void CheckOutputs(const std::vector<NamedFile>& outputs, const std::vector<NamedFile>& kept);
 
 }  // namespace ostrel

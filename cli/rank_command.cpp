@@ -24,10 +24,6 @@ constexpr const char* kUsage =
     "  --csv FILE   also write the rankings as CSV, a row per level and candidate\n"
     "  --json FILE  also write them as JSON\n";
 
-struct UsageError {
-    std::string message;
-};
-
 struct RankOptions {
     std::vector<std::string> files;
     std::optional<std::string> csv, json;

@@ -10,11 +10,12 @@
 #include "app/startup.h"
 #include "app/registry.h"
 #include "cli/candidate_selection.h"
+#include "cli/interruption.h"
 #include "cli/mix_choice.h"
+#include "cli/output_files.h"
 #include "platform/data_folder.h"
 #include "platform/escaped_text.h"
 #include "platform/processors.h"
-#include "platform/text_file.h"
 #include "report/host_context.h"
 #include "report/scaling_html.h"
 #include "report/scaling_output.h"
@@ -68,16 +69,6 @@ ScalingOptions OptionsOf(const CommandLine& line, int processors) {
     return options;
 }
 
-bool Write(const std::string& path, const std::string& text, std::ostream& err) {
-    try {
-        SaveText(path, text);
-        return true;
-    } catch (const std::exception& error) {
-        err << "ostrel: " << error.what() << "\n";
-        return false;
-    }
-}
-
 }  // namespace
 
 int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& err, ProgressLine& progress,
@@ -87,6 +78,7 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         plan.setup.processors = scaling::SpreadOrder(scaling::ReadPlaces(AllowedProcessors()));
         const int processors = static_cast<int>(plan.setup.processors.size());
         const ScalingOptions options = OptionsOf(line, std::max(processors, 1));
+        CheckOutputs(DataOutputs(line), KeptFiles(line, HostAppState()));
         for (const int index : SelectCandidates(options.names))
             plan.candidates.push_back({CandidateName(index), Candidates()[static_cast<size_t>(index)].routine});
         plan.levels = options.levels;
@@ -98,9 +90,6 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
             std::vector<workload::SizeMix> mixes =
                 ChosenMixes(options.mixes, options.mixFiles, false, DataFolder(), err);
             if (mixes.empty()) throw MixRefused{"no mix could be read"};
-            if (4 * mixes.front().LargestSize() + 256 > workload::kMaxBufferBytes)
-                throw MixRefused{"the mix " + mixes.front().name + "'s largest size needs a buffer of more than " +
-                                 std::to_string(workload::kMaxBufferBytes) + " bytes per thread"};
             plan.setup.sizes.mix = std::move(mixes.front());
             plan.setup.sizes.seed = options.seed.value_or(1);
         }
@@ -108,28 +97,39 @@ int RunScalingCommand(const CommandLine& line, std::ostream& out, std::ostream& 
         report::RunContext context;
         if (!options.jsonPath.empty() || !options.htmlPath.empty())
             context = report::HostRunContext(HostAppState().Environment);
+        const InterruptionScope interruptible;
         const scaling::ScalingReport report = scaling::RunScaling(
-            plan, [&](const std::string& name, scaling::Level level, int threads, size_t done, size_t total) {
+            plan,
+            [&](const std::string& name, scaling::Level level, int threads, size_t done, size_t total) {
                 progress.Show("Scaling " + EscapedText(name) + " " + std::string(scaling::LevelName(level)) + " " +
                               std::to_string(threads) + (threads == 1 ? " thread" : " threads") + " (" +
                               std::to_string(done + 1) + "/" + std::to_string(total) + ")");
-            });
+            },
+            [] { return InterruptingSignal() != 0; });
+        if (InterruptingSignal() != 0) {
+            // Between two figures: no table of a part of the run, no data file.
+            progress.EndLine();
+            return InterruptedExitCode();
+        }
         progress.Finish();
         out << report::ScalingText(report);
         out.flush();
 
         bool written = true;
-        if (!options.jsonPath.empty()) written = Write(options.jsonPath, report::ScalingJson(report, context), err) && written;
-        if (!options.csvPath.empty()) written = Write(options.csvPath, report::ScalingCsv(report), err) && written;
+        if (!options.jsonPath.empty())
+            written = WriteOutput(options.jsonPath, report::ScalingJson(report, context), out, err) && written;
+        if (!options.csvPath.empty())
+            written = WriteOutput(options.csvPath, report::ScalingCsv(report), out, err) && written;
         if (!options.htmlPath.empty())
-            written = Write(options.htmlPath, report::ScalingHtml(report, context), err) && written;
+            written = WriteOutput(options.htmlPath, report::ScalingHtml(report, context), out, err) && written;
         if (!options.plotPath.empty()) {
             const std::string problem = plot != nullptr ? plot(report, options.plotPath) : "no chart in this program";
             if (!problem.empty()) {
-                err << "ostrel: " << problem << "\n";
+                err << "ostrel: " << EscapedText(problem) << "\n";
                 written = false;
             }
         }
+        if (InterruptingSignal() != 0) return InterruptedExitCode();
         bool failed = false;
         for (const auto& level : report.levels)
             for (const auto& row : level.candidates) failed = failed || row.failed;

@@ -33,21 +33,6 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is none);
-// the target need not exist yet.
-std::string FinalTarget(const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(target, error))) break;
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) break;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-    }
-    return target.string();
-}
-
 // A device, a FIFO or a socket: written as it is, since replacing it would put a
 // plain file in its place (as root, in place of a system device).
 bool IsSpecialFile(const std::string& path) {
@@ -73,6 +58,19 @@ mode_t NewFileMode(const std::string& path) {
 }
 
 }  // namespace
+
+std::string FinalTarget(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(target, error))) break;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) break;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    return target.string();
+}
 
 bool FileExists(const std::string& path) {
     struct stat info{};

@@ -8,6 +8,10 @@ namespace ostrel {
 
 bool FileExists(const std::string& path);
 
+// The file a chain of symbolic links ends at (the path itself when it is none); the
+// target need not exist yet. What SaveText replaces.
+std::string FinalTarget(const std::string& path);
+
 // Lines without their ends (CR LF or LF); bytes otherwise unchanged. A final
 // line end does not start another line. Raises "Cannot open file ..." on failure.
 std::vector<std::string> LoadLines(const std::string& path);

@@ -200,10 +200,7 @@ std::vector<Run> ReadBenchmarkJson(const std::string& fileName, std::istream& in
             problems.Add(0, where + ": no \"name\"; skipped");
             return;
         }
-        if (IsWorkloadEntryName(name)) {
-            workloadEntries.emplace_back(i, entry);
-            return;
-        }
+        if (workloadEntries.Add(i, entry)) return;
         const std::string runName =
             entry.contains("run_name") ? StringField(entry, "run_name") : name;
         const std::string runType =

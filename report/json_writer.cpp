@@ -236,7 +236,10 @@ std::string JsonText(const RunData& data) {
     const Json document = {{"context", std::move(context)},
                            {"benchmarks", std::move(benchmarks)},
                            {"validation", ValidationJson(data.validation)}};
-    // Texts from the machine (brand strings, OS names) are not trusted to be UTF-8.
+    return DocumentText(document);
+}
+
+std::string DocumentText(const Json& document) {
     return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 

@@ -23,6 +23,10 @@ std::string JsonText(const RunData& data);
 // The "context" object every JSON file of the program starts with.
 nlohmann::ordered_json ContextJson(const RunContext& context);
 
+// The text of a JSON document as every data file of the program has it: indented by two,
+// and bytes that are not UTF-8 (brand strings, OS names are not trusted to be) replaced.
+std::string DocumentText(const nlohmann::ordered_json& document);
+
 // Writes JsonText to path; a failed write leaves an old file as it was.
 void WriteJson(const RunData& data, const std::string& path);
 

@@ -218,7 +218,7 @@ std::string ScalingJson(const ScalingReport& report, const RunContext& context) 
     });
     Json root = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
     root["context"]["scaling_seconds_per_figure"] = report.durationSeconds;
-    return root.dump(2) + "\n";
+    return DocumentText(root);
 }
 
 std::string ScalingCsv(const ScalingReport& report) {

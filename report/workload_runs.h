@@ -10,15 +10,25 @@
 
 namespace ostrel {
 
-// The entries of a results file whose names are workload names, with their places in
-// its "benchmarks" array (gathered while the file is read).
-using WorkloadEntries = std::vector<std::pair<size_t, nlohmann::json>>;
+// A score entry ".../Workload/Score/<level>" of a results file, reduced to what the
+// comparison takes, so that the entries need not be held while a file streams in.
+struct WorkloadScore {
+    size_t index = 0;  // its place in the "benchmarks" array
+    std::string candidate, level;
+    bool failed = false;
+    double bytesPerSecond = -1;  // below 0: none that is a finite number of at least 0
+};
 
-// Whether name is a workload entry's name.
-bool IsWorkloadEntryName(const std::string& name);
+// The workload entries of a file, gathered while it is read.
+struct WorkloadEntries {
+    bool any = false;  // entries with workload names were met
+    std::vector<WorkloadScore> scores;
+    // Takes what the comparison needs of an entry; false when its name is no workload
+    // entry's (the benchmark reader reads it then).
+    bool Add(size_t index, const nlohmann::json& entry);
+};
 
-// Adds one run per level met in the iteration entries ".../Workload/Score/<level>" of
-// entries, each a copy of context with its table set to the level: a candidate's sums
+// Adds one run per level met in the iteration score entries, each a copy of context with its table set to the level: a candidate's sums
 // are its scores in MB/s (every repetition's; the comparison takes their median), an
 // error entry marks it failed. Unusable score entries are left out with a diagnostic.
 // Returns whether the array held workload entries at all.

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/escaped_text.h"
+#include "ui/png_file.h"
 #include "ui/bar_chart.h"
 #include "ui/designed_look.h"
 #include "ui/runtime_folder.h"
@@ -106,9 +107,7 @@ std::string PlotComparisonPng(const Comparison& comparison, const std::string& p
         std::clamp<size_t>(bars * kPixelsPerBar + 200, kMinimumWidth, kMaximumWidth);
     chart.resize(size.width > 0 ? size.width : static_cast<int>(width),
                  size.height > 0 ? size.height : kHeight);
-    if (!chart.ToImageOnWhite().save(QFile::decodeName(path.c_str()), "PNG"))
-        return "cannot write " + path;
-    return {};
+    return SavePng(chart.ToImageOnWhite(), path);
 }
 
 }  // namespace ostrel

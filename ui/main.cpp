@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <optional>
 
 #include "app/candidate_library.h"
 #include "app/startup.h"
@@ -11,11 +12,13 @@
 #include "cli/compare_command.h"
 #include "cli/headless_command.h"
 #include "cli/information.h"
+#include "cli/interruption.h"
 #include "cli/rank_command.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
 #include "platform/data_folder.h"
 #include "platform/escaped_text.h"
+#include "ui/batch_switches.h"
 #include "ui/comparison_plot.h"
 #include "ui/scaling_plot.h"
 #include "ui/size_plot.h"
@@ -23,14 +26,19 @@
 
 int main(int argc, char** argv) {
     using ostrel::Command;
-    ostrel::StartProgram();
-    ostrel::KeepStandardOutputErrors();
     ostrel::CommandLine line;
     try {
         line = ostrel::ReadCommandLine({argv + 1, argv + argc});
     } catch (const ostrel::UsageError& error) {
         return ostrel::ReportUsageError(error, error.command, std::cerr);
     }
+    // Every run that ends by itself stops at its next safe point on SIGINT or SIGTERM,
+    // from before the start-up's measurements on; the window in use ends as it always has.
+    std::optional<ostrel::InterruptionScope> interruptible;
+    if (line.command != Command::Window || ostrel::ReadBatchSwitches({argv + 1, argv + argc}).EndsProgram())
+        interruptible.emplace();
+    ostrel::StartProgram();
+    ostrel::KeepStandardOutputErrors();
     // --rank reads what follows it itself, once the line is known to be one of its.
     if (line.command == Command::Rank) {
         std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -60,7 +68,8 @@ int main(int argc, char** argv) {
     // --jobs beside the window: the workers of its validations (ostrel -V --jobs 4).
     const int validationWorkers = line.Has("--jobs") ? std::stoi(*line.Value("--jobs")) : 0;
     try {
-        return ostrel::RunWindows(argc, argv, loadErrors, validationWorkers);
+        const int exitCode = ostrel::RunWindows(argc, argv, loadErrors, validationWorkers);
+        return ostrel::InterruptingSignal() != 0 ? ostrel::InterruptedExitCode() : exitCode;
     } catch (const std::exception& error) {
         std::cerr << "ostrel: " << ostrel::EscapedText(error.what()) << "\n";
         return 1;

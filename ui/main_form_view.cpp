@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "cli/interruption.h"
 #include "ui/main_form.h"
 #include "ui/wrapped_tooltip.h"
 
@@ -235,13 +236,14 @@ void TMainForm::SetChartTitle(const std::string& title) {
 void TMainForm::RepaintNow() {
     ++repaintRequests_;
     if (throttle_.Due(RepaintThrottle::Clock::now(), std::exchange(news_, false))) PaintNow();
-    if (closeRequested_) throw RunCancelled{};
+    if (closeRequested_ || InterruptingSignal() != 0) throw RunCancelled{};
 }
 
 void TMainForm::ProcessMessages() {
     ApplyDeferred();
     QCoreApplication::processEvents();
-    if (closeRequested_) throw RunCancelled{};
+    // A signal to a batch run ends it as a close does (cli/interruption.h).
+    if (closeRequested_ || InterruptingSignal() != 0) throw RunCancelled{};
 }
 
 void TMainForm::ScheduleDeferred() {

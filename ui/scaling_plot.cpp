@@ -11,6 +11,7 @@
 #include "platform/escaped_text.h"
 #include "ui/comparison_plot.h"
 #include "ui/line_panels.h"
+#include "ui/png_file.h"
 
 namespace ostrel {
 
@@ -101,8 +102,7 @@ std::string PlotScalingPng(const scaling::ScalingReport& report, const std::stri
     DrawScalingPlot(plot, report);
     plot.resize(kWidth, kHeight);
     plot.replot();
-    if (!plot.toPixmap(kWidth, kHeight).save(QFile::decodeName(path.c_str()), "PNG")) return "cannot write " + path;
-    return {};
+    return SavePng(plot.toPixmap(kWidth, kHeight).toImage(), path);
 }
 
 }  // namespace ostrel

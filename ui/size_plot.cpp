@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/escaped_text.h"
+#include "ui/png_file.h"
 #include "ui/comparison_plot.h"
 #include "ui/line_panels.h"
 
@@ -135,9 +136,7 @@ std::string PlotSizesPng(const SizeComparison& sizes, const std::string& path,
     plot.resize(width, height);
     Draw(plot, sizes, width, height);
     plot.replot();
-    if (!plot.toPixmap(width, height).save(QFile::decodeName(path.c_str()), "PNG"))
-        return "cannot write " + path;
-    return {};
+    return SavePng(plot.toPixmap(width, height).toImage(), path);
 }
 
 }  // namespace ostrel

@@ -42,12 +42,21 @@ double SizeMix::MeanSize() const {
 
 bool ReadDistribution(const std::string& path, const std::string& valueColumn,
                       std::vector<Weighted>& out, std::vector<Diagnostic>& diagnostics) {
-    const auto text = ReadInputFile(path, diagnostics);
-    if (!text) return false;
     const auto fail = [&](size_t line, std::string message) {
         diagnostics.push_back({path, line, std::move(message)});
         return false;
     };
+    // A FIFO or a device would block the reader or never end.
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (!error && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+        return fail(0, "is not a regular file");
+    const auto text = ReadInputFile(path, diagnostics);
+    if (!text) return false;
+    const size_t lineCount =
+        static_cast<size_t>(std::count(text->begin(), text->end(), '\n')) + (!text->empty() && text->back() != '\n');
+    if (lineCount > kMaxMixRows + 1)
+        return fail(0, "more than " + std::to_string(kMaxMixRows + 1) + " lines; not read");
     const std::vector<std::string_view> lines = SplitLines(*text, path, diagnostics);
     if (lines.empty()) return fail(0, "empty file");
     const std::vector<std::string_view> header = SplitFields(lines[0]);
@@ -75,9 +84,12 @@ bool ReadDistribution(const std::string& path, const std::string& valueColumn,
             if (!Decimal(field, ignored)) return fail(line, "a field that is no number");
         }
         Weighted row;
-        if (!WholeNumber(fields[valueAt], row.value) || row.value < 0 || row.value > kMaxMixSize)
-            return fail(line, "the " + valueColumn + " is no whole number from 0 to " +
-                                  std::to_string(kMaxMixSize));
+        if (!WholeNumber(fields[valueAt], row.value) || row.value < 0 || row.value > 0x7FFFFFFF)
+            return fail(line, "the " + valueColumn + " is no whole number from 0 to 2147483647");
+        if (row.value > kMaxMixSize)
+            return fail(line, "the size " + std::to_string(row.value) + " needs a working set of " +
+                                  std::to_string(4 * row.value + 256) + " bytes, more than " +
+                                  std::to_string(kMaxBufferBytes));
         if (valueColumn == "alignment" &&
             (row.value < 1 || row.value > 64 || (row.value & (row.value - 1)) != 0))
             return fail(line, "the alignment is no power of two from 1 to 64");

@@ -33,16 +33,21 @@ struct SizeMix {
     double MeanSize() const;
 };
 
-// The largest count a move takes (int32_t), and the most rows a mix file may have.
-inline constexpr int64_t kMaxMixSize = 0x7FFFFFFF;
-inline constexpr size_t kMaxMixRows = 1'000'000;
+// The largest buffer a call sequence moves within. A call of n bytes is placed in a
+// window of 4 n + 256, so a mix's sizes are checked against it as the file is read,
+// before anything is allocated.
+inline constexpr int64_t kMaxBufferBytes = int64_t{1} << 31;
+inline constexpr int64_t kMaxMixSize = (kMaxBufferBytes - 256) / 4;
+// The most rows a mix file may have; a longer file is refused, never cut.
+inline constexpr size_t kMaxMixRows = 999'999;
 
 // The comma-separated fields of a line of the data files (which quote nothing).
 std::vector<std::string_view> SplitFields(std::string_view line);
 
 // Reads a distribution CSV: a header line naming the columns, then rows of numbers.
 // valueColumn ("size" or "alignment") and "probability" must be columns; other columns
-// are read as numbers and not used. Values are whole numbers from 0 to kMaxMixSize
+// are read as numbers and not used. Only a regular file is read. Values are whole numbers
+// from 0 (sizes up to kMaxMixSize)
 // (alignments powers of two up to 64), each once; probabilities finite and >= 0, not all 0.
 // Returns the rows normalised and ordered by value, or nothing with a diagnostic
 // "file:line: problem" for the first bad line.

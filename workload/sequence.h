@@ -22,7 +22,6 @@ struct SequenceCall {
 static_assert(sizeof(SequenceCall) == 16);
 
 inline constexpr size_t kBaseAlignment = 4096;
-inline constexpr int64_t kMaxBufferBytes = int64_t{1} << 31;
 
 struct CallSequence {
     std::vector<SequenceCall> calls;

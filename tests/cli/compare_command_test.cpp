@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +17,11 @@ namespace {
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class CompareCommand : public testing::Test {
@@ -125,6 +131,35 @@ TEST_F(CompareCommand, WorkloadResultsGetATablePerLevelBesideTheSums) {
     // A workload file alone is a readable run.
     EXPECT_EQ(Run({workloads}), 0) << err.str();
     EXPECT_EQ(err.str(), "");
+}
+
+// The files derived per level are planned with the others: none may be an input or
+// another output, and nothing is written when one is.
+TEST_F(CompareCommand, AFileDerivedPerLevelIsCheckedBeforeAnyIsWritten) {
+    report::RunData data;
+    report::WorkloadRun run;
+    run.candidate = "Move_RTL_IA32_1";
+    for (const char* level : {"L1", "DRAM"}) run.scores.push_back({level, 1024 * 1024 * 8000.0, 5});
+    data.workloads.push_back(run);
+    const std::string workloads = folder.File("out-L1.json");
+    report::WriteJson(data, workloads);
+    const std::string before = Read(workloads);
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string message;
+    };
+    for (const Case& c : {Case{{"--json", folder.File("out.json")}, "is an input; it is not overwritten"},
+                          Case{{"--json", folder.File("o.json"), "--csv", folder.File("o-DRAM.json")},
+                               "'--csv' and '--json at DRAM' name the same file"}}) {
+        std::vector<std::string> arguments = {json, workloads};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        EXPECT_EQ(Run(arguments), 2) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(Read(workloads), before);
+        EXPECT_FALSE(std::filesystem::exists(folder.File("out.json")));
+        EXPECT_FALSE(std::filesystem::exists(folder.File("o.json")));
+        EXPECT_FALSE(std::filesystem::exists(folder.File("o-DRAM.json")));
+    }
 }
 
 TEST_F(CompareCommand, SizesReplaceTheSumsInEveryOutput) {

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "app/registry.h"
 #include "platform/data_folder.h"
@@ -103,6 +106,38 @@ TEST_F(WorkloadsCommandTest, AFailedCandidateGivesExitCodeOneAndItsMessage) {
     EXPECT_NE(out.str().find("Move_TEST_Crash  Failed: Access violation at address "), std::string::npos)
         << out.str();
     EXPECT_NE(out.str().find("\nMove_RTL_IA32_1 "), std::string::npos);
+}
+
+// The signal a candidate raises once, as if sent from outside while it runs.
+int signalToRaise = 0;
+extern "C" void RaisesASignalOnce(const void* source, void* dest, int32_t count) {
+    if (const int signal = std::exchange(signalToRaise, 0); signal != 0) std::raise(signal);
+    std::memmove(dest, source, static_cast<size_t>(count));
+}
+
+TEST_F(WorkloadsCommandTest, ASignalEndsTheRunAtTheNextStepWithoutLogOrData) {
+    AddCandidates({{"Move_TEST_Signal", RaisesASignalOnce}});
+    for (const int signal : {SIGINT, SIGTERM}) {
+        signalToRaise = signal;
+        out.str("");
+        HeadlessOptions options;
+        options.names = {"Move_TEST_Signal", "Move_RTL_IA32_1"};
+        options.mixes = {"MemmoveGoogleW"};
+        options.levels = {"L1"};
+        options.jsonPath = (folder / "w.json").string();
+        EXPECT_EQ(Run(options), 128 + signal);
+        EXPECT_EQ(signalToRaise, 0);
+        // The first line stays; no table, no log block, no data file.
+        EXPECT_EQ(out.str().rfind("Workloads: seed 1; 1 mix; levels L1 ", 0), 0u) << out.str();
+        EXPECT_EQ(out.str().find("MB/s"), std::string::npos) << out.str();
+        EXPECT_FALSE(FileExists(state.WorkloadsFileName));
+        EXPECT_FALSE(fs::exists(folder / "w.json"));
+    }
+    RemoveAddedCandidates();
+    // The default disposition is back once the command ended.
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 TEST_F(WorkloadsCommandTest, AMixFileWithAnUnusableNameIsRefused) {

@@ -32,9 +32,12 @@ TEST(OptionTable, EveryRowIsWhole) {
         EXPECT_EQ(option.arity == Arity::Flag, option.valueName.empty());
         EXPECT_EQ(option.arity == Arity::Flag, option.kind == ValueKind::None);
         EXPECT_NE(option.takenBy, 0u);
-        if (option.names) EXPECT_NE(option.takenBy & Bit(*option.names), 0u);
-        if (option.kind == ValueKind::Number || option.kind == ValueKind::Numbers)
+        if (option.names) {
+            EXPECT_NE(option.takenBy & Bit(*option.names), 0u);
+        }
+        if (option.kind == ValueKind::Number || option.kind == ValueKind::Numbers) {
             EXPECT_LE(option.minimum, option.maximum);
+        }
         EXPECT_EQ(FindOption(option.name), &option);
     }
     EXPECT_EQ(FindOption("-h"), FindOption("--help"));
@@ -50,9 +53,12 @@ TEST(OptionTable, TheHelpsListEveryOption) {
         if (!option.valueName.empty()) shown += " " + std::string(option.valueName);
         EXPECT_EQ(program.find(shown) != std::string::npos, !option.help.empty());
         EXPECT_EQ(compare.find(shown) != std::string::npos, !option.compareHelp.empty());
-        if ((option.takenBy & ~Bit(Command::Compare)) != 0 && !option.names) EXPECT_FALSE(option.help.empty());
-        if ((option.takenBy & Bit(Command::Compare)) != 0 && !option.names && option.name != "--help")
+        if ((option.takenBy & ~Bit(Command::Compare)) != 0 && !option.names) {
+            EXPECT_FALSE(option.help.empty());
+        }
+        if ((option.takenBy & Bit(Command::Compare)) != 0 && !option.names) {
             EXPECT_FALSE(option.compareHelp.empty());
+        }
         // A help follows on a line of its own or after the blanks of its column.
         for (const std::string& help : {program, compare}) {
             const size_t at = help.find(shown);

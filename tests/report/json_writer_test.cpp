@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "report/scaling_output.h"
 #include "tests/report/sample_run.h"
 
 namespace ostrel::report {
@@ -192,6 +193,24 @@ TEST(JsonWriter, CompareScriptComparesTwoRuns) {
     EXPECT_NE(output.find("Move_KYR_SSE2_10/Sum_mean"), std::string::npos) << output;
     EXPECT_NE(output.find("+1.0000"), std::string::npos) << output;
     EXPECT_NE(output.find("U Test"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace ostrel::report
+
+namespace ostrel::report {
+namespace {
+
+// Machine texts that are not UTF-8 are replaced in every JSON file, the scaling one too.
+TEST(DocumentText, ReplacesBytesThatAreNotUtf8InEveryWriter) {
+    RunContext context;
+    context.processor = "Brand\xFF";
+    context.os = "OS\xC3";
+    for (const std::string& text : {JsonText(RunData{context}), ScalingJson({}, context)}) {
+        const nlohmann::json document = nlohmann::json::parse(text);
+        EXPECT_EQ(document["context"]["os"], "OS\uFFFD") << text;
+        EXPECT_NE(text.find("Brand\uFFFD"), std::string::npos) << text;
+    }
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ TEST(ComparisonPlot, DrawsABarColourPerRunIntoThePng) {
 
 TEST(ComparisonPlot, SaysWhenTheFileCannotBeWritten) {
     EXPECT_EQ(PlotComparisonPng(TwoRuns(), "/nonexistent/dir/chart.png"),
-              "cannot write /nonexistent/dir/chart.png");
+              "Cannot create file \"/nonexistent/dir/chart.png\". No such file or directory");
 }
 
 // Two candidates over two runs, sub-benchmarks 1 and 4.
@@ -111,7 +111,7 @@ TEST(SizePlot, APanelPerSubBenchmarkALineColourPerCandidateAtBothSizes) {
 
 TEST(SizePlot, SaysWhenTheFileCannotBeWritten) {
     EXPECT_EQ(PlotSizesPng(TwoCurves(), "/nonexistent/dir/sizes.png"),
-              "cannot write /nonexistent/dir/sizes.png");
+              "Cannot create file \"/nonexistent/dir/sizes.png\". No such file or directory");
 }
 
 TEST(SizeAxes, ReadInUnitsOfAThousand) {

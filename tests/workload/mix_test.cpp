@@ -2,6 +2,7 @@
 #include "workload/mix.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -66,6 +67,11 @@ TEST_F(MixFiles, ABadFileNamesItsLineAndProblem) {
         {"size,probability\n1,0.5\n\n", 3, "empty line"},
         {"size,probability\n4,1\n7,1\n4,2\n", 4, "the size 4 is listed twice"},
         {"size,probability\n4,0\n", 0, "no probability above 0"},
+        // Checked as read, before any buffer is allocated.
+        {"size,probability\n8,1\n1073741824,1\n", 3,
+         "the size 1073741824 needs a working set of 4294967552 bytes, more than 2147483648"},
+        {"size,probability\n536870849,1\n", 2,
+         "the size 536870849 needs a working set of 2147483652 bytes, more than 2147483648"},
     };
     for (const auto& c : cases) {
         const std::string path = Write("Bad.csv", c.text);
@@ -81,6 +87,29 @@ TEST_F(MixFiles, ABadFileNamesItsLineAndProblem) {
     std::vector<Diagnostic> diagnostics;
     EXPECT_FALSE(ReadMixFile((folder_ / "missing.csv").string(), mix, diagnostics));
     EXPECT_EQ(diagnostics.size(), 1u);
+}
+
+// A file is read whole or not at all, and only a regular file: a FIFO would block.
+TEST_F(MixFiles, ALongFileOrAFifoIsRefusedUnread) {
+    std::string text = "size,probability\n";
+    for (int i = 0; i < 1'000'000; ++i) text += std::to_string(i) + ",1\n";
+    const std::string fifo = (folder_ / "fifo.csv").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const auto& [path, problem] :
+         {std::pair<std::string, std::string>{Write("Long.csv", text), "more than 1000000 lines; not read"},
+          {fifo, "is not a regular file"}}) {
+        SizeMix mix;
+        std::vector<Diagnostic> diagnostics;
+        EXPECT_FALSE(ReadMixFile(path, mix, diagnostics));
+        ASSERT_EQ(diagnostics.size(), 1u);
+        EXPECT_EQ(diagnostics[0].line, 0u);
+        EXPECT_EQ(diagnostics[0].message, problem);
+    }
+    // One row fewer is the longest file read.
+    SizeMix mix;
+    std::vector<Diagnostic> diagnostics;
+    EXPECT_TRUE(ReadMixFile(Write("Longest.csv", text.substr(0, text.size() - 9)), mix, diagnostics));
+    EXPECT_EQ(mix.sizes.size(), 999'999u);
 }
 
 TEST_F(MixFiles, AlignmentsArePowersOfTwoUpTo64) {

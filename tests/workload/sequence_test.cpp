@@ -126,7 +126,7 @@ TEST(Sequence, ACallLargerThanTheWorkingSetGetsRoomOfItsOwn) {
             ASSERT_LE(call.destOffset + 16u, workingSet);
         }
     }
-    EXPECT_THROW(DrawSequence(Mix({{kMaxMixSize, 1}}), 4096, 1, 1), std::invalid_argument);
+    EXPECT_THROW(DrawSequence(Mix({{kMaxMixSize + 1, 1}}), 4096, 1, 1), std::invalid_argument);
 }
 
 double MeanCount(const CallSequence& sequence) {
