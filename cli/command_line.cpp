@@ -227,7 +227,8 @@ void ReadOptions(const std::vector<std::string>& arguments, CommandLine& line) {
     if (!switches.empty()) throw UsageError{Quoted(switches.front()) + " is a switch of the window"};
     const bool takesArguments = line.command == Command::Validate || line.command == Command::Bench ||
                                 line.command == Command::Workloads || line.command == Command::Scaling ||
-                                line.command == Command::Compare || line.command == Command::Rank;
+                                line.command == Command::Compare || line.command == Command::Rank ||
+                                line.command == Command::Winners;
     if (!takesArguments && !line.arguments.empty())
         throw UsageError{Quoted(CommandName(line.command)) + " takes no arguments, not " +
                          Quoted(line.arguments.front())};

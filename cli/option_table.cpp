@@ -13,7 +13,7 @@ namespace {
 using enum Command;
 
 constexpr CommandSet kMeasuring = Set(Validate, Bench, Workloads, Scaling);
-constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Compare, Rank, Sysinfo,
+constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Compare, Rank, Winners, Sysinfo,
                                   ListCandidates, ListMixes, Help, Version);
 constexpr int64_t kMaxRepetitions = 1000;
 constexpr int64_t kMaxDurationMs = 60'000;
@@ -39,6 +39,13 @@ constexpr OptionSpec kOptions[] = {
      "moving at once, per cache level, beside the machine's own limit", {}},
     {"--compare", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Compare), Compare, {}, {}},
     {"--rank", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Rank), Rank, {}, {}},
+    {"--winners", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Winners), Winners,
+     "print the fastest candidate at each size of benchmark results\n"
+     "(JSON of --bench), in classes of the counts one candidate wins"},
+    {"--compose", "FILE", Arity::Single, ValueKind::File, 0, 0,
+     Set(Window, Validate, Bench, Workloads, Scaling, ListCandidates), {},
+     "add the candidate Move_Composed: each call goes by its count to\n"
+     "the winner of its class in FILE (as --winners prints them)"},
     {"--jobs", "N", Arity::Single, ValueKind::Number, 1, kMaxValidationWorkers, Set(Window, Validate),
      {},
      "the worker threads of --validate, and of the window's Validate\n"
@@ -78,11 +85,11 @@ constexpr OptionSpec kOptions[] = {
      "one self-contained HTML file of charts and tables",
      "also write a report page: the runs, charts of the figures and of\n"
      "the ratios with their intervals (or the curves of --sizes), tables"},
-    {"--json", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank), {},
+    {"--json", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank, Winners), {},
      "--validate, --bench, --workloads, --scaling: also write the results as\n"
      "JSON data",
      "also write the table as JSON"},
-    {"--csv", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank), {},
+    {"--csv", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank, Winners), {},
      "--validate, --bench, --workloads, --scaling: also write the results as\n"
      "CSV data",
      "also write the table as CSV, one row per candidate and run"},
@@ -111,7 +118,7 @@ constexpr OptionSpec kOptions[] = {
 constexpr std::string_view kLevelNames[] = {"L1", "L2", "LLC", "DRAM"};
 
 constexpr std::string_view kProgramUsage =
-    "Usage: ostrel [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]]\n"
+    "Usage: ostrel [-C] [-B | -V] [--jobs N] [--candidates FILE.so[,FILE.so...]] [--compose FILE]\n"
     "       ostrel --validate [NAME...] [--jobs N] [--json FILE] [--csv FILE]\n"
     "       ostrel --bench [NAME...] [--repetitions N] [--json FILE] [--csv FILE] [--html FILE]\n"
     "       ostrel --workloads [NAME...] [--mix MIX,...] [--mix-file FILE]\n"
@@ -125,6 +132,7 @@ constexpr std::string_view kProgramUsage =
     "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
     "                        [--html FILE] [--fail-if-slower PCT]\n"
     "       ostrel --rank FILE... [--csv FILE] [--json FILE]\n"
+    "       ostrel --winners FILE... [--csv FILE] [--json FILE]\n"
     "A test bench for memory-move routines: validates and benchmarks each candidate.\n"
     "Without arguments the main window opens.\n"
     "\n"

@@ -20,6 +20,7 @@ enum class Command : uint8_t {
     Scaling,
     Compare,
     Rank,
+    Winners,
     Sysinfo,
     ListCandidates,
     ListMixes,

@@ -16,6 +16,7 @@
 #include "cli/rank_command.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
+#include "cli/winners_command.h"
 #include "platform/data_folder.h"
 #include "platform/escaped_text.h"
 #include "ui/batch_switches.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
         arguments.erase(std::find(arguments.begin(), arguments.end(), "--rank"));
         return ostrel::ExitCodeAfterFlushing(ostrel::RunRankCommand(arguments, std::cout, std::cerr));
     }
+    if (line.command == Command::Winners && !line.help)
+        return ostrel::ExitCodeAfterFlushing(ostrel::RunWinnersCommand(line, std::cout, std::cerr));
     if (line.command == Command::Compare && !line.help)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunCompareCommand(
             line, std::cout, std::cerr, ostrel::PlotComparisonPng, ostrel::PlotSizesPng));
@@ -58,6 +61,9 @@ int main(int argc, char** argv) {
         ostrel::LoadCandidateLibraries(ostrel::CandidateLibraryFiles(libraries, getenv("OSTREL_CANDIDATES")))
             .All();
     for (const std::string& error : loadErrors) std::cerr << "ostrel: " << ostrel::EscapedText(error) << "\n";
+    // Move_Composed after them, as its winners may be theirs.
+    if (const auto composed = line.Value("--compose"))
+        if (const int exitCode = ostrel::ComposeMove(*composed, std::cerr); exitCode != 0) return exitCode;
     if (line.command == Command::ListCandidates)
         return ostrel::RunInformation(line, std::cout, std::cerr, ostrel::DataFolder());
     if (line.command == Command::Scaling)

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"InformationWithAnArgument", {"--list-candidates", "extra"},
                   "'--list-candidates' takes no arguments, not 'extra'"},
         ErrorCase{"InformationWithAnOption", {"--list-candidates", "--json", "x"},
-                  "'--json' belongs to '--validate', '--bench', '--workloads', '--scaling', '--compare' and '--rank'"},
+                  "'--json' belongs to '--validate', '--bench', '--workloads', '--scaling', '--compare', '--rank' and '--winners'"},
         ErrorCase{"HelpWithAnArgument", {"--help", "extra"}, "'--help' takes no arguments, not 'extra'"},
         ErrorCase{"AnOptionOfAnotherCommand", {"--bench", "--jobs", "2"},
                   "'--jobs' belongs to '--validate' and the window"},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/composed_move.h"
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "tests/support/recording_view.h"
@@ -228,6 +229,24 @@ TEST_F(ValidationRunTest, OverlapFailureLeavesTheProgressAtTheFailedShift) {
         EXPECT_EQ(view.progressPosition, limits.bigOverlapCardinalElements / 2 - limits.bigOverlapShiftSpan);
         EXPECT_EQ(view.progressMin, 0);
     }
+}
+
+// A composed move passes when its winners do, and fails as a faulty winner fails.
+TEST_F(ValidationRunTest, AComposedMoveIsValidatedThroughItsWinners) {
+    const struct {
+        std::vector<ComposedClass> classes;
+        std::string message;
+    } cases[] = {
+        {{{16, "Move_KYR_SSE2_10"}, {1000, "Move_RTL_PAS_1"}, {0, "Move_RTL_IA32_1"}}, ""},
+        {{{0, "Move_RTL_PAS_1"}, {0, "ForwardOnly"}}, "Move does not handle overlapped Byte case rigth"},
+    };
+    for (const auto& c : cases)
+        for (const int workers : {0, 6}) {
+            AddCandidates({{"ForwardOnly", test::ForwardOnly}});
+            AddComposedMove(c.classes);
+            EXPECT_EQ(Run(Candidates().back().routine, workers), c.message) << workers;
+            RemoveAddedCandidates();
+        }
 }
 
 }  // namespace
