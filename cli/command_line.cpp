@@ -202,11 +202,13 @@ void ReadOptions(const std::vector<std::string>& arguments, CommandLine& line) {
         }
         if ((option->takenBy & command) == 0)
             throw UsageError{Quoted(option->name) + " belongs to " + TakersText(*option)};
+        const bool takesValue = TakesValue(*option, line.command);
         if (option->arity != Arity::Repeated && line.Has(option->name))
             throw UsageError{"option " + Quoted(option->name) + " given twice" +
-                             (option->arity == Arity::List ? "; its values go in one list, with commas" : "")};
+                             (option->arity == Arity::List && takesValue ? "; its values go in one list, with commas"
+                                                                         : "")};
         CommandLine::Given given{option, {}, false};
-        if (option->arity == Arity::Flag) {
+        if (!takesValue) {
             if (equals != std::string::npos)
                 throw UsageError{"option " + Quoted(option->name) + " takes no value"};
         } else if (equals != std::string::npos) {
@@ -215,7 +217,7 @@ void ReadOptions(const std::vector<std::string>& arguments, CommandLine& line) {
         } else if (i + 1 < arguments.size() && !arguments[i + 1].starts_with("--")) {
             given.value = arguments[++i];
         }
-        if (option->arity != Arity::Flag) CheckValue(*option, given.value);
+        if (takesValue) CheckValue(*option, given.value);
         line.options.push_back(std::move(given));
     }
     if (window) return;
@@ -227,6 +229,7 @@ void ReadOptions(const std::vector<std::string>& arguments, CommandLine& line) {
     if (!switches.empty()) throw UsageError{Quoted(switches.front()) + " is a switch of the window"};
     const bool takesArguments = line.command == Command::Validate || line.command == Command::Bench ||
                                 line.command == Command::Workloads || line.command == Command::Scaling ||
+                                line.command == Command::Placement ||
                                 line.command == Command::Compare || line.command == Command::Rank ||
                                 line.command == Command::Winners;
     if (!takesArguments && !line.arguments.empty())

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "placement/placement_run.h"
 #include "report/run.h"
 #include "validation/validation_workers.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 using enum Command;
 
-constexpr CommandSet kMeasuring = Set(Validate, Bench, Workloads, Scaling);
-constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Compare, Rank, Winners, Sysinfo,
+constexpr CommandSet kMeasuring = Set(Validate, Bench, Workloads, Scaling, Placement);
+constexpr CommandSet kEvery = Set(Window, Validate, Bench, Workloads, Scaling, Placement, Compare, Rank, Winners, Sysinfo,
                                   ListCandidates, ListMixes, Help, Version);
 constexpr int64_t kMaxRepetitions = 1000;
 constexpr int64_t kMaxDurationMs = 60'000;
@@ -21,7 +22,7 @@ constexpr int64_t kMaxThreads = 1 << 16;  // the processors there are limit it f
 
 constexpr OptionSpec kOptions[] = {
     {"--candidates", "FILE.so[,FILE.so...]", Arity::Repeated, ValueKind::File, 0, 0,
-     Set(Window, Validate, Bench, Workloads, Scaling, ListCandidates), {},
+     Set(Window, Validate, Bench, Workloads, Scaling, Placement, ListCandidates), {},
      "load candidate libraries; their candidates follow the built-in ones\n"
      "(--candidates=PATH: one library, commas and all; without the option:\n"
      "OSTREL_CANDIDATES, colon-separated as PATH is)", {}},
@@ -37,6 +38,10 @@ constexpr OptionSpec kOptions[] = {
     {"--scaling", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Scaling), Scaling,
      "measure the named candidates (all when none) with 1 ... all processors\n"
      "moving at once, per cache level, beside the machine's own limit", {}},
+    {"--placement", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Placement), Placement,
+     "measure the named candidates (all when none) with the destination at\n"
+     "each offset past the source modulo 4096, forward and overlapping\n"
+     "backward: their slow windows", {}},
     {"--compare", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Compare), Compare, {}, {}},
     {"--rank", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Rank), Rank, {}, {}},
     {"--winners", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Winners), Winners,
@@ -67,17 +72,20 @@ constexpr OptionSpec kOptions[] = {
      "(default 1)", {}},
     {"--threads", "N,N...", Arity::List, ValueKind::Numbers, 1, kMaxThreads, Bit(Scaling), {},
      "the thread counts of --scaling (default 1, 2, 4, ... and all)", {}},
-    {"--duration", "MS", Arity::Single, ValueKind::Number, 1, kMaxDurationMs, Bit(Scaling), {},
-     "how long --scaling measures each figure (default 500)", {}},
+    {"--duration", "MS", Arity::Single, ValueKind::Number, 1, kMaxDurationMs, Set(Scaling, Placement), {},
+     "how long --scaling measures each figure (default 500),\n"
+     "--placement each offset (default 5)", {}},
     {"--baseline", "NAME", Arity::Single, ValueKind::Text, 0, 0, Bit(Compare), {}, {},
      "the candidate the ratios refer to (default Move_RTL_IA32_1)"},
     {"--baseline-run", "K", Arity::Single, ValueKind::Number, 1, static_cast<int64_t>(kMaxRuns),
      Bit(Compare), {}, {}, "the run the others are tested against (default 1)"},
-    {"--sizes", "", Arity::Flag, ValueKind::None, 0, 0, Bit(Compare), {}, {},
+    {"--sizes", "S[,S...]", Arity::List, ValueKind::Numbers, 1, placement::kLargestSize, Set(Placement, Compare), {},
+     "the move sizes in bytes of --placement (default 4096,65536,1048576)",
      "instead, MB/s at every size of sub-benchmarks 1 to 4 (JSON results\n"
-     "only): a table per sub-benchmark, a column per candidate and run"},
-    {"--plot", "FILE.png", Arity::Single, ValueKind::Png, 0, 0, Set(Scaling, Compare), {},
-     "--scaling: also draw the figures as a chart",
+     "only): a table per sub-benchmark, a column per candidate and run",
+     Bit(Compare)},
+    {"--plot", "FILE.png", Arity::Single, ValueKind::Png, 0, 0, Set(Scaling, Placement, Compare), {},
+     "--scaling, --placement: also draw the figures as a chart",
      "also draw it: a grouped bar chart of the sums, or with --sizes a\n"
      "panel per sub-benchmark, a line per candidate and run"},
     {"--html", "FILE", Arity::Single, ValueKind::File, 0, 0, Set(Bench, Workloads, Scaling, Compare), {},
@@ -86,12 +94,12 @@ constexpr OptionSpec kOptions[] = {
      "also write a report page: the runs, charts of the figures and of\n"
      "the ratios with their intervals (or the curves of --sizes), tables"},
     {"--json", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank, Winners), {},
-     "--validate, --bench, --workloads, --scaling: also write the results as\n"
-     "JSON data",
+     "--validate, --bench, --workloads, --scaling, --placement: also write\n"
+     "the results as JSON data",
      "also write the table as JSON"},
     {"--csv", "FILE", Arity::Single, ValueKind::File, 0, 0, kMeasuring | Set(Compare, Rank, Winners), {},
-     "--validate, --bench, --workloads, --scaling: also write the results as\n"
-     "CSV data",
+     "--validate, --bench, --workloads, --scaling, --placement: also write\n"
+     "the results as CSV data",
      "also write the table as CSV, one row per candidate and run"},
     {"--plot-size", "WxH", Arity::Single, ValueKind::PlotSize, 300, 8000, Bit(Compare), {}, {},
      "the picture's size in pixels (--sizes: default 1600x1000)"},
@@ -127,6 +135,8 @@ constexpr std::string_view kProgramUsage =
     "       ostrel --scaling [NAME...] [--threads N,N...] [--level L,L...] [--duration MS]\n"
     "                [--mix MIX | --mix-file FILE] [--seed S]\n"
     "                [--json FILE] [--csv FILE] [--plot FILE.png] [--html FILE]\n"
+    "       ostrel --placement [NAME...] [--sizes S,...] [--duration MS]\n"
+    "                [--json FILE] [--csv FILE] [--plot FILE.png]\n"
     "       ostrel --sysinfo | --list-candidates | --list-mixes | --help | --version\n"
     "       ostrel --compare FILE... [--baseline NAME] [--baseline-run K] [--sizes] [--csv FILE]\n"
     "                        [--json FILE] [--plot FILE.png] [--plot-size WxH]\n"
@@ -159,9 +169,9 @@ constexpr std::string_view kCompareUsage =
 
 // "  NAME VALUE" then the help: after at least `gap` blanks in a column `width` wide, or
 // on a line of its own when the name is wider; the help's further lines line up.
-std::string OptionLines(std::string_view help, const OptionSpec& option, size_t width, size_t gap) {
+std::string OptionLines(std::string_view help, const OptionSpec& option, bool withValue, size_t width, size_t gap) {
     std::string name(option.name);
-    if (!option.valueName.empty()) name += " " + std::string(option.valueName);
+    if (withValue && !option.valueName.empty()) name += " " + std::string(option.valueName);
     const std::string indent(2 + width, ' ');
     std::string text = "  " + name;
     text += name.size() + gap <= width ? std::string(width - name.size(), ' ') : "\n" + indent;
@@ -173,6 +183,10 @@ std::string OptionLines(std::string_view help, const OptionSpec& option, size_t 
 
 std::span<const OptionSpec> Options() {
     return kOptions;
+}
+
+bool TakesValue(const OptionSpec& option, Command command) {
+    return option.arity != Arity::Flag && (option.flagFor & Bit(command)) == 0;
 }
 
 const OptionSpec* FindOption(std::string_view name) {
@@ -207,14 +221,16 @@ std::span<const std::string_view> LevelNames() {
 std::string ProgramHelp() {
     std::string text(kProgramUsage);
     for (const OptionSpec& option : kOptions)
-        if (!option.help.empty()) text += OptionLines(option.help, option, 11, 2);
+        if (!option.help.empty())
+            text += OptionLines(option.help, option, (option.takenBy & ~option.flagFor) != 0, 11, 2);
     return text;
 }
 
 std::string CompareHelp() {
     std::string text(kCompareUsage);
     for (const OptionSpec& option : kOptions)
-        if (!option.compareHelp.empty()) text += OptionLines(option.compareHelp, option, 17, 1);
+        if (!option.compareHelp.empty())
+            text += OptionLines(option.compareHelp, option, TakesValue(option, Compare), 17, 1);
     return text;
 }
 

@@ -18,6 +18,7 @@ enum class Command : uint8_t {
     Bench,
     Workloads,
     Scaling,
+    Placement,
     Compare,
     Rank,
     Winners,
@@ -69,9 +70,13 @@ struct OptionSpec {
     std::optional<Command> names;  // the command this option names (--bench), if any
     std::string_view help;         // its lines in --help; empty: not listed there
     std::string_view compareHelp;  // its lines in --compare --help; empty: not listed there
+    CommandSet flagFor = 0;        // the commands of takenBy that take it without a value
 };
 
 std::span<const OptionSpec> Options();
+
+// The option takes a value from the command's line ("--sizes" of --placement, not of --compare).
+bool TakesValue(const OptionSpec& option, Command command);
 
 // The row of a name ("--json", or "-h" for --help); nullptr when none.
 const OptionSpec* FindOption(std::string_view name);

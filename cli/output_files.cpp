@@ -106,7 +106,8 @@ std::vector<NamedFile> KeptFiles(const CommandLine& line, const AppState& state)
     for (const auto& given : line.Occurrences("--candidates")) libraries.push_back({given.value, given.joined});
     for (const std::string& file : CandidateLibraryFiles(libraries, nullptr))
         kept.push_back({"a candidate library", file});
-    if (line.command == Command::Compare)
+    if (const auto composed = line.Value("--compose")) kept.push_back({"the composed move's table", *composed});
+    if (line.command == Command::Compare || line.command == Command::Rank || line.command == Command::Winners)
         for (const std::string& file : line.arguments) kept.push_back({"an input", file});
     return kept;
 }

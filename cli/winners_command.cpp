@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "app/composed_move.h"
+#include "app/startup.h"
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
 #include "report/run_files.h"
@@ -33,11 +34,8 @@ std::optional<SizeWinners> ReadWinners(const std::vector<std::string>& files, st
 int RunWinnersCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
     if (line.arguments.empty()) return ReportUsageError({"--winners needs at least one file"}, line.command, err);
     const auto csv = line.Value("--csv"), json = line.Value("--json");
-    std::vector<NamedFile> outputs, inputs;
-    if (csv) outputs.push_back({"--csv", *csv});
-    if (json) outputs.push_back({"--json", *json});
-    for (const std::string& file : line.arguments) inputs.push_back({"an input", file});
-    if (const auto clash = OutputClash(outputs, inputs)) return ReportUsageError({*clash}, line.command, err);
+    if (const auto clash = OutputClash(DataOutputs(line), KeptFiles(line, HostAppState())))
+        return ReportUsageError({*clash}, line.command, err);
 
     const auto winners = ReadWinners(line.arguments, err);
     if (!winners) return 1;

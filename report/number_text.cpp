@@ -31,4 +31,10 @@ std::string SignificantText(long double value) {
     return Chars(value, std::chars_format::general, 15);
 }
 
+std::string ByteSizeText(int64_t bytes) {
+    if (bytes >= (1 << 20) && bytes % (1 << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " B";
+}
+
 }  // namespace ostrel

@@ -10,6 +10,7 @@
 #include "platform/escaped_text.h"
 #include "report/csv_field.h"
 #include "report/json_writer.h"
+#include "report/number_text.h"
 #include "report/text_table.h"
 
 namespace ostrel::report {
@@ -28,12 +29,6 @@ std::string Fixed(double value, int decimals) {
     char text[64];
     const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
     return error == std::errc() ? std::string(text, end) : "?";
-}
-
-std::string Bytes(size_t bytes) {
-    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
-    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
-    return std::to_string(bytes) + " B";
 }
 
 const ScalingPoint* PointAt(const std::vector<ScalingPoint>& points, int threads) {
@@ -82,13 +77,13 @@ std::string ScalingText(const ScalingReport& report) {
         const ScalingPoint* first = level.copyLimit.empty() ? nullptr : &level.copyLimit.front();
         out << "\n" << scaling::LevelName(level.level);
         if (first != nullptr && !mix)
-            out << " (1 thread: 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
-                << Bytes(first->plan.block) << ")";
+            out << " (1 thread: 2 x " << ByteSizeText(static_cast<int64_t>(first->plan.bufferBytes)) << ", moves of "
+                << ByteSizeText(static_cast<int64_t>(first->plan.block)) << ")";
         else if (first != nullptr)
             out << " (1 thread: sizes from " << EscapedText(report.mix) << " over "
-                << Bytes(static_cast<size_t>(scaling::MixWorkingSetBytes(first->plan)))
-                << "; kernels 2 x " << Bytes(first->plan.bufferBytes) << ", moves of "
-                << Bytes(first->plan.block) << ")";
+                << ByteSizeText(scaling::MixWorkingSetBytes(first->plan))
+                << "; kernels 2 x " << ByteSizeText(static_cast<int64_t>(first->plan.bufferBytes)) << ", moves of "
+                << ByteSizeText(static_cast<int64_t>(first->plan.block)) << ")";
         out << "\n";
         std::vector<std::vector<std::string>> table;
         std::vector<std::string> heading{"Move"};

@@ -13,6 +13,7 @@
 #include "cli/headless_command.h"
 #include "cli/information.h"
 #include "cli/interruption.h"
+#include "cli/placement_command.h"
 #include "cli/rank_command.h"
 #include "cli/scaling_command.h"
 #include "cli/standard_streams.h"
@@ -21,6 +22,7 @@
 #include "platform/escaped_text.h"
 #include "ui/batch_switches.h"
 #include "ui/comparison_plot.h"
+#include "ui/placement_plot.h"
 #include "ui/scaling_plot.h"
 #include "ui/size_plot.h"
 #include "ui/windows.h"
@@ -69,6 +71,9 @@ int main(int argc, char** argv) {
     if (line.command == Command::Scaling)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunScalingCommand(
             line, std::cout, std::cerr, ostrel::ProgressLine::Standard(), ostrel::PlotScalingPng));
+    if (line.command == Command::Placement)
+        return ostrel::ExitCodeAfterFlushing(ostrel::RunPlacementCommand(
+            line, std::cout, std::cerr, ostrel::ProgressLine::Standard(), ostrel::PlotPlacementPng));
     if (line.command != Command::Window)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunHeadlessCommand(line, std::cout, std::cerr));
     // --jobs beside the window: the workers of its validations (ostrel -V --jobs 4).

@@ -49,10 +49,18 @@ TEST(OptionTable, TheHelpsListEveryOption) {
     const std::string program = ProgramHelp(), compare = CompareHelp();
     for (const OptionSpec& option : Options()) {
         SCOPED_TRACE(option.name);
-        std::string shown = "\n  " + std::string(option.name);
-        if (!option.valueName.empty()) shown += " " + std::string(option.valueName);
+        // The value named where a command of that help takes one ("--sizes" of --compare is a flag).
+        const auto shownIn = [&](bool withValue) {
+            std::string text = "\n  " + std::string(option.name);
+            if (withValue && !option.valueName.empty()) text += " " + std::string(option.valueName);
+            return text;
+        };
+        const std::string shown = shownIn((option.takenBy & ~option.flagFor) != 0);
+        const std::string shownForCompare = shownIn(TakesValue(option, Command::Compare));
         EXPECT_EQ(program.find(shown) != std::string::npos, !option.help.empty());
-        EXPECT_EQ(compare.find(shown) != std::string::npos, !option.compareHelp.empty());
+        EXPECT_EQ(compare.find(shownForCompare) != std::string::npos, !option.compareHelp.empty());
+        EXPECT_EQ(option.flagFor & ~option.takenBy, 0u);
+        if (option.flagFor != 0) EXPECT_NE(option.arity, Arity::Flag);
         if ((option.takenBy & ~Bit(Command::Compare)) != 0 && !option.names) {
             EXPECT_FALSE(option.help.empty());
         }
@@ -60,10 +68,10 @@ TEST(OptionTable, TheHelpsListEveryOption) {
             EXPECT_FALSE(option.compareHelp.empty());
         }
         // A help follows on a line of its own or after the blanks of its column.
-        for (const std::string& help : {program, compare}) {
-            const size_t at = help.find(shown);
+        for (const auto& [help, name] : {std::pair{program, shown}, std::pair{compare, shownForCompare}}) {
+            const size_t at = help.find(name);
             if (at == std::string::npos) continue;
-            const std::string after = help.substr(at + shown.size(), 2);
+            const std::string after = help.substr(at + name.size(), 2);
             EXPECT_TRUE(after[0] == '\n' || after[0] == ' ') << help;
         }
     }
@@ -73,7 +81,7 @@ TEST(OptionTable, TheHelpsListEveryOption) {
 
 TEST(OptionTable, WhoTakesAnOption) {
     EXPECT_EQ(TakersText(*FindOption("--jobs")), "'--validate' and the window");
-    EXPECT_EQ(TakersText(*FindOption("--plot")), "'--scaling' and '--compare'");
+    EXPECT_EQ(TakersText(*FindOption("--plot")), "'--scaling', '--placement' and '--compare'");
     EXPECT_EQ(CommandName(Command::ListMixes), "--list-mixes");
     EXPECT_EQ(CommandName(Command::Window), "the window");
 }
@@ -100,7 +108,7 @@ TEST(OptionTable, TheManualPageDocumentsEveryOption) {
     // Every headless command is named as one.
     const size_t headless = page.find("The headless commands");
     const std::string list = page.substr(headless, page.find("run without", headless) - headless);
-    for (const char* command : {"--validate", "--bench", "--workloads", "--scaling", "--compare"})
+    for (const char* command : {"--validate", "--bench", "--workloads", "--scaling", "--placement", "--compare"})
         EXPECT_NE(list.find(Roff(command)), std::string::npos) << command;
 }
 

@@ -2,7 +2,6 @@
 // ostrel --scaling run as a user runs it, on a machine without a display: the table,
 // the data files and the chart, and the usage errors before any work.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <map>
@@ -10,32 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "tests/report/log_files.h"
+#include "tests/cli/program_run.h"
 
 namespace ostrel {
 namespace {
 
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-};
+using test::ProgramRun;
+using test::RunOstrel;
 
-ProgramRun RunOstrel(const test::TempFolder& folder, const std::string& arguments) {
-    const std::string outFile = folder.File("out.txt");
-    const std::string command = "cd " + folder.File("") + " && env -u DISPLAY -u WAYLAND_DISPLAY " +
-                                std::string(OSTREL_EXECUTABLE) + " " + arguments + " >" + outFile + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    ProgramRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream out(outFile);
-    run.out.assign(std::istreambuf_iterator<char>(out), {});
-    return run;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 TEST(ScalingProgram, TableDataAndChart) {
     test::TempFolder folder;
@@ -55,7 +36,7 @@ TEST(ScalingProgram, TableDataAndChart) {
     EXPECT_EQ(run.out.find("LLC"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nHow checked: perf/scaling_check "), std::string::npos) << run.out;
 
-    const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
+    const auto json = nlohmann::json::parse(test::ReadFile(folder.File("s.json")));
     ASSERT_TRUE(json.contains("context"));
     bool found = false;
     for (const auto& entry : json["benchmarks"]) {
@@ -83,16 +64,16 @@ TEST(ScalingProgram, TableDataAndChart) {
                                                            {"read-only", "bytes read"},
                                                            {"write-only", "bytes written"}}));
 
-    const std::string csv = Read(folder.File("s.csv"));
+    const std::string csv = test::ReadFile(folder.File("s.csv"));
     EXPECT_TRUE(csv.starts_with("move,role,copy,level,threads,status,bytes_per_second,")) << csv;
     EXPECT_NE(csv.find("\nMove_KYR_SSE2_10,candidate,,L1,2,Measured,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\ncopy limit,copy limit,"), std::string::npos) << csv;
 
-    const std::string png = Read(folder.File("s.png"));
+    const std::string png = test::ReadFile(folder.File("s.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 
-    const std::string html = Read(folder.File("s.html"));
+    const std::string html = test::ReadFile(folder.File("s.html"));
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>")) << html.substr(0, 100);
     EXPECT_NE(html.find("L1: GB/s of all threads against the threads"), std::string::npos);
     EXPECT_NE(html.find("<td>Move_KYR_SSE2_10</td>"), std::string::npos);
@@ -116,7 +97,7 @@ TEST(ScalingProgram, SizesFromAMixNamedInTableDataAndChart) {
     EXPECT_NE(run.out.find("\nMove_KYR_SSE2_10 "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nread-only (fixed) "), std::string::npos) << run.out;
 
-    const auto json = nlohmann::json::parse(Read(folder.File("s.json")));
+    const auto json = nlohmann::json::parse(test::ReadFile(folder.File("s.json")));
     std::set<std::string> names;
     for (const auto& entry : json["benchmarks"]) {
         names.insert(entry["name"]);
@@ -137,14 +118,14 @@ TEST(ScalingProgram, SizesFromAMixNamedInTableDataAndChart) {
                              "read-only/Scaling/L1/threads:1", "write-only/Scaling/L1/threads:2"})
         EXPECT_EQ(names.count(name), 1u) << name;
 
-    const std::string csv = Read(folder.File("s.csv"));
+    const std::string csv = test::ReadFile(folder.File("s.csv"));
     EXPECT_NE(csv.find(",block_bytes,sizes,mix,seed,message\n"), std::string::npos) << csv;
     const size_t row = csv.find("\nMove_KYR_SSE2_10,candidate,,L1,2,Measured,");
     ASSERT_NE(row, std::string::npos) << csv;
     EXPECT_NE(csv.substr(row, csv.find('\n', row + 1) - row).find(",mix,tiny,3,"), std::string::npos) << csv;
     EXPECT_NE(csv.find("\nread-only,read-only,,L1,1,Measured,"), std::string::npos) << csv;
 
-    const std::string png = Read(folder.File("s.png"));
+    const std::string png = test::ReadFile(folder.File("s.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
 }

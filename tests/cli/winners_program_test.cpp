@@ -57,6 +57,9 @@ TEST(WinnersProgram, TheWinnersTableAndTheMoveTheyCompose) {
          "ostrel: --compose library.json: the winner Move_EX_AVX2_1 is not a candidate of this program"},
         {"--compose log.txt --bench", 1, "", "ostrel: no figure at a size in log.txt (JSON results of --bench"},
         {"--winners", 2, "", "ostrel: --winners needs at least one file\n"},
+        {"--compose x.json --validate Move_Composed --json x.json", 2, "", "ostrel: 'x.json' is the composed move's table; it is not overwritten"},
+        {"--compose x.json --bench Move_Composed --csv x.json", 2, "", "ostrel: 'x.json' is the composed move's table; it is not overwritten"},
+        {"--winners x.json library.json --csv library.json", 2, "", "ostrel: 'library.json' is an input; it is not overwritten"},
     };
     for (const auto& c : cases) {
         const std::string command = "cd '" + folder.File("") + "' && env -u DISPLAY " OSTREL_EXECUTABLE " " +
@@ -68,6 +71,9 @@ TEST(WinnersProgram, TheWinnersTableAndTheMoveTheyCompose) {
         EXPECT_NE(out.find(c.out), std::string::npos);
         EXPECT_NE(err.find(c.err), std::string::npos);
     }
+    // Refused before any work: the inputs as they were.
+    EXPECT_EQ(Contents(folder.File("x.json")), Results("Move_KYR_SSE2_10"));
+    EXPECT_EQ(Contents(folder.File("library.json")), Results("Move_EX_AVX2_1"));
 }
 
 }  // namespace
