@@ -123,6 +123,15 @@ void CheckValue(const OptionSpec& option, const std::string& value) {
                                  " to " + std::to_string(option.maximum) + " pixels, not " + Quoted(value)};
             break;
         }
+        case ValueKind::Percent: {
+            double percent = 0;
+            const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
+            if (error != std::errc() || end != value.data() + value.size() ||
+                !(percent >= static_cast<double>(option.minimum) && percent < static_cast<double>(option.maximum)))
+                throw UsageError{Quoted(name) + " wants a percentage from " + std::to_string(option.minimum) +
+                                 " to below " + std::to_string(option.maximum) + ", not " + Quoted(value)};
+            break;
+        }
         case ValueKind::None:
         case ValueKind::Text:
         case ValueKind::File:
@@ -270,7 +279,8 @@ std::vector<CommandLine::Given> CommandLine::Occurrences(std::string_view name) 
 
 int ReportUsageError(const UsageError& error, Command command, std::ostream& err) {
     err << "ostrel: " << EscapedText(error.message) << "\nTry 'ostrel "
-        << (command == Command::Compare ? "--compare --help" : "--help") << "' for more information.\n";
+        << (command == Command::Compare || command == Command::Rank ? CommandName(command) + " --help"
+                                                                  : std::string("--help")) << "' for more information.\n";
     return 2;
 }
 

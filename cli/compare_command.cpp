@@ -39,13 +39,8 @@ CompareOptions OptionsOf(const CommandLine& line) {
     options.plot = line.Value("--plot");
     options.sizes = line.Has("--sizes");
     options.failIfSlower = line.Value("--fail-if-slower");
-    if (options.failIfSlower) {
-        const std::string& text = *options.failIfSlower;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), options.slowerPercent);
-        if (error != std::errc() || end != text.data() + text.size() ||
-            !(options.slowerPercent >= 0 && options.slowerPercent < 100))
-            throw UsageError{"--fail-if-slower wants a percentage from 0 to below 100, not '" + text + "'"};
-    }
+    if (const auto& text = options.failIfSlower)
+        std::from_chars(text->data(), text->data() + text->size(), options.slowerPercent);
     if (const auto plotSize = line.Value("--plot-size")) {
         const size_t cross = plotSize->find('x');
         options.size = {std::stoi(plotSize->substr(0, cross)), std::stoi(plotSize->substr(cross + 1))};

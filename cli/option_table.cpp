@@ -103,7 +103,7 @@ constexpr OptionSpec kOptions[] = {
      "also write the table as CSV, one row per candidate and run"},
     {"--plot-size", "WxH", Arity::Single, ValueKind::PlotSize, 300, 8000, Bit(Compare), {}, {},
      "the picture's size in pixels (--sizes: default 1600x1000)"},
-    {"--fail-if-slower", "PCT", Arity::Single, ValueKind::Text, 0, 0, Bit(Compare), {}, {},
+    {"--fail-if-slower", "PCT", Arity::Single, ValueKind::Percent, 0, 100, Bit(Compare), {}, {},
      "exit 1 when a candidate's figure in a run is slower than in\n"
      "the baseline run by more than PCT %: the ratio's whole 95 % interval\n"
      "beyond it and p < 0.05 (at least 5 repetitions a side); or failed"},

@@ -57,6 +57,7 @@ enum class ValueKind : uint8_t {
     Levels,   // comma-separated level names
     Names,    // comma-separated names
     PlotSize, // WIDTHxHEIGHT, each side in [minimum, maximum]
+    Percent,  // a decimal number in [minimum, maximum)
 };
 
 struct OptionSpec {

@@ -42,7 +42,7 @@ std::optional<std::string> OutputClash(const std::vector<NamedFile>& outputs,
 std::vector<NamedFile> DataOutputs(const CommandLine& line);
 
 // What no output may replace: the logs of every kind and the saved report's name,
-// the mix files, the candidate libraries and --compare's files the line names.
+// the mix files, the candidate libraries and the files --compare or --rank reads.
 std::vector<NamedFile> KeptFiles(const CommandLine& line, const AppState& state);
 
 // Raises UsageError for the first clash of the outputs with each other or the kept files.

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "app/startup.h"
 #include "cli/output_files.h"
 #include "platform/escaped_text.h"
 #include "report/rank_figures.h"
@@ -27,63 +28,38 @@ constexpr const char* kUsage =
 struct RankOptions {
     std::vector<std::string> files;
     std::optional<std::string> csv, json;
-    bool help = false;
 };
 
-RankOptions ParseOptions(const std::vector<std::string>& arguments) {
-    RankOptions options;
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (argument == "--") {
-            options.files.insert(options.files.end(), arguments.begin() + static_cast<long>(i) + 1,
-                                 arguments.end());
-            break;
-        }
-        if (!argument.starts_with("--")) {
-            options.files.push_back(argument);
-            continue;
-        }
-        const auto once = [&](std::optional<std::string>& option) {
-            if (option) throw UsageError{"option '" + argument + "' given twice"};
-            if (i + 1 >= arguments.size() || arguments[i + 1].empty() ||
-                arguments[i + 1].starts_with("--"))
-                throw UsageError{"option '" + argument + "' needs a value"};
-            option = arguments[++i];
-        };
-        if (argument == "--help") {
-            options.help = true;
-            return options;
-        } else if (argument == "--csv") {
-            once(options.csv);
-        } else if (argument == "--json") {
-            once(options.json);
-        } else {
-            throw UsageError{"unrecognized option '" + argument + "'"};
-        }
-    }
+// The values are checked as the line was read.
+RankOptions OptionsOf(const CommandLine& line) {
+    RankOptions options{line.arguments, line.Value("--csv"), line.Value("--json")};
     if (options.files.empty()) throw UsageError{"--rank needs at least one file"};
-    std::vector<NamedFile> outputs, inputs;
-    if (options.csv) outputs.push_back({"--csv", *options.csv});
-    if (options.json) outputs.push_back({"--json", *options.json});
-    for (const std::string& file : options.files) inputs.push_back({"an input", file});
-    if (const auto clash = OutputClash(outputs, inputs)) throw UsageError{*clash};
+    CheckOutputs(DataOutputs(line), KeptFiles(line, HostAppState()));
     return options;
 }
 
 }  // namespace
 
 int RunRankCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    RankOptions options;
+    std::vector<std::string> line{"--rank"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
     try {
-        options = ParseOptions(arguments);
+        return RunRankCommand(ReadCommandLine(line), out, err);
     } catch (const UsageError& error) {
-        err << "ostrel: " << EscapedText(error.message) << "\n"
-            << "Try 'ostrel --rank --help' for more information.\n";
-        return 2;
+        return ReportUsageError(error, Command::Rank, err);
     }
-    if (options.help) {
+}
+
+int RunRankCommand(const CommandLine& line, std::ostream& out, std::ostream& err) {
+    if (line.help) {
         out << kUsage;
         return 0;
+    }
+    RankOptions options;
+    try {
+        options = OptionsOf(line);
+    } catch (const UsageError& error) {
+        return ReportUsageError(error, Command::Rank, err);
     }
     std::vector<Diagnostic> diagnostics;
     const RankInputs inputs = ReadRankFiles(options.files, diagnostics);
@@ -93,7 +69,7 @@ int RunRankCommand(const std::vector<std::string>& arguments, std::ostream& out,
         return 1;
     }
     const std::vector<Ranking> rankings = RankCandidates(inputs.figures, inputs.failures);
-    for (const std::string& line : RankingTextLines(rankings)) out << line << "\n";
+    for (const std::string& text : RankingTextLines(rankings)) out << text << "\n";
     bool written = true;
     if (options.csv)
         written = WriteOutput(*options.csv, CrLfText(RankingCsvLines(rankings)), out, err) && written;

@@ -47,4 +47,12 @@ std::string CsvField(std::string_view text) {
     return quoted + "\"";
 }
 
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd) {
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) out += ',';
+        out += CsvField(fields[i]);
+    }
+    out += lineEnd;
+}
+
 }  // namespace ostrel

@@ -6,9 +6,13 @@
 // a candidate's name never runs as one.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
 std::string CsvField(std::string_view text);
+
+// One row of a CSV table, each field as CsvField has it, then the line end.
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields, std::string_view lineEnd = "\r\n");
 
 }  // namespace ostrel

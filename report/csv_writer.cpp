@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "report/csv_writer.h"
 
-#include <initializer_list>
-
 #include "platform/text_file.h"
 #include "report/benchmark_names.h"
 #include "report/csv_field.h"
@@ -17,32 +15,22 @@ std::string Number(long double value) {
     return SignificantText(value);
 }
 
-void AddRow(std::string& out, std::initializer_list<std::string> fields) {
-    bool first = true;
-    for (const std::string& field : fields) {
-        if (!first) out += ',';
-        out += CsvField(field);
-        first = false;
-    }
-    out += "\r\n";
-}
-
 void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) {
-    AddRow(out, {"candidate", "repetition", "sub_benchmark", "step", "size", "calls", "seconds",
+    AppendCsvRow(out, {"candidate", "repetition", "sub_benchmark", "step", "size", "calls", "seconds",
                  "ns_per_call", "bytes_per_second", "mb_per_second", "weighted", "status"});
     for (const BenchmarkRun& run : runs) {
         const std::string repetition = std::to_string(run.repetition);
         for (const SizeResult& size : run.sizes) {
             if (size.arraySize == 0) continue;
             const long double perCall = size.calls > 0 ? size.seconds * 1e9L / size.calls : 0;
-            AddRow(out, {run.candidate, repetition, "SB" + std::to_string(size.subBenchmark),
+            AppendCsvRow(out, {run.candidate, repetition, "SB" + std::to_string(size.subBenchmark),
                          std::to_string(size.step), std::to_string(size.arraySize),
                          std::to_string(size.calls), Number(size.seconds), Number(perCall),
                          std::to_string(size.bytesPerSecond), std::to_string(size.mbPerSecond), "",
                          "ok"});
         }
         if (run.failed) {
-            AddRow(out,
+            AppendCsvRow(out,
                    {run.candidate, repetition, "Sum", "", "", "", "", "", "", "", "", "Failed"});
             continue;
         }
@@ -52,27 +40,27 @@ void AddBenchmarkTable(std::string& out, const std::vector<BenchmarkRun>& runs) 
             const SubBenchmarkResult& sub = run.subBenchmarks[static_cast<size_t>(i)];
             totalSeconds += sub.seconds;
             totalCalls += sub.calls;
-            AddRow(out, {run.candidate, repetition, "SB" + std::to_string(i + 1), "", "",
+            AppendCsvRow(out, {run.candidate, repetition, "SB" + std::to_string(i + 1), "", "",
                          std::to_string(sub.calls), Number(sub.seconds), "", "", Number(sub.result),
                          Number(sub.weighted), "ok"});
         }
-        AddRow(out, {run.candidate, repetition, "Sum", "", "", std::to_string(totalCalls),
+        AppendCsvRow(out, {run.candidate, repetition, "Sum", "", "", std::to_string(totalCalls),
                      Number(totalSeconds), "", "", "", Number(run.sum), "ok"});
     }
 }
 
 void AddWorkloadTable(std::string& out, const std::vector<WorkloadRun>& runs) {
-    AddRow(out, {"candidate", "repetition", "level", "level_bytes", "mix", "calls", "seconds",
+    AppendCsvRow(out, {"candidate", "repetition", "level", "level_bytes", "mix", "calls", "seconds",
                  "ns_per_call", "bytes_per_second", "harness_ns_per_call", "status"});
     for (const WorkloadRun& run : runs) {
         const std::string repetition = std::to_string(run.repetition);
         for (const WorkloadResult& result : run.results)
-            AddRow(out, {run.candidate, repetition, result.level, std::to_string(result.levelBytes),
+            AppendCsvRow(out, {run.candidate, repetition, result.level, std::to_string(result.levelBytes),
                          result.mix, std::to_string(result.calls), Number(result.seconds),
                          Number(result.nsPerCall), Number(result.bytesPerSecond),
                          Number(result.harnessNsPerCall), "ok"});
         for (const WorkloadScore& score : run.scores)
-            AddRow(out, {run.candidate, repetition, score.level, "", "Score", "", "",
+            AppendCsvRow(out, {run.candidate, repetition, score.level, "", "Score", "", "",
                          run.failed ? "" : Number(score.nsPerCall),
                          run.failed ? "" : Number(score.bytesPerSecond), "",
                          run.failed ? "Failed: " + run.message : "ok"});
@@ -80,9 +68,9 @@ void AddWorkloadTable(std::string& out, const std::vector<WorkloadRun>& runs) {
 }
 
 void AddValidationTable(std::string& out, const std::vector<ValidationResult>& results) {
-    AddRow(out, {"name", "passed", "message", "seconds"});
+    AppendCsvRow(out, {"name", "passed", "message", "seconds"});
     for (const ValidationResult& result : results)
-        AddRow(out, {result.name, result.passed ? "true" : "false", result.message,
+        AppendCsvRow(out, {result.name, result.passed ? "true" : "false", result.message,
                      Number(result.seconds)});
 }
 

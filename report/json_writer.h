@@ -4,7 +4,9 @@
 // (compare.py) read it: {"context": ..., "benchmarks": [...], "validation": [...]}.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
+#include "report/result_entry.h"
 #include "report/run_data.h"
 
 namespace ostrel::report {
@@ -19,6 +21,9 @@ namespace ostrel::report {
 // candidate, the mean, median, stddev and cv of its sub-benchmark and sum entries
 // follow as aggregates.
 std::string JsonText(const RunData& data);
+
+// The entries of the benchmark runs, before their aggregates.
+std::vector<ResultEntry> BenchmarkEntries(const std::vector<BenchmarkRun>& runs);
 
 // The "context" object every JSON file of the program starts with.
 nlohmann::ordered_json ContextJson(const RunContext& context);

@@ -11,6 +11,7 @@
 #include "report/csv_field.h"
 #include "report/json_writer.h"
 #include "report/number_text.h"
+#include "report/result_json.h"
 #include "report/text_table.h"
 
 namespace ostrel::report {
@@ -147,104 +148,93 @@ void ForEachPoint(const ScalingReport& report, Visit&& visit) {
     }
 }
 
-Json Entry(const LevelReport& level, const ScalingPoint& point, const PointLabel& label, int family,
-           int instance, uint64_t seed) {
+// One point as a result entry: a figure of its own, with one repetition.
+ResultEntry Entry(const LevelReport& level, const ScalingPoint& point, const PointLabel& label, uint64_t seed) {
     const std::string& mix = label.mix;
-    const std::string name = label.move + "/Scaling/" + (mix.empty() ? "" : mix + "/") +
-                             std::string(scaling::LevelName(level.level)) + "/threads:" +
-                             std::to_string(point.threads);
-    Json entry = {{"name", name},
-                  {"family_index", family},
-                  {"per_family_instance_index", instance},
-                  {"run_name", name},
-                  {"run_type", "iteration"},
-                  {"repetitions", 1},
-                  {"repetition_index", 0},
-                  {"threads", point.threads}};
+    ResultEntry entry;
+    entry.family = label.move;
+    entry.name = label.move + "/Scaling/" + (mix.empty() ? "" : mix + "/") +
+                 std::string(scaling::LevelName(level.level)) + "/threads:" + std::to_string(point.threads);
+    entry.threads = point.threads;
+    entry.aggregated = true;
     if (point.failed) {
-        entry["error_occurred"] = true;
-        entry["error_message"] = point.message;
-        entry["iterations"] = 0;
-        entry["real_time"] = 0;
-        entry["cpu_time"] = 0;
-        entry["time_unit"] = "ns";
+        entry.error = point.message;
         return entry;
     }
     const int64_t calls = point.Calls();
     double seconds = 0;
     for (const auto& thread : point.perThread) seconds += thread.seconds;
     // Per call, as one thread sees it: its time over its calls, averaged.
-    const double time = calls > 0 ? seconds * 1e9 / static_cast<double>(calls) : 0;
-    entry["iterations"] = calls;
-    entry["real_time"] = time;
-    entry["cpu_time"] = time;
-    entry["time_unit"] = "ns";
-    entry["bytes_per_second"] = point.TotalBytesPerSecond();
-    entry["bytes_counted"] = label.counted;
-    entry["bytes_per_second_per_thread"] = point.MeanBytesPerSecondPerThread();
-    entry["slowest_thread_share"] = point.SlowestShare();
-    entry["fastest_thread_share"] = point.FastestShare();
-    if (label.share) entry["share_of_copy_limit"] = *label.share;
+    entry.iterations = calls;
+    entry.nanoseconds = calls > 0 ? seconds * 1e9 / static_cast<double>(calls) : 0;
+    std::vector<ResultCounter>& counters = entry.counters;
+    counters = {{"bytes_per_second", point.TotalBytesPerSecond(), true},
+                {"bytes_counted", std::string(label.counted)},
+                {"bytes_per_second_per_thread", point.MeanBytesPerSecondPerThread(), true},
+                {"slowest_thread_share", point.SlowestShare()},
+                {"fastest_thread_share", point.FastestShare()}};
+    if (label.share) counters.push_back({"share_of_copy_limit", *label.share});
     if (mix.empty()) {
-        entry["buffer_bytes"] = point.plan.bufferBytes;
-        entry["block_bytes"] = point.plan.block;
-        entry["sizes"] = "fixed";
+        counters.push_back({"buffer_bytes", uint64_t{point.plan.bufferBytes}});
+        counters.push_back({"block_bytes", uint64_t{point.plan.block}});
+        counters.push_back({"sizes", std::string("fixed")});
     } else {
-        entry["working_set_bytes"] = scaling::MixWorkingSetBytes(point.plan);
-        entry["buffer_bytes"] = point.mixBufferBytes;
-        entry["sizes"] = "mix";
-        entry["mix"] = mix;
-        entry["seed"] = seed;
+        counters.push_back({"working_set_bytes", scaling::MixWorkingSetBytes(point.plan)});
+        counters.push_back({"buffer_bytes", point.mixBufferBytes});
+        counters.push_back({"sizes", std::string("mix")});
+        counters.push_back({"mix", mix});
+        counters.push_back({"seed", seed});
     }
-    entry["role"] = label.role;
+    counters.push_back({"role", label.role});
+    if (!label.copy.empty()) counters.push_back({"copy", label.copy});
     return entry;
 }
 
 }  // namespace
 
+std::vector<ResultEntry> ScalingEntries(const ScalingReport& report) {
+    std::vector<ResultEntry> entries;
+    ForEachPoint(report, [&](const LevelReport& level, const ScalingPoint& point, const PointLabel& label) {
+        entries.push_back(Entry(level, point, label, report.seed));
+    });
+    return entries;
+}
+
 std::string ScalingJson(const ScalingReport& report, const RunContext& context) {
     Json benchmarks = Json::array();
-    std::map<std::string, int> families;
-    std::map<std::string, int> instances;
-    ForEachPoint(report, [&](const LevelReport& level, const ScalingPoint& point, const PointLabel& label) {
-        const int family = families.try_emplace(label.move, static_cast<int>(families.size())).first->second;
-        benchmarks.push_back(Entry(level, point, label, family, instances[label.move]++, report.seed));
-        if (!label.copy.empty()) benchmarks.back()["copy"] = label.copy;
-    });
+    AppendEntries(benchmarks, WithAggregates(ScalingEntries(report)));
     Json root = {{"context", ContextJson(context)}, {"benchmarks", benchmarks}};
     root["context"]["scaling_seconds_per_figure"] = report.durationSeconds;
     return DocumentText(root);
 }
 
 std::string ScalingCsv(const ScalingReport& report) {
-    std::ostringstream out;
-    out << "move,role,copy,level,threads,status,bytes_per_second,bytes_per_second_per_thread,"
-           "slowest_thread_share,fastest_thread_share,share_of_copy_limit,buffer_bytes,block_bytes,"
-           "sizes,mix,seed,message\n";
+    // Its lines end in LF, as they always have.
+    constexpr std::string_view kLineEnd = "\n";
+    std::string out;
+    AppendCsvRow(out,
+                 {"move", "role", "copy", "level", "threads", "status", "bytes_per_second",
+                  "bytes_per_second_per_thread", "slowest_thread_share", "fastest_thread_share",
+                  "share_of_copy_limit", "buffer_bytes", "block_bytes", "sizes", "mix", "seed", "message"},
+                 kLineEnd);
     ForEachPoint(report, [&](const LevelReport& level, const ScalingPoint& point, const PointLabel& label) {
-        const std::string& mix = label.mix;
-        out << CsvField(label.move) << "," << CsvField(label.role) << "," << CsvField(label.copy) << ","
-            << scaling::LevelName(level.level) << ","
-            << point.threads << "," << (point.failed ? "Failed" : "Measured") << ",";
+        const bool fixed = label.mix.empty();
+        std::vector<std::string> row{label.move, label.role, label.copy, std::string(scaling::LevelName(level.level)),
+                                     std::to_string(point.threads), point.failed ? "Failed" : "Measured"};
         if (point.failed) {
-            out << ",,,,,,,";
+            row.resize(row.size() + 7);
         } else {
-            const auto& share = label.share;
-            out << Fixed(point.TotalBytesPerSecond(), 0) << "," << Fixed(point.MeanBytesPerSecondPerThread(), 0)
-                << "," << Fixed(point.SlowestShare(), 4) << "," << Fixed(point.FastestShare(), 4) << ","
-                << (share ? Fixed(*share, 4) : "") << ",";
-            if (mix.empty())
-                out << point.plan.bufferBytes << "," << point.plan.block << ",";
-            else
-                out << point.mixBufferBytes << ",,";
+            row.insert(row.end(), {Fixed(point.TotalBytesPerSecond(), 0), Fixed(point.MeanBytesPerSecondPerThread(), 0),
+                                   Fixed(point.SlowestShare(), 4), Fixed(point.FastestShare(), 4),
+                                   label.share ? Fixed(*label.share, 4) : ""});
+            row.insert(row.end(), {fixed ? std::to_string(point.plan.bufferBytes) : std::to_string(point.mixBufferBytes),
+                                   fixed ? std::to_string(point.plan.block) : ""});
         }
-        if (mix.empty())
-            out << "fixed,,,";
-        else
-            out << "mix," << CsvField(mix) << "," << report.seed << ",";
-        out << (point.failed ? CsvField(point.message) : std::string()) << "\n";
+        row.insert(row.end(), {fixed ? "fixed" : "mix", label.mix, fixed ? "" : std::to_string(report.seed),
+                               point.failed ? point.message : ""});
+        AppendCsvRow(out, row, kLineEnd);
     });
-    return out.str();
+    return out;
 }
 
 }  // namespace ostrel::report

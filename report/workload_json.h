@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
-// Workload runs as entries of Google Benchmark's "benchmarks" array.
-#include <nlohmann/json.hpp>
+// Workload runs as result entries of Google Benchmark's "benchmarks" array.
 #include <vector>
 
+#include "report/result_entry.h"
 #include "report/run_data.h"
 
 namespace ostrel::report {
@@ -12,10 +12,9 @@ namespace ostrel::report {
 // ("Move_KYR_SSE2_10/Workload/MemmoveGoogleA/L1": iterations the calls of the span,
 // real_time ns per call, bytes_per_second, harness_ns_per_call, level_bytes) and one
 // score per level (".../Workload/Score/L1": bytes_per_second the geometric mean, real_time
-// that of the times per call); a failed run is one error entry per level score. With
-// repetitions, each entry's mean, median, stddev and cv follow as aggregates.
-// Families are numbered from firstFamily, one per candidate.
-void AppendWorkloadEntries(nlohmann::ordered_json& benchmarks, const std::vector<WorkloadRun>& runs,
-                           int firstFamily);
+// that of the times per call); a failed run is one error entry per level score. The
+// entries of one candidate are one family; bytes_per_second, harness_ns_per_call and the
+// score are aggregated over the repetitions.
+std::vector<ResultEntry> WorkloadEntries(const std::vector<WorkloadRun>& runs);
 
 }  // namespace ostrel::report

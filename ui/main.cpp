@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include <stdlib.h>
 
-#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -42,12 +41,8 @@ int main(int argc, char** argv) {
         interruptible.emplace();
     ostrel::StartProgram();
     ostrel::KeepStandardOutputErrors();
-    // --rank reads what follows it itself, once the line is known to be one of its.
-    if (line.command == Command::Rank) {
-        std::vector<std::string> arguments(argv + 1, argv + argc);
-        arguments.erase(std::find(arguments.begin(), arguments.end(), "--rank"));
-        return ostrel::ExitCodeAfterFlushing(ostrel::RunRankCommand(arguments, std::cout, std::cerr));
-    }
+    if (line.command == Command::Rank)
+        return ostrel::ExitCodeAfterFlushing(ostrel::RunRankCommand(line, std::cout, std::cerr));
     if (line.command == Command::Winners && !line.help)
         return ostrel::ExitCodeAfterFlushing(ostrel::RunWinnersCommand(line, std::cout, std::cerr));
     if (line.command == Command::Compare && !line.help)

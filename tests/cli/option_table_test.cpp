@@ -35,7 +35,8 @@ TEST(OptionTable, EveryRowIsWhole) {
         if (option.names) {
             EXPECT_NE(option.takenBy & Bit(*option.names), 0u);
         }
-        if (option.kind == ValueKind::Number || option.kind == ValueKind::Numbers) {
+        if (option.kind == ValueKind::Number || option.kind == ValueKind::Numbers ||
+            option.kind == ValueKind::Percent) {
             EXPECT_LE(option.minimum, option.maximum);
         }
         EXPECT_EQ(FindOption(option.name), &option);

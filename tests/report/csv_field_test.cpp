@@ -39,3 +39,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+// Every results table is written row by row through the one field writer.
+TEST(CsvRow, FieldsAsCsvFieldHasThemBetweenCommasThenTheLineEnd) {
+    std::string out;
+    AppendCsvRow(out, {"Move_A", "", "a,b", "=1+1", "-4.5"});
+    AppendCsvRow(out, {"x"}, "\n");
+    EXPECT_EQ(out, "Move_A,,\"a,b\",'=1+1,-4.5\r\nx\n");
+}
+
+}  // namespace
+}  // namespace ostrel
