@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "app/candidate_worker.h"
 #include "app/registry.h"
 #include "platform/fault_trap.h"
 #include "platform/process_state.h"
@@ -287,10 +288,36 @@ std::vector<std::string> LibraryMessages::All() const {
     return all;
 }
 
+namespace {
+
+// Loads the library in a worker process first: one whose start-up or entry points end
+// their process is refused with how, before any of its code runs in the program.
+std::string LoadInWorker(const std::string& file, std::chrono::milliseconds limit) {
+    try {
+        RunInWorker(
+            [&](WorkerLink&) {
+                std::vector<std::string> warnings;
+                LoadCandidateLibrary(file, limit, warnings);
+            },
+            {}, AnswerLimit(limit));
+        return "";
+    } catch (const std::exception& error) {
+        // "Move ended its process ..." said of a library.
+        std::string how = error.what();
+        if (how.starts_with("Move's process")) how.replace(0, 14, "its worker process");
+        else if (how.starts_with("Move ") && how.find(" its process") != std::string::npos)
+            how.replace(0, 4, "its code").replace(how.find(" its process"), 12, " its worker process");
+        return how;
+    }
+}
+
+}  // namespace
+
 LibraryMessages LoadCandidateLibraries(const std::vector<std::string>& files, std::chrono::milliseconds limit) {
     LibraryMessages messages;
     for (const std::string& file : files) {
-        const std::string reason = LoadCandidateLibrary(file, limit, messages.warnings);
+        std::string reason = LoadInWorker(file, limit);
+        if (reason.empty()) reason = LoadCandidateLibrary(file, limit, messages.warnings);
         if (!reason.empty()) messages.refused.push_back("candidate library " + file + " not loaded: " + reason);
     }
     return messages;

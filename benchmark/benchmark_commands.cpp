@@ -20,29 +20,39 @@ void ShowWeighted(MainView& view, Control edit, long double result, double weigh
     view.SetEditText(edit, FixedText(static_cast<double>(result * weight), 0));
 }
 
+// One sub-benchmark in a worker process.
+long double InWorker(MainView& view, const BenchTools& tools,
+                     long double (*subBenchmark)(MainView&, const BenchTools&)) {
+    return MeasureInWorker(view, tools, [&](MainView& workerView, BenchTools& inWorker, WorkerLink&) {
+        return subBenchmark(workerView, inWorker);
+    });
+}
+
 }  // namespace
 
 void SubBenchmark1SpeedButtonClick(MainView& view, const AppState&, const BenchTools& tools) {
-    ShowWeighted(view, Control::SubBenchmark1Edit, SubBenchmark1(view, tools), kWeights[0]);
+    ShowWeighted(view, Control::SubBenchmark1Edit, InWorker(view, tools, SubBenchmark1), kWeights[0]);
 }
 
 void SubBenchmark2SpeedButtonClick(MainView& view, const AppState& state, const BenchTools& tools) {
-    ShowWeighted(view, Control::SubBenchmark2Edit, SubBenchmark2(view, state.CacheSizeBytes, tools),
-                 kWeights[1]);
+    const long double result = MeasureInWorker(view, tools, [&](MainView& workerView, BenchTools& inWorker, WorkerLink&) {
+        return SubBenchmark2(workerView, state.CacheSizeBytes, inWorker);
+    });
+    ShowWeighted(view, Control::SubBenchmark2Edit, result, kWeights[1]);
 }
 
 void SubBenchmark3SpeedButtonClick(MainView& view, const AppState&, const BenchTools& tools) {
-    ShowWeighted(view, Control::SubBenchmark3Edit, SubBenchmark3(view, tools), kWeights[2]);
+    ShowWeighted(view, Control::SubBenchmark3Edit, InWorker(view, tools, SubBenchmark3), kWeights[2]);
 }
 
 void SubBenchmark4SpeedButtonClick(MainView& view, const AppState&, const BenchTools& tools) {
     view.SetBottomAxisMaximum(sub4::kSpeedButtonAxisMaximum);
-    ShowWeighted(view, Control::SubBenchmark4Edit, SubBenchmark4(view, tools), kWeights[3]);
+    ShowWeighted(view, Control::SubBenchmark4Edit, InWorker(view, tools, SubBenchmark4), kWeights[3]);
 }
 
 void SubBenchmark5SpeedButtonClick(MainView& view, const AppState&, const BenchTools& tools) {
     // This one rounds its result to a double before weighting it.
-    const double result = static_cast<double>(SubBenchmark5(view, tools));
+    const double result = static_cast<double>(InWorker(view, tools, SubBenchmark5));
     ShowWeighted(view, Control::SubBenchmark5Edit, result, kWeights[4]);
     view.RepaintNow();
 }

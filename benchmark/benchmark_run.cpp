@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "benchmark/benchmark_run.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
 #include <string>
 
+#include "app/candidate_worker.h"
 #include "app/registry.h"
 #include "benchmark/sub_benchmarks.h"
 #include "benchmark/text_forms.h"
@@ -61,16 +63,59 @@ void Measure(MainView& view, AppState& state, const BenchTools& tools) {
     view.RepaintNow();
 }
 
+enum ResultTag : uint8_t { kSizeMeasured = kFirstResultTag, kResult, kRunEnded = kFirstMeasureTag };
+
+struct EndedRun {
+    MeasuredRun run;
+    long double bestBenchmark;
+};
+
 }  // namespace
+
+long double MeasureInWorker(MainView& view, const BenchTools& tools, const WorkerMeasure& measure,
+                            const WorkerResults& results) {
+    long double result = 0;
+    RunInWorker(
+        view,
+        [&](MainView& workerView, WorkerLink& link) {
+            BenchTools inWorker = tools;
+            inWorker.listeners.sizeMeasured = [&](const MeasuredSize& size) { link.Send(kSizeMeasured, Bytes(size)); };
+            link.Send(kResult, Bytes(measure(workerView, inWorker, link)));
+        },
+        [&](uint8_t tag, std::string_view payload) {
+            if (tag == kSizeMeasured && tools.listeners.sizeMeasured)
+                tools.listeners.sizeMeasured(FromBytes<MeasuredSize>(payload));
+            else if (tag == kResult)
+                result = FromBytes<long double>(payload);
+            else if (results)
+                results(tag, payload);
+        },
+        AnswerLimit(std::max(tools.spanTimeLimit, tools.callTimeLimit)));
+    return result;
+}
 
 void RunBenchmark(MainView& view, AppState& state, const BenchTools& tools) {
     if (tools.listeners.runStarted) tools.listeners.runStarted(view.SelectorText());
-    // One processor, one set of caches for the whole run.
-    std::optional<ProcessorPin> pin;
-    if (tools.pinToProcessor) pin.emplace();
     std::string reason;
     try {
-        Measure(view, state, tools);
+        MeasureInWorker(
+            view, tools,
+            [&](MainView& workerView, BenchTools& inWorker, WorkerLink& link) {
+                inWorker.listeners.runEnded = [&](const MeasuredRun* run) {
+                    link.Send(kRunEnded, Bytes(EndedRun{*run, state.BestBenchmark}));
+                };
+                // One processor, one set of caches for the whole run.
+                std::optional<ProcessorPin> pin;
+                if (tools.pinToProcessor) pin.emplace();
+                Measure(workerView, state, inWorker);
+                return 0.0L;
+            },
+            [&](uint8_t tag, std::string_view payload) {
+                if (tag != kRunEnded) return;
+                const auto ended = FromBytes<EndedRun>(payload);
+                state.BestBenchmark = ended.bestBenchmark;
+                if (tools.listeners.runEnded) tools.listeners.runEnded(&ended.run);
+            });
         return;
     } catch (const RunCancelled&) {
         throw;

@@ -41,7 +41,7 @@ void ValidateInParallel(const std::vector<int>& indices, int jobs, const Validat
     if (indices.empty()) return;
     std::vector<MoveFunction> moves;
     for (const int index : indices) moves.push_back(Candidates()[static_cast<size_t>(index)].routine);
-    const ValidationPool pool(moves, limits, jobs, [] { return InterruptingSignal() != 0; });
+    ValidationPool pool(moves, limits, jobs, [] { return InterruptingSignal() != 0; });
     for (size_t told = 0; told < indices.size();) {
         const uint64_t seen = pool.Changes();
         for (ValidationPool::CandidateState state = pool.State(told); state.done;) {

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "app/main_view.h"
+#include "platform/worker_process.h"
 
 namespace ostrel {
 
@@ -38,10 +39,13 @@ InterruptionScope::InterruptionScope() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &previousInt);
     sigaction(SIGTERM, &action, &previousTerm);
+    // A worker's wait ends at once.
+    SetWorkerInterruption([] { return noted != 0; });
 }
 
 InterruptionScope::~InterruptionScope() {
     if (--openScopes > 0) return;
+    SetWorkerInterruption(nullptr);
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
     noted = 0;

@@ -32,7 +32,7 @@ struct RunFigures {
 
 RunFigures Run(const std::vector<MoveFunction>& moves, int workers) {
     const auto start = std::chrono::steady_clock::now();
-    const ValidationPool pool(moves, ValidationLimits{}, workers);
+    ValidationPool pool(moves, ValidationLimits{}, workers);
     RunFigures figures;
     for (size_t c = 0; c < moves.size(); ++c) {
         for (uint64_t seen = pool.Changes(); !pool.State(c).done; seen = pool.Changes())

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -41,10 +42,37 @@ public:
         return watchdog;
     }
 
+    Watchdog() {
+        pthread_atfork([] { Instance().mutex_.lock(); }, [] { Instance().mutex_.unlock(); },
+                       [] { Instance().AfterFork(); });
+    }
+
     void Register(ThreadWatch* watch) {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         watches_.push_back(watch);
-        if (!sampler_.joinable()) sampler_ = std::thread([this] { Sample(); });
+        if (!sampler_.joinable()) StartSampler(lock);
+    }
+
+    uint64_t Activity() {
+        std::lock_guard lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        uint64_t activity = 0;
+        for (const ThreadWatch* watch : watches_) {
+            const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
+            activity += stamp;
+            // One call that outlived twice its limit is no sign of life.
+            if (stamp % 2 == 1 && !Overdue(*watch, stamp, now)) activity += ++calls_;
+        }
+        return activity;
+    }
+
+    bool CallOverdue() {
+        std::lock_guard lock(mutex_);
+        const Clock::time_point now = Clock::now();
+        return std::any_of(watches_.begin(), watches_.end(), [now](const ThreadWatch* watch) {
+            const uint64_t stamp = watch->stamp.load(std::memory_order_relaxed);
+            return stamp % 2 == 1 && Overdue(*watch, stamp, now);
+        });
     }
 
     void Unregister(ThreadWatch* watch) {
@@ -62,12 +90,40 @@ public:
     }
 
 private:
+    // In a forked worker only the forking thread lives on; its watch is sampled by a
+    // sampler of the worker's own.
+    void AfterFork() {
+        new (&sampler_) std::thread();
+        const pthread_t self = pthread_self();
+        std::erase_if(watches_, [self](const ThreadWatch* watch) { return !pthread_equal(watch->thread, self); });
+        // The parent's sampler waits on wake_ no more: a condition of the worker's own.
+        new (&wake_) std::condition_variable();
+        samplerRunning_ = false;
+        std::unique_lock lock(mutex_, std::adopt_lock);
+        if (!watches_.empty()) StartSampler(lock);
+    }
+
+    // Waits until the sampler runs: a fork while a thread is half started (its stack
+    // and the sanitizers' records of it) could leave the copy a lock nobody holds.
+    void StartSampler(std::unique_lock<std::mutex>& lock) {
+        sampler_ = std::thread([this] { Sample(); });
+        wake_.wait(lock, [this] { return samplerRunning_; });
+    }
+
     void Sample() {
         std::unique_lock lock(mutex_);
+        samplerRunning_ = true;
+        wake_.notify_all();
         while (!wake_.wait_for(lock, kSamplePeriod, [this] { return stopping_; })) {
             const Clock::time_point now = Clock::now();
             for (ThreadWatch* watch : watches_) Inspect(*watch, now);
         }
+    }
+
+    // Under the mutex: the call of stamp has run for twice its limit as the sampler saw it.
+    static bool Overdue(const ThreadWatch& watch, uint64_t stamp, Clock::time_point now) {
+        const std::chrono::milliseconds limit{watch.limitMilliseconds.load(std::memory_order_relaxed)};
+        return stamp == watch.seenStamp && now - watch.seenSince >= 2 * limit;
     }
 
     static void Inspect(ThreadWatch& watch, Clock::time_point now) {
@@ -90,6 +146,8 @@ private:
     std::vector<ThreadWatch*> watches_;
     std::thread sampler_;
     bool stopping_ = false;
+    bool samplerRunning_ = false;
+    uint64_t calls_ = 0;
 };
 
 struct RegisteredWatch {
@@ -107,6 +165,12 @@ ThreadWatch& ThisThread() {
 
 int WatchdogSignal() { return SIGRTMIN + 4; }
 
+uint64_t WatchdogActivity() {
+    return Watchdog::Instance().Activity();
+}
+bool WatchdogCallOverdue() {
+    return Watchdog::Instance().CallOverdue();
+}
 void PrepareWatchdog() { ThisThread(); }
 
 WatchedCall::WatchedCall(std::chrono::milliseconds limit) noexcept {

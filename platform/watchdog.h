@@ -29,6 +29,15 @@ public:
 // current watched call (a late signal for an earlier call gives false).
 bool WatchdogExpiredHere() noexcept;
 
+// A number that changes while watched calls start, end or run within twice their
+// limit; it stands still for a call the watchdog's signal did not stop (its thread
+// blocks the signal, or replaced its handler) and for a process that makes none.
+uint64_t WatchdogActivity();
+
+// True while a watched call runs on past twice its limit: the watchdog's signal did
+// not stop it.
+bool WatchdogCallOverdue();
+
 // "Move did not return within N s", N being this thread's current limit.
 std::string WatchdogMessage();
 

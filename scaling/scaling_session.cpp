@@ -1,11 +1,55 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "scaling/scaling_session.h"
 
+#include <algorithm>
+#include <exception>
+
+#include "app/candidate_worker.h"
+#include "app/guarded_move.h"
 #include "scaling/reference_kernels.h"
 
 namespace ostrel::scaling {
 
 namespace {
+
+std::string PointBytes(const ScalingPoint& point) {
+    PayloadWriter out;
+    out.Put(point.level).Put(point.threads).Put(point.plan).Put(point.mixBufferBytes).Put(point.failed);
+    out.Text(point.message).Put(point.perThread.size());
+    for (const ThreadFigures& figures : point.perThread) out.Put(figures);
+    return out.Done();
+}
+
+ScalingPoint PointOf(std::string_view bytes) {
+    PayloadReader in(bytes);
+    ScalingPoint point;
+    point.level = in.Get<Level>();
+    point.threads = in.Get<int>();
+    point.plan = in.Get<LevelPlan>();
+    point.mixBufferBytes = in.Get<int64_t>();
+    point.failed = in.Get<bool>();
+    point.message = in.Text();
+    point.perThread.resize(in.Get<size_t>());
+    for (ThreadFigures& figures : point.perThread) figures = in.Get<ThreadFigures>();
+    return point;
+}
+
+// One figure, its threads in a worker process of their own.
+ScalingPoint MeasureInWorker(MoveFunction move, Level level, int threads, const ScalingSetup& setup) {
+    ScalingPoint point;
+    try {
+        RunInWorker([&](WorkerLink& link) { link.Send(kFirstResultTag, PointBytes(MeasureScaling(move, level, threads, setup))); },
+                    [&](uint8_t, std::string_view payload) { point = PointOf(payload); },
+                    AnswerLimit(std::max<std::chrono::milliseconds>(kCallTimeLimit, setup.duration)));
+    } catch (const std::exception& error) {
+        point = ScalingPoint{};
+        point.level = level;
+        point.threads = threads;
+        point.failed = true;
+        point.message = error.what();
+    }
+    return point;
+}
 
 class Session {
   public:
@@ -24,7 +68,7 @@ class Session {
         for (const int threads : plan_.threadCounts) {
             if (Cancelled()) break;
             if (progress_) progress_(move.name, level, threads, done_, total_);
-            ScalingPoint point = MeasureScaling(move.move, level, threads, setup);
+            ScalingPoint point = MeasureInWorker(move.move, level, threads, setup);
             ++done_;
             if (point.failed) {
                 row.failed = true;

@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds kDisplayPace{16};
 
 }  // namespace
 
-void ShowPooledValidation(MainView& view, const ValidationPool& pool, size_t candidate) {
+void ShowPooledValidation(MainView& view, ValidationPool& pool, size_t candidate) {
     view.SetErrorEditColour(kGreen);
     view.SetEditText(Control::ErrorEdit, "");
     view.RepaintNow();
@@ -68,8 +68,8 @@ void ShowPooledValidation(MainView& view, const ValidationPool& pool, size_t can
 }
 
 void ValidateOnWorkers(MainView& view, const ValidationLimits& limits, int workers) {
-    if (workers <= 1) return ValidateButtonClick(view, limits);
-    const ValidationPool pool({CurrentMoveFunction}, limits, workers);
+    if (workers <= 1) return ValidateInWorker(view, limits);
+    ValidationPool pool({CurrentMoveFunction}, limits, workers);
     ShowPooledValidation(view, pool, 0);
 }
 
@@ -77,14 +77,14 @@ void ValidateAllOnWorkers(MainView& view, AppState& state, const ValidationLimit
                           const ValidationObserver& observe, const CandidateStart& starts) {
     if (workers <= 1) {
         ValidateAllButtonClick(
-            view, state, [&](MainView& v) { ValidateButtonClick(v, limits); }, observe, starts);
+            view, state, [&](MainView& v) { ValidateInWorker(v, limits); }, observe, starts);
         return;
     }
     // The selector's items are the registry's candidates, in its order.
     std::vector<MoveFunction> moves;
     const int count = std::min(view.SelectorItemCount(), CandidateCount());
     for (int i = 0; i < count; ++i) moves.push_back(Candidates()[static_cast<size_t>(i)].routine);
-    const ValidationPool pool(moves, limits, workers);
+    ValidationPool pool(moves, limits, workers);
     size_t next = 0;
     ValidateAllButtonClick(
         view, state, [&](MainView& v) { ShowPooledValidation(v, pool, next++); }, observe, starts);

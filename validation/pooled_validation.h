@@ -18,7 +18,7 @@ namespace ostrel {
 // "Finished" when it passed; raises the earliest failure's message, with what
 // the failing test left on ErrorEdit, the array size and the progress bar.
 // The view's repaints pace the wait; RunCancelled from them passes through.
-void ShowPooledValidation(MainView& view, const ValidationPool& pool, size_t candidate);
+void ShowPooledValidation(MainView& view, ValidationPool& pool, size_t candidate);
 
 // The Validate button's run of CurrentMoveFunction on `workers` workers; with
 // one, the sequential run itself.

@@ -54,7 +54,7 @@ void ValidateAllButtonClick(MainView& view, AppState& state, const CandidateVali
 }
 
 void ValidateAllButtonClick(MainView& view, AppState& state) {
-    ValidateAllButtonClick(view, state, [](MainView& v) { ValidateButtonClick(v); });
+    ValidateAllButtonClick(view, state, [](MainView& v) { ValidateInWorker(v); });
 }
 
 void AppendValidationLog(const MainView& view, AppState& state) {

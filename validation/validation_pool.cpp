@@ -2,8 +2,13 @@
 #include "validation/validation_pool.h"
 
 #include <algorithm>
-#include <exception>
+#include <poll.h>
 
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "app/candidate_worker.h"
 #include "app/registry.h"
 #include "platform/x87.h"
 #include "validation/battery_steps.h"
@@ -32,6 +37,34 @@ std::vector<size_t> TakingOrder(const std::vector<BatteryPiece>& pieces) {
     return order;
 }
 
+constexpr uint8_t kPieceEnded = kFirstResultTag;
+
+std::string PieceEnding(const std::optional<PieceFailure>& failure) {
+    PayloadWriter out;
+    out.Put(failure.has_value());
+    if (!failure) return out.Done();
+    const ViewEffects& effects = failure->effects;
+    out.Put(failure->position).Text(failure->message).Maybe(effects.errorColour).Maybe(effects.errorText);
+    out.Maybe(effects.arraySizeText).Maybe(effects.progressMin).Maybe(effects.progressMax).Maybe(effects.progressPosition);
+    return out.Done();
+}
+
+std::optional<PieceFailure> PieceFailureOf(std::string_view payload) {
+    PayloadReader in(payload);
+    if (!in.Get<bool>()) return std::nullopt;
+    PieceFailure failure;
+    failure.position = in.Get<BatteryPosition>();
+    failure.message = in.Text();
+    ViewEffects& effects = failure.effects;
+    effects.errorColour = in.Maybe<Rgb>();
+    effects.errorText = in.Maybe<std::string>();
+    effects.arraySizeText = in.Maybe<std::string>();
+    effects.progressMin = in.Maybe<int>();
+    effects.progressMax = in.Maybe<int>();
+    effects.progressPosition = in.Maybe<int>();
+    return failure;
+}
+
 }  // namespace
 
 ValidationPool::ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers,
@@ -44,45 +77,39 @@ ValidationPool::ValidationPool(std::vector<MoveFunction> moves, const Validation
         candidates_[c].pieceSeconds.assign(pieces_.size(), 0.0);
         for (const size_t piece : taking) order_.emplace_back(c, piece);
     }
-    const int threads = std::clamp(workers, 1, static_cast<int>(std::max<size_t>(order_.size(), 1)));
-    for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+    slots_.resize(static_cast<size_t>(std::clamp(workers, 1, static_cast<int>(std::max<size_t>(order_.size(), 1)))));
+    Assign();
 }
 
-ValidationPool::~ValidationPool() {
-    Stop();
-    workers_.clear();
-}
+ValidationPool::~ValidationPool() = default;
 
 void ValidationPool::Stop() {
     stopped_ = true;
+    Drive(std::chrono::milliseconds(0));
 }
 
 bool ValidationPool::Stopping() const {
-    return stopped_.load(std::memory_order_relaxed) || (interrupted_ && interrupted_());
+    return stopped_ || (interrupted_ && interrupted_());
 }
 
-uint64_t ValidationPool::PiecesStarted() const {
-    const std::lock_guard lock(mutex_);
+uint64_t ValidationPool::PiecesStarted() {
+    Drive(std::chrono::milliseconds(0));
     return started_;
 }
 
 std::vector<double> ValidationPool::PieceSeconds(size_t candidate) const {
-    const std::lock_guard lock(mutex_);
     return candidates_[candidate].pieceSeconds;
 }
 
-uint64_t ValidationPool::Changes() const {
-    const std::lock_guard lock(mutex_);
-    return changes_;
-}
-
-void ValidationPool::WaitForChange(uint64_t seen, std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return changes_ != seen; });
+void ValidationPool::WaitForChange(uint64_t seen, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        Drive(std::clamp(left, std::chrono::milliseconds(0), std::chrono::milliseconds(50)));
+    } while (changes_ == seen && std::chrono::steady_clock::now() < deadline);
 }
 
 ValidationPool::CandidateState ValidationPool::State(size_t candidate) const {
-    const std::lock_guard lock(mutex_);
     const Candidate& c = candidates_[candidate];
     CandidateState state;
     state.done = c.done;
@@ -101,61 +128,120 @@ ValidationPool::CandidateState ValidationPool::State(size_t candidate) const {
 bool ValidationPool::Decided(const Candidate& candidate) const {
     if (candidate.abandoned) return false;
     for (size_t p = 0; p < pieces_.size(); ++p)
-        if (!candidate.finished[p] && Encoded(pieces_[p].First()) < candidate.failedAt.load()) return false;
+        if (!candidate.finished[p] && Encoded(pieces_[p].First()) < candidate.failedAt) return false;
     return true;
 }
 
-void ValidationPool::Work() {
-    InitProcessFpu();
-    RunBuffers buffers;
-    for (size_t k = next_++; k < order_.size() && !Stopping(); k = next_++)
-        RunOne(order_[k].first, order_[k].second, buffers);
+void ValidationPool::Assign() {
+    for (Slot& slot : slots_) {
+        while (slot.piece == SIZE_MAX && next_ < order_.size()) {
+            const auto [candidate, piece] = order_[next_++];
+            Candidate& c = candidates_[candidate];
+            // Behind the earliest failure: it can no longer matter.
+            if (Encoded(pieces_[piece].First()) > c.failedAt) {
+                c.finished[piece] = true;
+                continue;
+            }
+            if (Stopping()) {
+                c.abandoned = true;
+                next_ = order_.size();
+                break;
+            }
+            Start(slot, candidate, piece);
+        }
+    }
 }
 
-void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers) {
+void ValidationPool::Start(Slot& slot, size_t candidate, size_t piece) {
     Candidate& c = candidates_[candidate];
+    if (!c.started) c.start = std::chrono::steady_clock::now();
+    c.started = true;
+    ++c.running;
+    ++started_;
+    slot.piece = piece;
+    slot.pieceStart = std::chrono::steady_clock::now();
+    if (!slot.process || slot.candidate != candidate) {
+        slot.process.reset();
+        slot.candidate = candidate;
+        try {
+            // The worker's only thread is a copy of this one, its candidate selected.
+            const MoveFunction selected = CurrentMoveFunction;
+            CurrentMoveFunction = c.move;
+            slot.process = std::make_unique<WorkerProcess>([this](WorkerLink& link) {
+                InitProcessFpu();
+                RunBuffers buffers;
+                // The pool stops a piece by ending its worker.
+                const std::function<bool()> goOn = [] { return false; };
+                for (std::string request; link.Receive(request);) {
+                    const BatteryPiece& work = pieces_[FromBytes<uint32_t>(request)];
+                    std::optional<PieceFailure> failure;
+                    try {
+                        failure = RunPiece(work, buffers, limits_, goOn);
+                    } catch (const std::exception& error) {
+                        // The harness itself failed (out of memory): the piece failed where it starts.
+                        failure = PieceFailure{work.First(), error.what(), {}};
+                    }
+                    link.Send(kPieceEnded, PieceEnding(failure));
+                    link.Flush();
+                }
+            });
+            CurrentMoveFunction = selected;
+        } catch (const std::exception& error) {
+            // No worker for it (no processes left): the piece failed where it starts.
+            Finish(slot, true, PieceFailure{pieces_[piece].First(), error.what(), {}});
+            return;
+        }
+    }
+    slot.process->Request(Bytes(static_cast<uint32_t>(piece)));
+}
+
+void ValidationPool::Drive(std::chrono::milliseconds timeout) {
+    std::vector<pollfd> fds;
+    for (const Slot& slot : slots_)
+        if (slot.piece != SIZE_MAX) {
+            fds.push_back({slot.process->OutputFd(), POLLIN, 0});
+            fds.push_back({slot.process->ProcessFd(), POLLIN, 0});
+        }
+    if (!fds.empty()) poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
+    const bool stopping = Stopping();
+    for (Slot& slot : slots_) {
+        if (slot.piece == SIZE_MAX) continue;
+        const Candidate& c = candidates_[slot.candidate];
+        WorkerProcess& process = *slot.process;
+        process.Pump();
+        std::optional<WorkerFrame> frame;
+        while ((frame = process.TakeFrame()) && frame->tag != kPieceEnded) {
+        }
+        if (frame) {
+            std::optional<PieceFailure> failure = PieceFailureOf(frame->payload);
+            // A worker that found a failure is not trusted with another piece.
+            if (failure) slot.process.reset();
+            Finish(slot, true, std::move(failure));
+        } else if (process.Ended() || process.SilentFor(AnswerLimit(limits_.callTimeLimit))) {
+            PieceFailure failure{pieces_[slot.piece].First(), process.Ending(), {}};
+            slot.process.reset();
+            Finish(slot, true, std::move(failure));
+        } else if (stopping || Encoded(pieces_[slot.piece].First()) > c.failedAt) {
+            slot.process.reset();
+            Finish(slot, false, std::nullopt);
+        }
+    }
+    Assign();
+}
+
+void ValidationPool::Finish(Slot& slot, bool completed, std::optional<PieceFailure> failure) {
+    Candidate& c = candidates_[slot.candidate];
+    const size_t piece = std::exchange(slot.piece, SIZE_MAX);
     const BatteryPiece& work = pieces_[piece];
     const int64_t first = Encoded(work.First());
-    {
-        const std::lock_guard lock(mutex_);
-        // Behind the earliest failure: it can no longer matter.
-        if (first > c.failedAt.load()) {
-            c.finished[piece] = true;
-            return;
-        }
-        if (Stopping()) {
-            c.abandoned = true;
-            return;
-        }
-        if (!c.started) c.start = std::chrono::steady_clock::now();
-        c.started = true;
-        ++c.running;
-        ++started_;
-    }
-    const std::function<bool()> shouldStop = [&] {
-        return Stopping() || first > c.failedAt.load(std::memory_order_relaxed);
-    };
-    std::optional<PieceFailure> failure;
-    bool completed = true;
-    CurrentMoveFunction = c.move;
-    const auto pieceStart = std::chrono::steady_clock::now();
-    try {
-        failure = RunPiece(work, buffers, limits_, shouldStop);
-    } catch (const PieceStopped&) {
-        completed = false;
-    } catch (const std::exception& error) {
-        // The harness itself failed (out of memory): the piece failed where it starts.
-        failure = PieceFailure{work.First(), error.what(), {}};
-    }
-
-    const std::lock_guard lock(mutex_);
     --c.running;
     c.finished[piece] = true;
     // Stopped before the failure that would make it needless: the verdict is unknown.
-    if (!completed && first <= c.failedAt.load()) c.abandoned = true;
-    if (completed) c.pieceSeconds[piece] = std::chrono::duration<double>(std::chrono::steady_clock::now() - pieceStart).count();
+    if (!completed && first <= c.failedAt) c.abandoned = true;
+    if (completed)
+        c.pieceSeconds[piece] = std::chrono::duration<double>(std::chrono::steady_clock::now() - slot.pieceStart).count();
     if (completed && !failure) c.arraySizesDone += work.arraySizes;
-    if (failure && Encoded(failure->position) < c.failedAt.load()) {
+    if (failure && Encoded(failure->position) < c.failedAt) {
         c.failedAt = Encoded(failure->position);
         c.failure = std::move(failure);
     }
@@ -164,7 +250,6 @@ void ValidationPool::RunOne(size_t candidate, size_t piece, RunBuffers& buffers)
         c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - c.start).count();
     }
     ++changes_;
-    changed_.notify_all();
 }
 
 }  // namespace ostrel

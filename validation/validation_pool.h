@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 // Validation on many processors: the battery of every candidate of a run in
-// pieces, taken by a pool of worker threads, each with its own buffers, selection,
+// pieces, taken by a pool of worker processes, each with its own buffers, selection,
 // fault trap, signal stack and watchdog. A candidate's verdict is its earliest
 // failure in battery order, so any number of workers gives the sequential result.
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #include "candidates/candidates.h"
+#include "platform/worker_process.h"
 #include "validation/battery_pieces.h"
 #include "validation/limits.h"
 
@@ -22,12 +20,14 @@ namespace ostrel {
 
 class ValidationPool {
   public:
-    // Starts `workers` threads (at least one, at most one per piece) on the pieces of
-    // every move, the moves' pieces one candidate after the other. interrupted, when
-    // given, is asked where a piece may stop (from the workers): yes stops the pool.
+    // Starts `workers` worker processes (at least one, at most one per piece) on the
+    // pieces of every move, the moves' pieces one candidate after the other. The pool
+    // has no thread of its own: its waits (WaitForChange, PiecesStarted) hand out the
+    // pieces and take in the verdicts, on the calling thread, the only one that forks.
+    // interrupted, when given, is asked at every wait: yes stops the pool.
     ValidationPool(std::vector<MoveFunction> moves, const ValidationLimits& limits, int workers,
                    std::function<bool()> interrupted = {});
-    // Stops every piece and waits for the workers.
+    // Ends every worker.
     ~ValidationPool();
     ValidationPool(const ValidationPool&) = delete;
     ValidationPool& operator=(const ValidationPool&) = delete;
@@ -46,19 +46,19 @@ class ValidationPool {
     };
     CandidateState State(size_t candidate) const;
     size_t CandidateCount() const { return candidates_.size(); }
-    int Workers() const { return static_cast<int>(workers_.size()); }
+    int Workers() const { return static_cast<int>(slots_.size()); }
     const ValidationLimits& Limits() const { return limits_; }
 
     // A number that grows whenever a piece ends; WaitForChange returns when it is
     // no longer seen, or after timeout.
-    uint64_t Changes() const;
-    void WaitForChange(uint64_t seen, std::chrono::milliseconds timeout) const;
+    uint64_t Changes() const { return changes_; }
+    void WaitForChange(uint64_t seen, std::chrono::milliseconds timeout);
 
-    // No piece starts any more; running ones end at their next repaint point. A
-    // candidate not decided by then never is.
+    // No piece starts any more; running ones end with their workers. A candidate not
+    // decided by then never is.
     void Stop();
-    // Pieces started since the pool was made.
-    uint64_t PiecesStarted() const;
+    // Pieces started since the pool was made (after taking in what the workers said).
+    uint64_t PiecesStarted();
     // The wall time of each of candidate's pieces that ran to its end, 0 for the
     // others, in the order of BatteryPieces (for the performance programs).
     std::vector<double> PieceSeconds(size_t candidate) const;
@@ -69,8 +69,7 @@ class ValidationPool {
         std::vector<bool> finished;  // per piece
         std::vector<double> pieceSeconds;
         std::optional<PieceFailure> failure;
-        // The failure's position as a number, read by the running pieces without the lock.
-        std::atomic<int64_t> failedAt{INT64_MAX};
+        int64_t failedAt = INT64_MAX;  // the failure's position as a number
         bool started = false;
         bool done = false;
         bool abandoned = false;  // a piece that could hold its verdict was stopped
@@ -79,11 +78,22 @@ class ValidationPool {
         std::chrono::steady_clock::time_point start{};
         double seconds = 0;
     };
+    // A worker process, for the pieces of one candidate until one of them fails.
+    struct Slot {
+        size_t candidate = SIZE_MAX;
+        size_t piece = SIZE_MAX;  // running; SIZE_MAX when idle
+        std::unique_ptr<WorkerProcess> process;
+        std::chrono::steady_clock::time_point pieceStart{};
+    };
 
-    void Work();
     bool Stopping() const;
-    void RunOne(size_t candidate, size_t piece, RunBuffers& buffers);
-    // Under the lock: every piece before the earliest failure has finished.
+    // Gives every idle worker its next piece.
+    void Assign();
+    void Start(Slot& slot, size_t candidate, size_t piece);
+    // Takes in what the workers said, waiting up to timeout for it.
+    void Drive(std::chrono::milliseconds timeout);
+    void Finish(Slot& slot, bool completed, std::optional<PieceFailure> failure);
+    // Every piece before the earliest failure has finished.
     bool Decided(const Candidate& candidate) const;
 
     ValidationLimits limits_;
@@ -91,14 +101,12 @@ class ValidationPool {
     std::vector<Candidate> candidates_;
     // The order in which the workers take (candidate, piece).
     std::vector<std::pair<size_t, size_t>> order_;
-    std::atomic<size_t> next_{0};
-    std::atomic<bool> stopped_{false};
+    size_t next_ = 0;
+    bool stopped_ = false;
     std::function<bool()> interrupted_;
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
     uint64_t changes_ = 0;
     uint64_t started_ = 0;
-    std::vector<std::jthread> workers_;  // last: they end before the rest goes
+    std::vector<Slot> slots_;
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "app/candidate_worker.h"
 #include "validation/battery_steps.h"
 
 namespace ostrel {
@@ -21,6 +22,12 @@ void ValidateButtonClick(MainView& view, const ValidationLimits& limits) {
         RunBatteryStep(context, step, step.units(limits));
     }
     view.SetStatusText("Finished");
+}
+
+void ValidateInWorker(MainView& view, const ValidationLimits& limits) {
+    RunInWorker(
+        view, [&](MainView& workerView, WorkerLink&) { ValidateButtonClick(workerView, limits); }, {},
+        AnswerLimit(limits.callTimeLimit));
 }
 
 }  // namespace ostrel

@@ -13,4 +13,8 @@ namespace ostrel {
 // never lets it handle other messages.
 void ValidateButtonClick(MainView& view, const ValidationLimits& limits = {});
 
+// The same run in a worker process of its own: what it does to its view reaches view;
+// its failure, or the way its process ended, raises with the message.
+void ValidateInWorker(MainView& view, const ValidationLimits& limits = {});
+
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 
+#include "app/candidate_worker.h"
 #include "app/guarded_move.h"
 #include "benchmark/sweep.h"
 #include "platform/process_state.h"
@@ -147,16 +148,24 @@ std::vector<report::WorkloadRun> RunWorkloads(const WorkloadPlan& plan,
                         harness = TimeStable(tools, WorkloadNoMove, buffer, sequence, limits,
                                              limits.harnessTimeCap, where);
                     try {
-                        if (tools.checkCandidate) {
-                            ProcessState state;
-                            CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
-                            state.Check();
-                        }
-                        const Timed timed = TimeStable(tools, candidates[c].move, buffer, sequence,
-                                                       limits, limits.timeCap, where);
-                        // Once more on other bytes: a move that turned wrong while it was timed.
-                        if (tools.checkCandidate)
-                            CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where, 1);
+                        // The candidate's calls in a worker process of its own; the figure comes back.
+                        Timed timed;
+                        RunInWorker(
+                            [&](WorkerLink& link) {
+                                if (tools.checkCandidate) {
+                                    ProcessState state;
+                                    CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where);
+                                    state.Check();
+                                }
+                                const Timed measured = TimeStable(tools, candidates[c].move, buffer, sequence,
+                                                                  limits, limits.timeCap, where);
+                                // Once more on other bytes: a move that turned wrong while it was timed.
+                                if (tools.checkCandidate)
+                                    CheckSequence(candidates[c].move, buffer, sequence, tools.callTimeLimit, where, 1);
+                                link.Send(kFirstResultTag, Bytes(measured));
+                            },
+                            [&](uint8_t, std::string_view payload) { timed = FromBytes<Timed>(payload); },
+                            AnswerLimit(std::max(tools.spanTimeLimit, tools.callTimeLimit)));
                         report::WorkloadResult result;
                         result.mix = mix.name;
                         result.level = level.name;

@@ -96,6 +96,11 @@ std::vector<BrokenCase> BrokenCases() {
          "its entry point ostrel_candidates threw an exception: no processor for me"},
         {"throws_int", TestLibrary("broken_throws_int"),
          "its entry point ostrel_candidates threw an exception that is not a std::exception"},
+        // Loaded first in a worker process: what ends it never reaches the program.
+        {"exiting_constructor", TestLibrary("broken_exiting_constructor"),
+         "its code ended its worker process with exit code 0"},
+        {"killing_constructor", TestLibrary("broken_killing_constructor"),
+         "its code killed its worker process with SIGKILL"},
         // dlopen would wait for a writer for ever.
         {"fifo", Fifo(), "not a regular file"},
         {"folder", OSTREL_TEST_LIBRARY_DIR, "not a regular file"},

@@ -2,6 +2,7 @@
 #include "benchmark/benchmark_run.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include "benchmark/benchmark_commands.h"
 #include "benchmark/sub_benchmarks.h"
@@ -9,6 +10,7 @@
 #include "platform/processors.h"
 #include "platform/x87.h"
 #include "tests/benchmark/bench_fixture.h"
+#include "tests/support/shared_value.h"
 
 extern "C" __attribute__((aligned(16), noinline)) void AlignedForwardingMove(const void* source,
                                                                              void* dest,
@@ -127,30 +129,36 @@ TEST_F(RunBenchmarkTest, ACandidateThatThrowsOrFaultsFails) {
     EXPECT_EQ(ReadFpuControlWord(), kProcessFpuControlWord);
 }
 
-// The affinity set the candidate saw on its first call.
-std::vector<int> processorsSeen;
+// The affinity set the candidate saw on its first call, in its worker process.
+struct SeenProcessors {
+    int count = 0;
+    int processors[CPU_SETSIZE];
+    std::vector<int> Seen() const { return {processors, processors + count}; }
+};
+SeenProcessors& processorsSeen = test::SharedValue<SeenProcessors>();
 void AffinityRecordingMove(const void* source, void* dest, int32_t count) {
-    if (processorsSeen.empty()) processorsSeen = AllowedProcessors();
+    if (processorsSeen.count == 0)
+        for (const int processor : AllowedProcessors()) processorsSeen.processors[processorsSeen.count++] = processor;
     Move_RTL_IA32_1(source, dest, count);
 }
 
 TEST_F(RunBenchmarkTest, RunsOnOneProcessorAndGivesTheOthersBack) {
     const std::vector<int> before = AllowedProcessors();
     for (MoveFunction move : {&AffinityRecordingMove, &test::ThrowingMove}) {
-        processorsSeen.clear();
+        processorsSeen.count = 0;
         CurrentMoveFunction = move;
         RunBenchmark(view, state, Tools());
         if (move == &AffinityRecordingMove) {
-            EXPECT_EQ(processorsSeen.size(), 1u);
+            EXPECT_EQ(processorsSeen.count, 1);
         }
         EXPECT_EQ(AllowedProcessors(), before);
     }
-    processorsSeen.clear();
+    processorsSeen.count = 0;
     BenchTools unpinned = Tools();
     unpinned.pinToProcessor = false;
     CurrentMoveFunction = AffinityRecordingMove;
     RunBenchmark(view, state, unpinned);
-    EXPECT_EQ(processorsSeen, before);
+    EXPECT_EQ(processorsSeen.Seen(), before);
 }
 
 TEST_F(RunBenchmarkTest, ClosingTheWindowEndsTheRun) {

@@ -15,6 +15,19 @@ __attribute__((constructor)) static void SetFastMath(void) {
 }
 #endif
 
+#if defined(CASE_exiting_constructor) || defined(CASE_killing_constructor)
+#include <signal.h>
+#include <stdlib.h>
+/* Start-up code that takes its process down. */
+__attribute__((constructor)) static void EndTheProcess(void) {
+#ifdef CASE_exiting_constructor
+    exit(0);
+#else
+    raise(SIGKILL);
+#endif
+}
+#endif
+
 #ifdef CASE_folder_constructor
 #include <unistd.h>
 __attribute__((constructor)) static void ChangeFolder(void) { (void)chdir("/"); }

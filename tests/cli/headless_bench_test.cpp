@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "benchmark/text_forms.h"
 #include "platform/text_file.h"
 #include "tests/benchmark/bench_fixture.h"
+#include "tests/support/shared_value.h"
 
 namespace ostrel {
 namespace {
@@ -106,26 +108,33 @@ TEST_F(BenchCommandTest, AFailingCandidateIsFailedAndTheExitCodeSaysSo) {
     EXPECT_EQ(out.str(), "Move_RTL_IA32_1\tFailed\n  QueryPerformanceCounter failed\n");
 }
 
-// A counter that sends the process a signal at one of its reads, inside a run.
+// A counter that sends the program a signal from outside at one of its reads, counted
+// over every worker process of the run.
 class SignallingCounter : public test::SteppingCounter {
   public:
     SignallingCounter(int signal, int atRead)
         : SteppingCounter(test::kTicksPerSecond, 1'000), signal_(signal), atRead_(atRead) {}
     bool Count(int64_t& ticks) override {
-        if (countReads + 1 == atRead_) std::raise(signal_);
+        if (++reads_ == atRead_) kill(program_, signal_);
         return SteppingCounter::Count(ticks);
     }
+    int Reads() const { return reads_; }
 
   private:
     int signal_;
     int atRead_;
+    const pid_t program_ = getpid();
+    std::atomic<int>& reads_ = test::SharedValue<std::atomic<int>>();
 };
 
 TEST_F(BenchCommandTest, ASignalKeepsTheLinesOfTheFinishedRunsAndWritesNoLog) {
     HeadlessOptions one;
     one.names = {"Move_RTL_IA32_1"};
-    ASSERT_EQ(BenchCommand(one, state, out, err, progress, 5, Tools()), 0);
-    const int readsOfARun = counter.countReads;
+    SignallingCounter counting(0, -1);
+    BenchTools countingTools = Tools();
+    countingTools.counter = &counting;
+    ASSERT_EQ(BenchCommand(one, state, out, err, progress, 5, countingTools), 0);
+    const int readsOfARun = counting.Reads();
     fs::remove(state.BenchmarkFileName);
 
     for (const int signal : {SIGINT, SIGTERM}) {

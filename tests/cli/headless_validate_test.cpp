@@ -17,6 +17,7 @@
 #include "app/registry.h"
 #include "platform/text_file.h"
 #include "tests/support/recording_view.h"
+#include "tests/support/shared_value.h"
 #include "tests/validation/faulty_moves.h"
 #include "validation/validation_run.h"
 
@@ -148,9 +149,11 @@ TEST_F(ValidateCommandTest, AFileThatCannotBeWrittenIsReportedAndFails) {
 }
 
 // The signal a candidate raises on its first call.
-std::atomic<int> raisedSignal{0};
+// The signal comes from outside: the candidate's worker sends it to the program.
+std::atomic<int>& raisedSignal = test::SharedValue<std::atomic<int>>();
+const pid_t program = getpid();
 void RaisesSignal(const void* source, void* dest, int32_t count) {
-    if (const int signal = raisedSignal.exchange(0)) std::raise(signal);
+    if (const int signal = raisedSignal.exchange(0)) kill(program, signal);
     std::memmove(dest, source, static_cast<size_t>(count));
 }
 void MovesWell(const void* source, void* dest, int32_t count) { std::memmove(dest, source, static_cast<size_t>(count)); }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "app/registry.h"
 #include "platform/data_folder.h"
 #include "platform/text_file.h"
+#include "tests/support/shared_value.h"
 #include "tests/validation/faulty_moves.h"
 #include "tests/workload/short_workloads.h"
 
@@ -108,10 +110,12 @@ TEST_F(WorkloadsCommandTest, AFailedCandidateGivesExitCodeOneAndItsMessage) {
     EXPECT_NE(out.str().find("\nMove_RTL_IA32_1 "), std::string::npos);
 }
 
-// The signal a candidate raises once, as if sent from outside while it runs.
-int signalToRaise = 0;
+// The signal a candidate sends once, as if sent from outside while it runs: its move
+// runs in a worker process, so it sends the signal to the program.
+std::atomic<int>& signalToRaise = test::SharedValue<std::atomic<int>>();
+const pid_t program = getpid();
 extern "C" void RaisesASignalOnce(const void* source, void* dest, int32_t count) {
-    if (const int signal = std::exchange(signalToRaise, 0); signal != 0) std::raise(signal);
+    if (const int signal = signalToRaise.exchange(0); signal != 0) kill(program, signal);
     std::memmove(dest, source, static_cast<size_t>(count));
 }
 

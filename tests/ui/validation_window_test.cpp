@@ -19,6 +19,7 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/shared_value.h"
 #include "app/registry.h"
 #include "platform/text_file.h"
 #include "tests/ui/qt_support.h"
@@ -213,8 +214,9 @@ TEST_P(ValidationWindow, TheCloseButtonEndsAValidation) {
 INSTANTIATE_TEST_SUITE_P(Workers, ValidationWindow, testing::Values(1, 4));
 
 // A move that never returns until the test lets it (or its watchdog, set out of reach).
-std::atomic<bool> hangingMoveReleased{false};
-std::atomic<int> hangingMoveEntered{0};
+// Shared with the workers the move runs in.
+std::atomic<bool>& hangingMoveReleased = test::SharedValue<std::atomic<bool>>();
+std::atomic<int>& hangingMoveEntered = test::SharedValue<std::atomic<int>>();
 void HangingMove(const void* source, void* dest, int32_t count) {
     ++hangingMoveEntered;
     while (!hangingMoveReleased.load()) std::this_thread::yield();

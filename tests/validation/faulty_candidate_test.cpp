@@ -305,8 +305,12 @@ TEST_P(FaultyCandidateTest, FailsReportedAndTheProgramGoesOn) {
     ASSERT_EQ(after.report.size(), 1u);
     EXPECT_EQ(TabsIn(after.report[0]), 7u) << after.report[0];
     ExpectProcessModes(mask);
-    // Everything put back that can be; a thread started on this thread runs on.
-    const bool threadHere = kind.routine == test::StartsAThread && std::get<1>(GetParam()) != Command::ValidateJobs;
+    // Everything put back that can be; a thread started on this thread runs on. The
+    // commands other than the in-process Validate and Validate all call the move in a
+    // worker process: its thread went with it.
+    const Command command = std::get<1>(GetParam());
+    const bool threadHere = kind.routine == test::StartsAThread &&
+                            (command == Command::Validate || command == Command::ValidateAll);
     EXPECT_EQ(before.Restore(), threadHere ? "left a thread running" : "");
 }
 

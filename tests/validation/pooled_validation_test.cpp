@@ -74,7 +74,7 @@ TEST(PooledValidation, APassingCandidateShowsTheSequentialTextsAndEndState) {
     for (const int workers : {1, 4}) {
         RecordingView view;
         view.recordEvents = true;
-        const ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
+        ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
         ShowPooledValidation(view, pool, 0);
         EXPECT_EQ(StatusEvents(view), StatusEvents(sequential));
         for (const Control edit : {Control::ErrorEdit, Control::ArraySizeLabeledEdit})
@@ -110,7 +110,7 @@ TEST(PooledValidation, RunTimeAndArraySizeChangeFromTheArrayCopyOn) {
         RecordingView pooled;
         pooled.recordEvents = true;
         if (workers > 0) {
-            const ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
+            ValidationPool pool({Move_RTL_PAS_1}, ShortLimits(), workers);
             ShowPooledValidation(pooled, pool, 0);
         }
         const RecordingView& view = workers > 0 ? pooled : sequential;
@@ -179,7 +179,7 @@ TEST(PooledValidation, AStopEndsRunningPiecesAndStartsNoOther) {
 }
 
 TEST(PooledValidation, AnEarlyFailureEndsTheLaterPiecesOfItsCandidate) {
-    const ValidationPool pool({test::FailsEarlyAndLate}, OneLongPiece(), 3);
+    ValidationPool pool({test::FailsEarlyAndLate}, OneLongPiece(), 3);
     RecordingView view;
     EXPECT_THROW(ShowPooledValidation(view, pool, 0), std::runtime_error);
     EXPECT_EQ(view.status, "Validate17 Running");

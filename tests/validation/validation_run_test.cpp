@@ -53,7 +53,7 @@ protected:
             if (workers == 0) {
                 ValidateButtonClick(view, ShortLimits());
             } else {
-                const ValidationPool pool({candidate}, ShortLimits(), workers);
+                ValidationPool pool({candidate}, ShortLimits(), workers);
                 ShowPooledValidation(view, pool, 0);
             }
         } catch (const std::exception& e) {

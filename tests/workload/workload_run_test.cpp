@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "app/guarded_move.h"
 #include "app/registry.h"
 #include "tests/benchmark/stepping_counter.h"
+#include "tests/support/shared_value.h"
 #include "tests/validation/faulty_moves.h"
 #include "tests/validation/state_moves.h"
 #include "tests/workload/short_workloads.h"
@@ -76,9 +78,20 @@ TEST(Workloads, EachMixAndLevelGetsItsFiguresAndEachLevelTheGeometricMean) {
     }
 }
 
+// Counts the spans timed here and in the candidates' worker processes.
+class SpanCountingCounter : public test::SteppingCounter {
+  public:
+    using SteppingCounter::SteppingCounter;
+    void SpanTimed(int64_t startCount, int64_t endCount) override {
+        ++spansTimed;
+        SteppingCounter::SpanTimed(startCount, endCount);
+    }
+    std::atomic<int>& spansTimed = test::SharedValue<std::atomic<int>>();
+};
+
 TEST(Workloads, FiguresComeFromTheCounterOverStableSpans) {
     // Every span lasts one read of this counter: 2 ms, stable at once.
-    test::SteppingCounter counter(1'000'000'000, 2'000'000);
+    SpanCountingCounter counter(1'000'000'000, 2'000'000);
     BenchTools tools = Tools();
     tools.counter = &counter;
     WorkloadPlan plan;
@@ -97,7 +110,7 @@ TEST(Workloads, FiguresComeFromTheCounterOverStableSpans) {
     EXPECT_DOUBLE_EQ(result.nsPerCall, 2e6 / 256);
     EXPECT_DOUBLE_EQ(result.harnessNsPerCall, 2e6 / 256);
     EXPECT_DOUBLE_EQ(result.bytesPerSecond, 256 * 8 / 0.002);
-    EXPECT_EQ(counter.spans.size(), 6u);  // three of the harness, three of the candidate
+    EXPECT_EQ(counter.spansTimed, 6);  // three of the harness, three of the candidate
 }
 
 TEST(Workloads, AFaultyCandidateFailsWithItsMessageAndTheOthersGoOn) {
